@@ -1,0 +1,51 @@
+# Project-wide compile options and small helpers shared by every area.
+
+add_library(nt_options INTERFACE)
+target_compile_options(nt_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+if(NT_WERROR)
+  target_compile_options(nt_options INTERFACE -Werror)
+endif()
+target_include_directories(nt_options INTERFACE
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+
+if(NT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# nt_add_library(NAME [SHARED|STATIC|MODULE] SOURCES ... [LIBS ...])
+# A library of this project: warnings, the repository root on the include path.
+function(nt_add_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC;MODULE" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  set(kind SHARED)
+  if(ARG_STATIC)
+    set(kind STATIC)
+  elseif(ARG_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC nt_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# nt_add_test(NAME SOURCES ... LIBS ...)
+# A GoogleTest executable registered with CTest, one test per case.
+function(nt_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE nt_options GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE NT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Adds every directory below `root` that has a CMakeLists.txt, so areas never edit a shared list.
+# Only leaf directories carry a CMakeLists.txt.
+function(nt_add_all_subdirectories root)
+  file(GLOB_RECURSE lists RELATIVE ${root} CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    add_subdirectory(${root}/${dir})
+  endforeach()
+endfunction()
