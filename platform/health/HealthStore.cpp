@@ -10,30 +10,32 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace platform::health {
 namespace {
 
 constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS sources(
+CREATE TABLE IF NOT EXISTS origins(
   id INTEGER PRIMARY KEY,
-  name TEXT NOT NULL,
+  source_name TEXT NOT NULL,
   bundle_id TEXT NOT NULL,
-  UNIQUE(name, bundle_id));
-CREATE TABLE IF NOT EXISTS samples(
-  id INTEGER PRIMARY KEY,
-  type INTEGER NOT NULL,
-  start REAL NOT NULL,
-  end REAL NOT NULL,
-  value REAL NOT NULL,
-  source_id INTEGER NOT NULL REFERENCES sources(id),
   version TEXT,
   product_type TEXT,
   has_device INTEGER NOT NULL,
   device_model TEXT,
-  device_manufacturer TEXT,
-  user_entered INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS samples_by_type_start ON samples(type, start);
+  device_manufacturer TEXT);
+-- Kept in (type, start) order, so that a window of one type is one sequential range; seq numbers
+-- the samples in the order they were saved.
+CREATE TABLE IF NOT EXISTS samples(
+  type INTEGER NOT NULL,
+  start REAL NOT NULL,
+  seq INTEGER NOT NULL,
+  end REAL NOT NULL,
+  value REAL NOT NULL,
+  origin_id INTEGER NOT NULL REFERENCES origins(id),
+  user_entered INTEGER NOT NULL,
+  PRIMARY KEY(type, start, seq)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS type_extent(
   type INTEGER PRIMARY KEY,
   max_duration REAL NOT NULL);
@@ -78,16 +80,38 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
   return text ? std::string(text) : std::string();
 }
 
+// Where a sample came from: its source revision and device. Few per store, so samples refer to them.
+struct Origin {
+  SourceRevision revision;
+  std::optional<Device> device;
+
+  auto key() const {
+    return std::make_tuple(revision.source, revision.version, revision.productType, device.has_value(),
+                           device ? device->model : std::nullopt, device ? device->manufacturer : std::nullopt);
+  }
+  bool operator<(const Origin& other) const { return key() < other.key(); }
+};
+
+struct ReaderSlot {
+  const void* owner = nullptr;
+  sqlite3* connection = nullptr;
+};
+// The read connection of the store worker running on this thread, if any.
+thread_local ReaderSlot currentReader;
+
 }  // namespace
 
 struct HealthStore::Impl {
   sqlite3* db = nullptr;
   mutable std::mutex dbMutex;  // guards the connection, the caches and the statements below
-  std::map<long long, Source> sourcesById;
-  std::map<Source, long long> idsBySource;
+  std::map<long long, Origin> originsById;
+  std::map<Origin, long long> idsByOrigin;
+  Origin lastOrigin;
+  long long lastOriginId = 0;
+  long long nextSeq = 1;
   std::map<int, double> maxDurations;
   sqlite3_stmt* insertSample = nullptr;
-  sqlite3_stmt* insertSource = nullptr;
+  sqlite3_stmt* insertOrigin = nullptr;
   bool writerActive = false;
 
   mutable std::mutex queueMutex;  // guards everything below
@@ -111,13 +135,19 @@ struct HealthStore::Impl {
     queueChanged.notify_all();
   }
 
+  std::vector<sqlite3*> readers;  // one per worker beyond the first, which reads on `db`
+
   ~Impl() {
+    for (sqlite3* reader : readers) {
+      sqlite3_close(reader);
+    }
     sqlite3_finalize(insertSample);
-    sqlite3_finalize(insertSource);
+    sqlite3_finalize(insertOrigin);
     sqlite3_close(db);
   }
 
-  void run() {
+  void run(sqlite3* reader) {
+    currentReader = ReaderSlot{this, reader};
     for (;;) {
       std::function<void()> task;
       {
@@ -175,16 +205,30 @@ struct HealthStore::Impl {
   }
 
   HealthStatus loadCaches() {
-    Statement sources(db, "SELECT id, name, bundle_id FROM sources");
-    if (!sources.ok()) {
+    Statement origins(db,
+                      "SELECT id, source_name, bundle_id, version, product_type, has_device, device_model, "
+                      "device_manufacturer FROM origins");
+    if (!origins.ok()) {
       return sqliteError("reading sources");
     }
-    while (sqlite3_step(sources.get()) == SQLITE_ROW) {
-      Source source{columnText(sources.get(), 1), columnText(sources.get(), 2)};
-      long long id = sqlite3_column_int64(sources.get(), 0);
-      sourcesById[id] = source;
-      idsBySource[source] = id;
+    while (sqlite3_step(origins.get()) == SQLITE_ROW) {
+      sqlite3_stmt* row = origins.get();
+      Origin origin;
+      origin.revision.source = Source{columnText(row, 1), columnText(row, 2)};
+      origin.revision.version = columnOptionalText(row, 3);
+      origin.revision.productType = columnOptionalText(row, 4);
+      if (sqlite3_column_int(row, 5) != 0) {
+        origin.device = Device{columnOptionalText(row, 6), columnOptionalText(row, 7)};
+      }
+      const long long id = sqlite3_column_int64(row, 0);
+      originsById[id] = origin;
+      idsByOrigin[origin] = id;
     }
+    Statement last(db, "SELECT coalesce(max(seq), 0) FROM samples");
+    if (!last.ok() || sqlite3_step(last.get()) != SQLITE_ROW) {
+      return sqliteError("reading the sample count");
+    }
+    nextSeq = sqlite3_column_int64(last.get(), 0) + 1;
     Statement extents(db, "SELECT type, max_duration FROM type_extent");
     if (!extents.ok()) {
       return sqliteError("reading type extents");
@@ -204,22 +248,34 @@ struct HealthStore::Impl {
     if (sample.endDate < sample.startDate) {
       return HealthError{"sample ends before it starts"};
     }
-    long long sourceId = 0;
-    auto found = idsBySource.find(sample.sourceRevision.source);
-    if (found != idsBySource.end()) {
-      sourceId = found->second;
+    long long originId = 0;
+    if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
+      originId = lastOriginId;  // a file's samples mostly come from one origin after another
+    } else if (auto found = idsByOrigin.find(Origin{sample.sourceRevision, sample.device}); found != idsByOrigin.end()) {
+      originId = found->second;
     } else {
-      const Source& source = sample.sourceRevision.source;
-      sqlite3_reset(insertSource);
-      sqlite3_bind_text(insertSource, 1, source.name.data(), static_cast<int>(source.name.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(insertSource, 2, source.bundleIdentifier.data(),
-                        static_cast<int>(source.bundleIdentifier.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(insertSource) != SQLITE_DONE) {
+      Origin origin{sample.sourceRevision, sample.device};
+      sqlite3_stmt* stmt = insertOrigin;
+      sqlite3_reset(stmt);
+      const Source& source = origin.revision.source;
+      sqlite3_bind_text(stmt, 1, source.name.data(), static_cast<int>(source.name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, source.bundleIdentifier.data(), static_cast<int>(source.bundleIdentifier.size()),
+                        SQLITE_TRANSIENT);
+      bindOptionalText(stmt, 3, origin.revision.version);
+      bindOptionalText(stmt, 4, origin.revision.productType);
+      sqlite3_bind_int(stmt, 5, origin.device ? 1 : 0);
+      bindOptionalText(stmt, 6, origin.device ? origin.device->model : std::nullopt);
+      bindOptionalText(stmt, 7, origin.device ? origin.device->manufacturer : std::nullopt);
+      if (sqlite3_step(stmt) != SQLITE_DONE) {
         return sqliteError("saving a source");
       }
-      sourceId = sqlite3_last_insert_rowid(db);
-      idsBySource[source] = sourceId;
-      sourcesById[sourceId] = source;
+      originId = sqlite3_last_insert_rowid(db);
+      idsByOrigin[origin] = originId;
+      originsById[originId] = origin;
+    }
+    if (originId != lastOriginId) {
+      lastOriginId = originId;
+      lastOrigin = originsById[originId];
     }
     const int type = static_cast<int>(sample.type);
     const double duration = sample.endDate - sample.startDate;
@@ -241,26 +297,24 @@ struct HealthStore::Impl {
     sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
     sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
     sqlite3_bind_double(stmt, 4, sample.value);
-    sqlite3_bind_int64(stmt, 5, sourceId);
-    bindOptionalText(stmt, 6, sample.sourceRevision.version);
-    bindOptionalText(stmt, 7, sample.sourceRevision.productType);
-    sqlite3_bind_int(stmt, 8, sample.device ? 1 : 0);
-    bindOptionalText(stmt, 9, sample.device ? sample.device->model : std::nullopt);
-    bindOptionalText(stmt, 10, sample.device ? sample.device->manufacturer : std::nullopt);
-    sqlite3_bind_int(stmt, 11, sample.wasUserEntered ? 1 : 0);
+    sqlite3_bind_int64(stmt, 5, originId);
+    sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
+    sqlite3_bind_int64(stmt, 7, nextSeq);
     if (sqlite3_step(stmt) != SQLITE_DONE) {
       return sqliteError("saving a sample");
     }
+    ++nextSeq;
     return {};
   }
 
   // Reads the samples of `type` that `predicate` matches. Every outside value is a bound parameter.
   HealthResult<std::vector<Sample>> select(SampleType type, const SamplePredicate& predicate,
                                            std::size_t limit, SortOrder sort) const {
-    std::lock_guard lock(dbMutex);
+    // A worker with a connection of its own reads in parallel and takes the lock only for the caches.
+    sqlite3* connection = currentReader.owner == this && currentReader.connection ? currentReader.connection : db;
+    std::unique_lock lock(dbMutex);
     std::string sql =
-        "SELECT type, start, end, value, source_id, version, product_type, has_device, device_model, "
-        "device_manufacturer, user_entered FROM samples WHERE type = ?";
+        "SELECT type, start, end, value, origin_id, user_entered FROM samples WHERE type = ?";
     std::vector<double> reals;
     if (predicate.window) {
       const auto& window = *predicate.window;
@@ -288,19 +342,18 @@ struct HealthStore::Impl {
         reals.push_back(we);
       }
     }
-    std::vector<long long> sourceIds;
+    std::vector<long long> originIds;
     if (predicate.sources) {
-      for (const Source& source : *predicate.sources) {
-        auto found = idsBySource.find(source);
-        if (found != idsBySource.end()) {
-          sourceIds.push_back(found->second);
+      for (const auto& [id, origin] : originsById) {
+        if (predicate.sources->count(origin.revision.source) != 0) {
+          originIds.push_back(id);
         }
       }
-      if (sourceIds.empty()) {
+      if (originIds.empty()) {
         return std::vector<Sample>{};
       }
-      sql += " AND source_id IN (";
-      for (std::size_t i = 0; i < sourceIds.size(); ++i) {
+      sql += " AND origin_id IN (";
+      for (std::size_t i = 0; i < originIds.size(); ++i) {
         sql += i == 0 ? "?" : ", ?";
       }
       sql += ")";
@@ -308,20 +361,26 @@ struct HealthStore::Impl {
     if (predicate.excludeUserEntered) {
       sql += " AND user_entered = 0";
     }
-    sql += sort == SortOrder::startDateAscending ? " ORDER BY start, id" : " ORDER BY id";
+    sql += sort == SortOrder::startDateAscending ? " ORDER BY start, seq" : " ORDER BY seq";
     if (limit > 0) {
       sql += " LIMIT ?";
     }
-    Statement stmt(db, sql);
+    std::map<long long, Origin> origins;
+    if (connection != db) {
+      origins = originsById;
+      lock.unlock();
+    }
+    const std::map<long long, Origin>& originTable = connection != db ? origins : originsById;
+    Statement stmt(connection, sql);
     if (!stmt.ok()) {
-      return sqliteError("preparing a query");
+      return HealthError{std::string("preparing a query: ") + sqlite3_errmsg(connection)};
     }
     int index = 1;
     sqlite3_bind_int(stmt.get(), index++, static_cast<int>(type));
     for (double value : reals) {
       sqlite3_bind_double(stmt.get(), index++, value);
     }
-    for (long long id : sourceIds) {
+    for (long long id : originIds) {
       sqlite3_bind_int64(stmt.get(), index++, id);
     }
     if (limit > 0) {
@@ -336,22 +395,18 @@ struct HealthStore::Impl {
       sample.startDate = Date(sqlite3_column_double(row, 1));
       sample.endDate = Date(sqlite3_column_double(row, 2));
       sample.value = sqlite3_column_double(row, 3);
-      auto source = sourcesById.find(sqlite3_column_int64(row, 4));
-      if (source != sourcesById.end()) {
-        sample.sourceRevision.source = source->second;
+      auto origin = originTable.find(sqlite3_column_int64(row, 4));
+      if (origin != originTable.end()) {
+        sample.sourceRevision = origin->second.revision;
+        sample.device = origin->second.device;
       }
-      sample.sourceRevision.version = columnOptionalText(row, 5);
-      sample.sourceRevision.productType = columnOptionalText(row, 6);
-      if (sqlite3_column_int(row, 7) != 0) {
-        sample.device = Device{columnOptionalText(row, 8), columnOptionalText(row, 9)};
-      }
-      sample.wasUserEntered = sqlite3_column_int(row, 10) != 0;
+      sample.wasUserEntered = sqlite3_column_int(row, 5) != 0;
       if (predicate.matches(sample)) {
         samples.push_back(std::move(sample));
       }
     }
     if (rc != SQLITE_DONE) {
-      return sqliteError("reading samples");
+      return HealthError{std::string("reading samples: ") + sqlite3_errmsg(connection)};
     }
     return samples;
   }
@@ -422,7 +477,10 @@ HealthResult<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& 
   }
   sqlite3_busy_timeout(impl->db, 5000);
   if (path != ":memory:") {
-    if (auto status = impl->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !status.ok()) {
+    if (auto status = impl->exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
+            "PRAGMA cache_size=-16384;");
+        !status.ok()) {
       return HealthError{"cannot open the health store " + path + ": " + status.error().description};
     }
   }
@@ -433,28 +491,47 @@ HealthResult<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& 
     return status.error();
   }
   if (sqlite3_prepare_v2(impl->db,
-                         "INSERT INTO samples(type, start, end, value, source_id, version, product_type, "
-                         "has_device, device_model, device_manufacturer, user_entered) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                         "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) "
+                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                          -1, &impl->insertSample, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(impl->db, "INSERT INTO sources(name, bundle_id) VALUES(?1, ?2)", -1, &impl->insertSource,
-                         nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(impl->db,
+                         "INSERT INTO origins(source_name, bundle_id, version, product_type, has_device, "
+                         "device_model, device_manufacturer) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK) {
     return impl->sqliteError("preparing the health store");
   }
-  // The worker shares the state, so the last handle may go away on the worker itself.
-  std::thread worker([impl] { impl->run(); });
-  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl), std::move(worker)));
+  // A file store answers on two threads, the second with a read connection of its own, so that
+  // the queries of one fetch run side by side. Committed data is what queries see.
+  if (path != ":memory:") {
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(reader, 5000);
+      sqlite3_exec(reader, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-16384;", nullptr, nullptr, nullptr);
+      impl->readers.push_back(reader);
+    } else {
+      sqlite3_close(reader);
+    }
+  }
+  // The workers share the state, so the last handle may go away on a worker itself.
+  std::vector<std::thread> workers;
+  workers.emplace_back([impl] { impl->run(nullptr); });
+  for (sqlite3* reader : impl->readers) {
+    workers.emplace_back([impl, reader] { impl->run(reader); });
+  }
+  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl), std::move(workers)));
 }
 
-HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl, std::thread worker)
-    : path_(std::move(path)), impl_(std::move(impl)), worker_(std::move(worker)) {}
+HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers)
+    : path_(std::move(path)), impl_(std::move(impl)), workers_(std::move(workers)) {}
 
 HealthStore::~HealthStore() {
   impl_->stop();
-  if (worker_.get_id() == std::this_thread::get_id()) {
-    worker_.detach();
-  } else {
-    worker_.join();
+  for (std::thread& worker : workers_) {
+    if (worker.get_id() == std::this_thread::get_id()) {
+      worker.detach();
+    } else {
+      worker.join();
+    }
   }
 }
 
@@ -518,8 +595,10 @@ HealthStatus HealthStore::save(const std::vector<Sample>& samples) {
     if (auto status = impl_->insertLocked(sample); !status.ok()) {
       (void)impl_->exec("ROLLBACK");
       // The caches may name sources the rollback removed; reload them from what is stored.
-      impl_->sourcesById.clear();
-      impl_->idsBySource.clear();
+      impl_->originsById.clear();
+      impl_->idsByOrigin.clear();
+      impl_->lastOriginId = 0;
+      impl_->nextSeq = 1;
       impl_->maxDurations.clear();
       (void)impl_->loadCaches();
       return status;

@@ -102,8 +102,10 @@ struct HealthStoreFaults {
 };
 
 // Thread safety: every member may be called from any thread. Query handlers run on the store's own
-// thread, one at a time, in the order the queries were executed (or released). The store lives until
-// its last handle and its last pending query are gone.
+// threads: an in-memory store has one, which answers in the order the queries were executed (or
+// released); a file store has two, so answers of queries run side by side may come in either order.
+// Queries see committed samples. The store lives until its last handle and its last pending query
+// are gone.
 class HealthStore : public std::enable_shared_from_this<HealthStore> {
  public:
   // Opens or creates the database at `path` (":memory:" for a private in-memory one).
@@ -174,10 +176,10 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   struct Impl;
 
  private:
-  HealthStore(std::string path, std::shared_ptr<Impl> impl, std::thread worker);
+  HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers);
   std::string path_;
   std::shared_ptr<Impl> impl_;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 // The process's default store: the one installed, else a private empty in-memory store made on

@@ -4,11 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -124,38 +129,114 @@ DeviceText parseDevice(std::string_view text) {
   return device;
 }
 
+// Reads on the calling thread and writes on a thread of its own, so parsing and the database overlap.
 class Importer {
  public:
-  Importer(HealthStore& store, const ImportProgressHandler& progress)
-      : writer_(store.makeWriter()), progress_(progress) {}
-
-  std::optional<HealthError> add(const Sample& sample, const std::string& place) {
-    if (sample.endDate < sample.startDate) {
-      skip(place + ": sample ends before it starts");
-      return std::nullopt;
-    }
-    if (auto status = writer_->add(sample); !status.ok()) {
-      return status.error();
-    }
-    ++summary_.imported;
-    return std::nullopt;
+  Importer(HealthStore& store, std::string path, const ImportProgressHandler& progress)
+      : writer_(store.makeWriter(std::numeric_limits<std::size_t>::max())),  // one file, one transaction
+        path_(std::move(path)),
+        progress_(progress) {
+    batch_.reserve(kBatch);
+    thread_ = std::thread([this] { write(); });
   }
-  void skip(std::string why) {
+  ~Importer() {
+    if (thread_.joinable()) {
+      stop();
+    }
+  }
+
+  // False when the import must stop: the store failed.
+  bool add(Sample sample, std::size_t line) {
+    if (sample.endDate < sample.startDate) {
+      skip(line, "sample ends before it starts");
+      return true;
+    }
+    batch_.push_back(std::move(sample));
+    ++summary_.imported;
+    if (batch_.size() >= kBatch) {
+      return hand(false);
+    }
+    return true;
+  }
+  void skip(std::size_t line, const std::string& why) {
     ++summary_.skipped;
-    if (summary_.warnings.size() < kMaxWarnings) summary_.warnings.push_back(std::move(why));
+    if (summary_.warnings.size() < kMaxWarnings) {
+      summary_.warnings.push_back(path_ + ":" + std::to_string(line) + ": " + why);
+    }
   }
   void report(std::uint64_t bytesRead, std::uint64_t total) {
     if (progress_) progress_(ImportProgress{bytesRead, total, summary_.imported});
   }
+  // Writes what is left and commits; the store's failure if any.
   HealthResult<ImportSummary> finish() {
+    hand(true);
+    thread_.join();
+    if (failure_) return *failure_;
     if (auto status = writer_->finish(); !status.ok()) return status.error();
     return summary_;
   }
+  std::optional<HealthError> failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
 
  private:
+  static constexpr std::size_t kBatch = 4096;
+  static constexpr std::size_t kQueued = 4;
+
+  bool hand(bool last) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kQueued || failure_; });
+    if (!batch_.empty()) queue_.push_back(std::move(batch_));
+    batch_ = {};
+    batch_.reserve(kBatch);
+    done_ = done_ || last;
+    changed_.notify_all();
+    return !failure_;
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void write() {
+    for (;;) {
+      std::vector<Sample> samples;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return;
+        samples = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+      }
+      for (const Sample& sample : samples) {
+        if (auto status = writer_->add(sample); !status.ok()) {
+          std::lock_guard lock(mutex_);
+          failure_ = status.error();
+          queue_.clear();
+          changed_.notify_all();
+          return;
+        }
+      }
+    }
+  }
+
   std::unique_ptr<HealthStore::Writer> writer_;
+  std::string path_;
   const ImportProgressHandler& progress_;
   ImportSummary summary_;
+  std::vector<Sample> batch_;
+  std::mutex mutex_;  // guards the three below
+  std::condition_variable changed_;
+  std::deque<std::vector<Sample>> queue_;
+  bool done_ = false;
+  std::optional<HealthError> failure_;
+  std::thread thread_;
 };
 
 std::uint64_t fileSize(std::ifstream& in) {
@@ -170,7 +251,7 @@ HealthResult<ImportSummary> importJsonLines(HealthStore& store, const std::strin
   std::ifstream in(path, std::ios::binary);
   if (!in) return HealthError{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
-  Importer importer(store, progress);
+  Importer importer(store, path, progress);
   std::string line;
   std::size_t number = 0;
   std::uint64_t bytes = 0;
@@ -180,10 +261,10 @@ HealthResult<ImportSummary> importJsonLines(HealthStore& store, const std::strin
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     auto sample = parseSampleLine(line);
     if (!sample.ok()) {
-      importer.skip(path + ":" + std::to_string(number) + ": " + sample.error().description);
+      importer.skip(number, sample.error().description);
       continue;
     }
-    if (auto error = importer.add(sample.value(), path + ":" + std::to_string(number))) return *error;
+    if (!importer.add(std::move(sample.value()), number)) return importer.finish();
     if (number % 20000 == 0) importer.report(bytes, total);
   }
   if (in.bad()) return HealthError{"cannot read " + path};
@@ -285,13 +366,11 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
   state.inRecord = false;
   if (!state.recordWanted) return;
   if (!state.record) {
-    state.importer->skip(state.path + ":" + std::to_string(XML_GetCurrentLineNumber(state.parser)) + ": " +
-                         state.recordError);
+    state.importer->skip(XML_GetCurrentLineNumber(state.parser), state.recordError);
     return;
   }
-  if (auto error = state.importer->add(
-          *state.record, state.path + ":" + std::to_string(XML_GetCurrentLineNumber(state.parser)))) {
-    state.fatal = *error;
+  if (!state.importer->add(std::move(*state.record), XML_GetCurrentLineNumber(state.parser))) {
+    state.fatal = state.importer->failure();
     XML_StopParser(state.parser, XML_FALSE);
   }
   state.record.reset();
@@ -301,7 +380,7 @@ HealthResult<ImportSummary> importXml(HealthStore& store, const std::string& pat
   std::ifstream in(path, std::ios::binary);
   if (!in) return HealthError{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
-  Importer importer(store, progress);
+  Importer importer(store, path, progress);
   std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"),
                                                                                XML_ParserFree);
   if (!parser) return HealthError{"out of memory"};
@@ -379,66 +458,195 @@ std::optional<Date> parseSampleDate(std::string_view text) {
   return Date::fromUnix(unix);
 }
 
-HealthResult<Sample> parseSampleLine(std::string_view line) {
+namespace {
+
+// A flat JSON object: every member a string, number, Boolean or null. The views point into the
+// line or into `owned`.
+struct FlatValue {
+  enum class Kind { string, number, boolean, null };
+  Kind kind = Kind::null;
+  std::string_view text;
+  double number = 0;
+  bool boolean = false;
+};
+struct FlatObject {
+  std::vector<std::pair<std::string_view, FlatValue>> members;
+  std::vector<std::string> owned;
+  const FlatValue* find(std::string_view key) const {
+    for (const auto& member : members) {
+      if (member.first == key) return &member.second;
+    }
+    return nullptr;
+  }
+};
+
+// The common case of our own lines, without escapes or nesting; anything else is left to the full parser.
+bool scanFlat(std::string_view line, FlatObject& out) {
+  std::size_t i = 0;
+  const auto skip = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+  };
+  const auto readString = [&](std::string_view& text) {
+    if (i >= line.size() || line[i] != '"') return false;
+    const std::size_t start = ++i;
+    while (i < line.size() && line[i] != '"') {
+      if (line[i] == '\\' || static_cast<unsigned char>(line[i]) < 0x20) return false;
+      ++i;
+    }
+    if (i >= line.size()) return false;
+    text = line.substr(start, i - start);
+    ++i;
+    return true;
+  };
+  skip();
+  if (i >= line.size() || line[i++] != '{') return false;
+  skip();
+  if (i < line.size() && line[i] == '}') {
+    ++i;
+  } else {
+    for (;;) {
+      skip();
+      std::string_view key;
+      if (!readString(key)) return false;
+      skip();
+      if (i >= line.size() || line[i++] != ':') return false;
+      skip();
+      FlatValue value;
+      if (i >= line.size()) return false;
+      const char c = line[i];
+      if (c == '"') {
+        value.kind = FlatValue::Kind::string;
+        if (!readString(value.text)) return false;
+      } else if (c == 't' && line.substr(i, 4) == "true") {
+        value.kind = FlatValue::Kind::boolean;
+        value.boolean = true;
+        i += 4;
+      } else if (c == 'f' && line.substr(i, 5) == "false") {
+        value.kind = FlatValue::Kind::boolean;
+        i += 5;
+      } else if (c == 'n' && line.substr(i, 4) == "null") {
+        i += 4;
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        auto [end, ec] = std::from_chars(line.data() + i, line.data() + line.size(), value.number);
+        if (ec != std::errc()) return false;
+        value.kind = FlatValue::Kind::number;
+        i = static_cast<std::size_t>(end - line.data());
+      } else {
+        return false;
+      }
+      for (const auto& member : out.members) {
+        if (member.first == key) return false;  // duplicates: let the full parser decide
+      }
+      out.members.emplace_back(key, value);
+      skip();
+      if (i < line.size() && line[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < line.size() && line[i] == '}') {
+        ++i;
+        break;
+      }
+      return false;
+    }
+  }
+  skip();
+  return i == line.size();
+}
+
+bool parseFlat(std::string_view line, FlatObject& out) {
+  if (scanFlat(line, out)) return true;
+  out.members.clear();
   auto object = nlohmann::json::parse(line, nullptr, false);
-  if (!object.is_object()) return HealthError{"not a JSON object"};
+  if (!object.is_object()) return false;
+  out.owned.reserve(object.size() * 2);
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    out.owned.push_back(it.key());
+    std::string_view key = out.owned.back();
+    FlatValue value;
+    if (it->is_string()) {
+      value.kind = FlatValue::Kind::string;
+      out.owned.push_back(it->get<std::string>());
+      value.text = out.owned.back();
+    } else if (it->is_number()) {
+      value.kind = FlatValue::Kind::number;
+      value.number = it->get<double>();
+    } else if (it->is_boolean()) {
+      value.kind = FlatValue::Kind::boolean;
+      value.boolean = it->get<bool>();
+    } else if (!it->is_null()) {
+      value.kind = FlatValue::Kind::string;
+      value.text = "\x01";  // an array or object: unreadable wherever a member is read
+    }
+    out.members.emplace_back(key, value);
+  }
+  return true;
+}
+
+}  // namespace
+
+HealthResult<Sample> parseSampleLine(std::string_view line) {
+  FlatObject object;
+  if (!parseFlat(line, object)) return HealthError{"not a JSON object"};
   const auto text = [&](const char* key) -> std::optional<std::string> {
-    auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
+    const FlatValue* found = object.find(key);
+    if (!found || found->kind != FlatValue::Kind::string) return std::nullopt;
+    return std::string(found->text);
   };
   const auto date = [&](const char* key) -> std::optional<Date> {
-    auto found = object.find(key);
-    if (found == object.end()) return std::nullopt;
-    if (found->is_number()) {
-      const double seconds = found->get<double>();
-      return std::isfinite(seconds) ? std::optional<Date>(Date(seconds)) : std::nullopt;
+    const FlatValue* found = object.find(key);
+    if (!found) return std::nullopt;
+    if (found->kind == FlatValue::Kind::number) {
+      return std::isfinite(found->number) ? std::optional<Date>(Date(found->number)) : std::nullopt;
     }
-    if (found->is_string()) return parseSampleDate(found->get<std::string>());
+    if (found->kind == FlatValue::Kind::string) return parseSampleDate(found->text);
     return std::nullopt;
   };
-  auto typeText = text("type");
-  auto type = typeText ? sampleTypeForIdentifier(*typeText) : std::nullopt;
+  const FlatValue* typeValue = object.find("type");
+  auto type = typeValue && typeValue->kind == FlatValue::Kind::string ? sampleTypeForIdentifier(typeValue->text)
+                                                                 : std::nullopt;
   if (!type) return HealthError{"missing or unknown \"type\""};
   Sample sample;
   sample.type = *type;
   auto start = date("startDate");
   if (!start) return HealthError{"missing or unreadable \"startDate\""};
-  auto end = object.contains("endDate") ? date("endDate") : start;
+  auto end = object.find("endDate") ? date("endDate") : start;
   if (!end) return HealthError{"unreadable \"endDate\""};
   sample.startDate = *start;
   sample.endDate = *end;
   auto sourceName = text("sourceName");
   if (!sourceName) return HealthError{"missing \"sourceName\""};
-  sample.sourceRevision.source.name = *sourceName;
+  sample.sourceRevision.source.name = std::move(*sourceName);
   sample.sourceRevision.source.bundleIdentifier = text("sourceBundleIdentifier").value_or("");
   sample.sourceRevision.version = text("sourceVersion");
   sample.sourceRevision.productType = text("productType");
   auto model = text("deviceModel");
   auto manufacturer = text("deviceManufacturer");
   if (model || manufacturer) sample.device = Device{model, manufacturer};
-  if (auto found = object.find("userEntered"); found != object.end()) {
-    if (!found->is_boolean()) return HealthError{"\"userEntered\" must be true or false"};
-    sample.wasUserEntered = found->get<bool>();
+  if (const FlatValue* found = object.find("userEntered")) {
+    if (found->kind != FlatValue::Kind::boolean) return HealthError{"\"userEntered\" must be true or false"};
+    sample.wasUserEntered = found->boolean;
   }
-  auto value = object.find("value");
+  const FlatValue* value = object.find("value");
   if (sample.isCategory()) {
     std::optional<double> category;
-    if (value == object.end()) {
+    if (!value) {
       if (sample.type == SampleType::mindfulSession) category = 0;
-    } else if (value->is_number()) {
-      const double number = value->get<double>();
+    } else if (value->kind == FlatValue::Kind::number) {
+      const double number = value->number;
       category = categoryValue(sample.type, number == std::floor(number) && std::fabs(number) < 1e9
                                                 ? std::to_string(static_cast<long long>(number))
                                                 : std::string("x"));
-    } else if (value->is_string()) {
-      category = categoryValue(sample.type, value->get<std::string>());
+    } else if (value->kind == FlatValue::Kind::string) {
+      category = categoryValue(sample.type, value->text);
     }
     if (!category) return HealthError{"missing or unreadable category \"value\""};
     sample.value = *category;
   } else {
-    if (value == object.end() || !value->is_number()) return HealthError{"missing or non-numeric \"value\""};
-    auto converted = convert(sample.type, value->get<double>(), text("unit").value_or(""));
+    if (!value || value->kind != FlatValue::Kind::number) return HealthError{"missing or non-numeric \"value\""};
+    const FlatValue* unit = object.find("unit");
+    if (unit && unit->kind != FlatValue::Kind::string) return HealthError{"\"unit\" must be a text"};
+    auto converted = convert(sample.type, value->number, unit ? unit->text : std::string_view());
     if (!converted || !std::isfinite(*converted)) return HealthError{"unknown \"unit\" for this type"};
     sample.value = *converted;
   }

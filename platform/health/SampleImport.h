@@ -18,8 +18,8 @@
 // whose hardware becomes the product type), unit, startDate, endDate, value and the
 // `MetadataEntry` HKWasUserEntered. The export names no bundle identifier; a `sourceBundleIdentifier`
 // attribute, when present, gives one. Records of other types are passed over.
-// A record that can't be read (bad date, value or unit) is skipped and counted; a store failure
-// stops the import.
+// A record that can't be read (bad date, value or unit) is skipped and counted. Each file imports in
+// one transaction: a malformed file or a store failure stores nothing of that file.
 #pragma once
 
 #include "platform/health/HealthStore.h"
