@@ -280,7 +280,7 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view where) {
     b.speakerToMicrophoneMetres = read.number(*bedroom, path, "speakerToMicrophoneMetres", 0.12, 0.001, 1);
     b.sleeperDistanceMetres = read.number(*bedroom, path, "sleeperDistanceMetres", 0.7, 0.05, 5);
     b.sleeperEchoGain = read.number(*bedroom, path, "sleeperEchoGain", 0.25, 0, 10);
-    b.noiseLevelDb = read.number(*bedroom, path, "noiseLevelDb", -66.0, -200, 0);
+    b.noiseLevelDb = read.number(*bedroom, path, "noiseLevelDb", -90.0, -200, 0);
     if (const json* reflections = read.array(*bedroom, path, "reflections", false)) {
       for (std::size_t i = 0; i < reflections->size() && !read.failed(); ++i) {
         const std::string itemPath = indexPath(path + ".reflections", i);

@@ -10,7 +10,7 @@
 //       "breathing": {"ratePerMinute": 14, "depthMillimetres": 6},
 //       "bedroom": {"speakerToMicrophoneMetres": 0.12, "sleeperDistanceMetres": 0.7,
 //                   "sleeperEchoGain": 0.25, "reflections": [{"distanceMetres": 1.1, "gain": 0.12}],
-//                   "noiseLevelDb": -66} }
+//                   "noiseLevelDb": -90} }
 //
 // Times ("at") are seconds from the start. A stage lasts from its "at" to the next one's; a movement's
 // strength runs from 0 (a twitch) to 1 (turning over). Only "start", "durationSeconds" and a
@@ -74,7 +74,7 @@ struct Bedroom {
   double sleeperEchoGain = 0.25;
   std::vector<Reflection> reflections;
   // Broadband noise at the microphone, in dB relative to full scale (RMS).
-  double noiseLevelDb = -66.0;
+  double noiseLevelDb = -90.0;
   bool operator==(const Bedroom&) const = default;
 };
 
