@@ -8,7 +8,9 @@
 // on every 100th tick of the same night and its time is extrapolated; every profile it computes is
 // compared with the fast one (counters maxDeviation, relative to the profile's peak, and peakMismatches).
 #include "engine/core/sonar/AudioInputProcessor.h"
+#include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/ChirpGenerator.h"
+#include "platform/console/Console.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace nocterra {
@@ -131,6 +136,45 @@ void BM_NightOfProfiles(benchmark::State& state) {
   state.counters["peakMismatches"] = peakMismatches;
 }
 BENCHMARK(BM_NightOfProfiles)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Counts the staging runs from their first console line and drops every line.
+class RunCounter final : public platform::console::Sink {
+ public:
+  void writeLine(std::string_view line) override {
+    runs += line == "[NT] [Audio Analysis] - Call to calculate stages";
+  }
+  int runs = 0;
+};
+
+// 57 600 pairs every 0.5 s: quiet sleep with a movement burst every 45 minutes and breathing-sized
+// noise, even enough that REM stays short and the night is staged at all five levels.
+std::vector<RegisteredSignal> nightOfPairs(platform::Date start) {
+  std::vector<RegisteredSignal> pairs;
+  std::uint32_t state = 99u;
+  for (std::size_t i = 0; i < kNightTicks; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double t = 0.5 * static_cast<double>(i);
+    const double burst = std::fmod(t, 2700.0) < 240.0 ? 40.0 : 0.0;
+    pairs.push_back({start + t, 2.0 + burst + static_cast<double>(state >> 24) / 256.0});
+  }
+  return pairs;
+}
+
+void BM_CalculateSleepStages(benchmark::State& state) {
+  const platform::Date start(788918400.0);
+  const std::vector<RegisteredSignal> pairs = nightOfPairs(start);
+  auto counter = std::make_shared<RunCounter>();
+  platform::console::ScopedSink quiet(counter);
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    const AudioMotionStaging staging(pairs, start);
+    const auto result = staging.calculateSleepStages(start + 0.5 * kNightTicks, start, 0.0);
+    entries = result ? result->size() : 0;
+  }
+  state.counters["runsPerNight"] = static_cast<double>(counter->runs) / static_cast<double>(state.iterations());
+  state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_CalculateSleepStages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nocterra

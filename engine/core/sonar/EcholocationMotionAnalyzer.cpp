@@ -4,10 +4,19 @@
 #include "platform/time/Date.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace nocterra {
 
-EcholocationMotionAnalyzer::EcholocationMotionAnalyzer() = default;
+EcholocationMotionAnalyzer::EcholocationMotionAnalyzer()
+    : motionProcessingQueue_(platform::dispatch::DispatchQueue::makeSerial(
+          "nocterra.echo-motion-analysis", platform::dispatch::QualityOfService::userInteractive)) {}
+
+void EcholocationMotionAnalyzer::enqueue(Signal signal) {
+  std::shared_ptr<EcholocationMotionAnalyzer> self = weak_from_this().lock();
+  assert(self && "an analyser that enqueues work must be owned by a shared_ptr");
+  motionProcessingQueue_->async([self = std::move(self), signal = std::move(signal)] { self->analyze(signal); });
+}
 
 void EcholocationMotionAnalyzer::setMotionDelegate(std::weak_ptr<MotionDetectionDelegate> delegate) {
   std::lock_guard lock(mutex_);

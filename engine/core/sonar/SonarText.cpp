@@ -1,30 +1,16 @@
 #include "engine/core/sonar/SonarText.h"
 
-#include <charconv>
+#include "platform/console/Console.h"
+#include "platform/text/NumberText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <iostream>
 
 namespace nocterra::sonartext {
 
 std::string number(double value) {
-  if (std::isnan(value)) {
-    return "nan";
-  }
-  if (std::isinf(value)) {
-    return value > 0 ? "inf" : "-inf";
-  }
-  char buffer[64];
-  const double magnitude = std::fabs(value);
-  const bool exponent = value != 0.0 && (magnitude < 1e-4 || magnitude > 9007199254740992.0);
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    exponent ? std::chars_format::scientific : std::chars_format::fixed);
-  std::string text(buffer, result.ptr);
-  if (!exponent && text.find('.') == std::string::npos) {
-    text += ".0";
-  }
-  return text;
+  return platform::text::describe(value);
 }
 
 std::string numberList(const std::vector<double>& values) {
@@ -50,7 +36,7 @@ std::string dateDescription(platform::Date date) {
 }
 
 void print(std::string_view line) {
-  std::cout << line << '\n';
+  platform::console::printLine(line);
 }
 
 }  // namespace nocterra::sonartext

@@ -1,8 +1,8 @@
 // Text forms shared by the sonar's console lines, engine-log lines and signal log.
 //
-// Internal to engine/core/sonar: numbers in their shortest round-trip form with at least one
-// fractional digit ("600.0", "0.1", "nan", "1e-05"), time points in the platform's default
-// description ("2025-01-31 22:30:00 +0000"), and the console sink the sonar prints through.
+// Internal to engine/core/sonar: numbers as the platform prints them ("600.0", "0.1", "nan",
+// "1e-05"), time points in the platform's default description ("2025-01-31 22:30:00 +0000"), and
+// the console the sonar prints through.
 #pragma once
 
 #include "platform/time/Date.h"

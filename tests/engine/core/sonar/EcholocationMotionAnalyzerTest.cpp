@@ -1,5 +1,6 @@
 #include "engine/core/sonar/EcholocationMotionAnalyzer.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/time/Date.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,27 @@ TEST(SignalTest, SimilarityAndOrderingEdges) {
   EXPECT_EQ(stats.mean, 2.5);
   EXPECT_EQ(stats.largest, 4.0);
   EXPECT_DOUBLE_EQ(stats.standardDeviation, std::sqrt(1.25));
+}
+
+}  // namespace
+}  // namespace nocterra
+
+namespace nocterra {
+namespace {
+
+TEST(EcholocationMotionAnalyzerQueueTest, EnqueuedSignalsRunInOrderOnTheQueueAndKeepTheAnalyserAlive) {
+  platform::dispatch::SimulatedDispatch dispatch(platform::Date(700000000.0));
+  auto recorder = std::make_shared<Recorder>();
+  auto analyzer = std::make_shared<EcholocationMotionAnalyzer>();
+  analyzer->setMotionDelegate(recorder);
+  for (const double s : {1.0, 5.0, 1.0}) {
+    analyzer->enqueue(scaled(s));
+  }
+  EXPECT_TRUE(recorder->intensities.empty()) << "enqueue returns before the analysis";
+  analyzer.reset();
+  dispatch.runUntilIdle();
+  EXPECT_EQ(recorder->intensities, (std::vector<double>{10, 50, 10}));
+  EXPECT_EQ(recorder->events, (std::vector<EchoMotionEvent>{E::still, E::started, E::ended}));
 }
 
 }  // namespace
