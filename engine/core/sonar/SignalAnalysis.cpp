@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-// The vector helpers are internal and inlined, so the note on how AVX values would be passed
-// between translation units concerns no interface of this file.
+// The vector helpers are internal and always inlined (into each target's build of a kernel), so the
+// note on how AVX values would be passed between functions concerns no call of this file.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace nocterra {
@@ -95,15 +95,15 @@ std::vector<TapRun> tapRuns(std::span<const double> kernel) {
 // separate multiplies and adds, so its AVX2 and its baseline build give identical results.
 typedef double Lanes __attribute__((vector_size(32)));
 
-inline Lanes load(const double* p) {
+__attribute__((always_inline)) inline Lanes load(const double* p) {
   Lanes v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
 
-inline void store(double* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
+__attribute__((always_inline)) inline void store(double* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
 
-inline Lanes splat(double v) { return Lanes{v, v, v, v}; }
+__attribute__((always_inline)) inline Lanes splat(double v) { return Lanes{v, v, v, v}; }
 
 // out[i] += sum over q < taps of c[q] * t[i + q], for i < count. Each output sums its products in
 // tap order, as the textbook loop does; eight independent accumulators hide the adds' latency.
