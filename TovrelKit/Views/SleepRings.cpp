@@ -40,12 +40,12 @@ ui::View arcRing(const SleepRingView& ring, double d) {
   layers.push_back(ui::Circle().stroke(toUi(backgroundColor(ring.ringType)), ringStroke(s, ui::LineCap::butt)).padding(s / 2));
   ui::AngularGradient arc;
   arc.gradient = toUi(arcGradient(ring.ringType));
-  arc.startAngle = ui::Angle::radians(0);
-  arc.endAngle = ui::Angle::radians(2 * 3.14159265358979323846);
+  arc.startAngle = ui::Angle::degrees(0);
+  arc.endAngle = ui::Angle::degrees(360);
   layers.push_back(ui::Circle()
                        .trim(0, plan.trimEnd)
                        .stroke(arc, ringStroke(s, ui::LineCap::round))
-                       .rotationEffect(ui::Angle::radians(-3.14159265358979323846 / 2))
+                       .rotationEffect(ui::Angle::degrees(-90))
                        .padding(s / 2));
   if (plan.startCap) {
     layers.push_back(ui::Circle().fill(toUi(capColors(ring.ringType).front())).frame(s, s).offset(0, -plan.startCapLift));
