@@ -2,6 +2,7 @@
 // vehicle, and how many of its bins saw the start of any activity.
 #pragma once
 
+#include "engine/core/SessionModel.h"
 #include "engine/detection/NocterraResult.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/MotionActivity.h"
