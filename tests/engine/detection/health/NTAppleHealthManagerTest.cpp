@@ -147,6 +147,7 @@ TEST_F(NTAppleHealthManagerFetch, FailureTable) {
     health::HealthStoreFaults faults;
     bool success;
     std::vector<std::string> lines;
+    std::size_t started;  // queries that pass their checks and start
   };
   const auto faults = [](std::set<health::SampleType> unknown, std::set<health::SampleType> undetermined,
                          std::map<health::SampleType, std::string> failing) {
@@ -159,24 +160,31 @@ TEST_F(NTAppleHealthManagerFetch, FailureTable) {
   const std::set<health::SampleType> quantities = {health::SampleType::heartRate, health::SampleType::activeEnergyBurned,
                                                    health::SampleType::appleStandTime};
   const Case cases[] = {
-      {"heart rate unknown", faults({health::SampleType::heartRate}, {}, {}), true, {"HR samples: Unknown quantity type"}},
+      {"heart rate unknown", faults({health::SampleType::heartRate}, {}, {}), true, {"HR samples: Unknown quantity type"}, 4},
       {"energy undetermined", faults({}, {health::SampleType::activeEnergyBurned}, {}), true,
-       {"AE samples: Permission Undetermined"}},
+       {"AE samples: Permission Undetermined"}, 4},
       {"stand query fails", faults({}, {}, {{health::SampleType::appleStandTime, "Store busy"}}), true,
-       {"Stand aggregates: Store busy"}},
+       {"Stand aggregates: Store busy"}, 5},
       {"sleep unknown: a line, no failure", faults({health::SampleType::sleepAnalysis}, {}, {}), true,
-       {"Apple sleep samples: Unknown quantity type"}},
+       {"Apple sleep samples: Unknown quantity type"}, 4},
       {"all four fail: the last one recorded", faults({}, quantities, {{health::SampleType::mindfulSession, "Locked"}}),
        false, {"Stand aggregates: Permission Undetermined", "Mindful aggregates: Locked", "HR samples: Permission Undetermined",
-               "AE samples: Permission Undetermined"}},
+               "AE samples: Permission Undetermined"}, 2},
       {"only stand succeeds, with no intervals", faults({}, {health::SampleType::heartRate, health::SampleType::activeEnergyBurned},
                                                          {{health::SampleType::mindfulSession, "Locked"}}),
-       true, {"Mindful aggregates: Locked", "HR samples: Permission Undetermined", "AE samples: Permission Undetermined"}},
+       true, {"Mindful aggregates: Locked", "HR samples: Permission Undetermined", "AE samples: Permission Undetermined"}, 3},
   };
   for (const Case& c : cases) {
     SetUp();
+    // Answers wait until every query has started, so the failure recorded last is the one that answers.
+    auto held = c.faults;
+    held.holdAnswers = true;
+    store->setFaults(held);
+    std::promise<NocterraResult<bool>> promise;
+    manager->fetchHealthData(kStart, kStart + 7200, [&](NocterraResult<bool> r) { promise.set_value(r); });
+    ASSERT_TRUE(store->waitForHeldAnswers(c.started, 10)) << c.what;
     store->setFaults(c.faults);
-    auto result = fetchAll();
+    auto result = promise.get_future().get();
     EXPECT_EQ(result.isSuccess(), c.success) << c.what;
     auto lines = manager->queryErrors;
     std::sort(lines.begin(), lines.end());
