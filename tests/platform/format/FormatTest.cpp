@@ -124,7 +124,7 @@ TEST(DateIntervalFormatter, TimesKeepTheirOrderAndDatesCollapse) {
 }
 
 TEST(Patterns, HourCycleTemplateAndDayPeriodSymbols) {
-  EXPECT_EQ(text(dateFormatFromTemplate("j", "en_US")), "h a");
+  EXPECT_EQ(text(dateFormatFromTemplate("j", "en_US")), "h\u202fa");
   EXPECT_EQ(text(dateFormatFromTemplate("j", "de_DE")), "HH 'Uhr'");
   EXPECT_EQ(text(dateFormatFromTemplate("j", "en_GB")), "HH");
   EXPECT_EQ(amSymbol("en_US"), "AM");
