@@ -1,5 +1,7 @@
 #include "Glanceboard/Shared/Foundation Types/CalendarSupport.h"
 
+#include "platform/calendar/Calendar.h"
+
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -8,7 +10,6 @@
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace glanceboard {
 namespace {
@@ -17,25 +18,6 @@ std::string utf8(const icu::UnicodeString& text) {
   std::string out;
   text.toUTF8String(out);
   return out;
-}
-
-CalendarEnvironment hostEnvironment() {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-  icu::UnicodeString id;
-  zone->getID(id);
-  std::string name = utf8(id);
-  if (name.empty() || name == "Etc/Unknown") name = "UTC";
-  return {name, icu::Locale::getDefault().getName()};
-}
-
-std::mutex& environmentMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-CalendarEnvironment& environmentStorage() {
-  static CalendarEnvironment environment = hostEnvironment();
-  return environment;
 }
 
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -81,17 +63,21 @@ bool inCalendarRange(Date date) {
 
 }  // namespace
 
+// The platform's current zone and locale are the one source of "current", so a host or a test
+// that sets them there sets them for these helpers too.
 CalendarEnvironment currentEnvironment() {
-  std::lock_guard lock(environmentMutex());
-  return environmentStorage();
+  return {platform::TimeZone::current().identifier(), platform::Locale::current().identifier()};
 }
 
 void setCurrentEnvironment(CalendarEnvironment environment) {
-  std::lock_guard lock(environmentMutex());
-  environmentStorage() = std::move(environment);
+  platform::TimeZone::setCurrent(platform::TimeZone::named(environment.timeZone));
+  platform::Locale::setCurrent(platform::Locale(std::move(environment.locale)));
 }
 
-void resetCurrentEnvironment() { setCurrentEnvironment(hostEnvironment()); }
+void resetCurrentEnvironment() {
+  platform::TimeZone::setCurrent(std::nullopt);
+  platform::Locale::setCurrent(std::nullopt);
+}
 
 bool isKnownTimeZone(const std::string& identifier) {
   if (identifier.empty()) return false;

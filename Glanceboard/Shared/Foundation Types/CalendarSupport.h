@@ -2,8 +2,9 @@
 // and by style, on ICU.
 //
 // The helpers follow the platform's notion of "the current calendar": Gregorian, in the user's time
-// zone and locale, read afresh at every call. Both are injectable through `setCurrentEnvironment`,
-// so tests and tools pin them; by default they are the host's zone and ICU's default locale.
+// zone and locale (`platform::TimeZone::current()`, `platform::Locale::current()`), read afresh at
+// every call; `setCurrentEnvironment` sets both there. Unlike the platform calendar, this one knows
+// the locale's first weekday and counts whole calendar units between two dates.
 // Clock times set on a day resolve a daylight-saving gap to the first instant after it (02:30 → 03:00)
 // and a repeated hour to its first occurrence. Every operation that may not form a date returns
 // `std::nullopt` instead.
@@ -26,7 +27,7 @@ struct CalendarEnvironment {
   std::string locale;    // ICU identifier, e.g. "de_DE"
 };
 
-// The environment in force now. Safe to read and replace from any thread.
+// The environment in force now (an unknown zone reads as GMT). Safe to read and replace from any thread.
 CalendarEnvironment currentEnvironment();
 void setCurrentEnvironment(CalendarEnvironment environment);
 // Restores the host's zone and locale.

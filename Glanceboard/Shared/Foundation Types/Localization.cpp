@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/strings/Strings.h"
+
 namespace glanceboard {
 namespace {
 
@@ -23,6 +25,8 @@ std::string localizedString(const std::string& key, const std::string& table, co
   if (auto found = all.byName.find(table); found != all.byName.end()) {
     if (auto entry = found->second.find(key); entry != found->second.end()) return entry->second;
   }
+  // The platform's default table is "Localizable".
+  if (auto text = platform::strings::lookup(key, table.empty() ? "Localizable" : table)) return *text;
   return defaultValue.empty() ? key : defaultValue;
 }
 

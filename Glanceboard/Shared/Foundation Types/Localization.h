@@ -1,8 +1,9 @@
 // Looks up the extensions' localised texts by key in a named table of the running deliverable.
 //
-// A key the table does not hold reads as the given default value, or as the key itself when the
-// default is empty, as the platform does. Tables are registered by the deliverable (or a test) with
-// `registerLocalizedTable`; the lookup is safe from any thread.
+// Texts come from the platform's string tables (`platform/strings`; the default table is
+// "Localizable"), over which a deliverable or a test may lay tables of its own with
+// `registerLocalizedTable`. A key no table holds reads as the given default value, or as the key
+// itself when the default is empty, as the platform does. The lookup is safe from any thread.
 #pragma once
 
 #include <map>
