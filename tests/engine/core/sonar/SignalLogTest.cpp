@@ -1,4 +1,5 @@
 #include "engine/core/sonar/AudioMotionExporter.h"
+#include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/RawSignalExporter.h"
 
 #include "platform/calendar/Calendar.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -224,6 +227,41 @@ TEST_F(SignalLogTest, DayListingsPickTheirPrefixAndDay) {
   ASSERT_EQ(sessionLogs.size(), 1u);
   EXPECT_EQ(sessionLogs[0], folder + "/AudioSessionLog_2026-01-01-23-00.txt");
   EXPECT_EQ(AudioMotionExporter(kStart).filePath().value(), folder + "/AudioSessionLog_2026-01-01-22-30.txt");
+}
+
+// What the reanalysis of a log does (stage from the first row to the last) gives the same night as
+// staging the pairs the log was written from, across midnight. The scale matters: the staging has
+// one absolute threshold (a window range of 2 000), which the scaled values would cross.
+TEST_F(SignalLogTest, ReanalysingAnExportedLogReproducesTheStaging) {
+  platform::console::ScopedSink quiet(std::make_shared<platform::console::SilentSink>());
+  std::vector<RegisteredSignal> signals;
+  std::uint32_t state = 7;
+  for (int i = 0; i < 4 * 3600 * 2; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double t = 0.5 * i;
+    const double burst = std::fmod(t, 2700.0) < 200.0 ? 50.0 : 0.0;
+    signals.push_back({kStart + t, 0.001 + burst + static_cast<double>(state >> 20) * 1e-3});
+  }
+  exporter.exportSignal(signals);
+  const auto read = AudioMotionExporter::readSignalLog(exporter.filePath().value());
+  ASSERT_TRUE(read.ok()) << read.error().describe();
+  const double factor = read.value().scaleFactor;
+  ASSERT_GT(factor, 500.0);
+
+  auto stage = [](const std::vector<RegisteredSignal>& pairs) {
+    const Date first = pairs.front().timestamp;
+    return AudioMotionStaging(pairs, first).calculateSleepStages(pairs.back().timestamp, first, 0.0);
+  };
+  const auto live = stage(signals);
+  ASSERT_TRUE(live.has_value());
+  ASSERT_GT(live->size(), 4u);
+  EXPECT_EQ(stage(read.value().signals), live);
+
+  std::vector<RegisteredSignal> scaled = signals;
+  for (RegisteredSignal& s : scaled) {
+    s.intensity *= factor;
+  }
+  EXPECT_NE(stage(scaled), live) << "the scale must be undone to reproduce the night";
 }
 
 }  // namespace
