@@ -17,7 +17,8 @@
 // hypnogram are required; the rest has the defaults of the structs below. `sampleNight()` is a
 // built-in eight-hour night with cycles of light, deep and REM sleep and a few awakenings.
 // Simulations draw their randomness from the scenario's seed through `Noise.h`, so one scenario and
-// seed always give the same signals.
+// seed always give the same signals. The simulated sleeper's device motion is in
+// SimulatedSleeperMotion.h; the simulated bedroom's sound in platform/audio/SimulatedBedroom.h.
 #pragma once
 
 #include "platform/time/Date.h"
