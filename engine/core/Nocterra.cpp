@@ -212,7 +212,7 @@ void Nocterra::edit(const NocterraSleepSession& session, const DateInterval& at,
     return;
   }
 
-  if (duration < configuration->detectionParameters.tenMinuteIntervalInSeconds) {
+  if (duration < configuration->detectionParameters().tenMinuteIntervalInSeconds) {
     completion(errorOf(NocterraInternalError::Kind::tooSmallInterval));
     return;
   }

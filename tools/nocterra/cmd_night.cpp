@@ -5,9 +5,11 @@
 // time, so the night takes seconds; the staged session is printed, compared with the scenario's
 // own stages and written as JSON beside the night's diagnostic logs.
 #include "tools/nocterra/Command.h"
-#include "tools/nocterra/NightInputs.h"
 
 #include "engine/NocterraiOS.h"
+#include "platform/audio/AudioFileBackend.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/SimulatedBedroom.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/text/NumberText.h"
@@ -213,6 +215,21 @@ std::optional<Date> alarmAt(const std::string& text, Date after) {
   return std::nullopt;
 }
 
+// The world the night's sensors see: the simulated bedroom (or a recording) behind the microphone,
+// the simulated sleeper (or a recording) behind device motion. Returns an error naming a bad input.
+platform::Status prepareSensors(const NightOptions& options, const platform::scenario::Scenario& scenario) {
+  auto& audio = platform::audio::AudioSession::sharedInstance();
+  if (!options.micWav.empty()) {
+    auto backend = std::make_shared<platform::audio::AudioFileBackend>(
+        platform::audio::AudioFileBackend::Options{options.micWav, ""});
+    if (backend->microphoneError()) return *backend->microphoneError();
+    audio.setBackend(backend);
+  } else {
+    audio.setBackend(std::make_shared<platform::audio::SimulatedBedroom>(scenario));
+  }
+  return {};
+}
+
 int runNight(const NightOptions& options) {
   // The scenario sets the night's start and length and, in simulation, the sleeper.
   auto loaded = options.scenarioPath.empty() ? platform::Result<platform::scenario::Scenario>(
@@ -230,14 +247,7 @@ int runNight(const NightOptions& options) {
   const double nightLength = scenario.duration;
   if (!options.verbose) platform::console::setSink(std::make_shared<platform::console::SilentSink>());
 
-  NightInputOptions inputs;
-  inputs.motion = options.motion;
-  inputs.micWav = options.micWav;
-  inputs.motionCsv = options.motionCsv;
-  inputs.realtime = options.realtime;
-  auto prepared = prepareNightInputs(inputs, scenario, nightStart);
-  if (!prepared) return fail(prepared.error().describe());
-  NightInputs sensors = std::move(prepared.value());
+  if (auto prepared = prepareSensors(options, scenario); !prepared) return fail(prepared.error().describe());
 
   Date alarm = nightStart + nightLength;
   if (!options.alarm.empty()) {
@@ -254,7 +264,7 @@ int runNight(const NightOptions& options) {
   };
 
   auto configuration = std::make_shared<NTConfiguration>(0.0, 1);
-  Nocterra engine(configuration, NTAnalysisServices{}, sensors.sensorFactory);
+  Nocterra engine(configuration);
   engine.setDelegate(delegate);
 
   std::cout << "night: " << (options.motion ? "device motion" : "sonar") << ", " << clockText(nightStart) << " to "

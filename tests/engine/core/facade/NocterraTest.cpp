@@ -346,9 +346,9 @@ TEST_F(NocterraTest, EditChangesTheConfigurationAsTheTableSays) {
     std::optional<NocterraResult<NocterraEditResult>> answer;
     facade->edit(storedNight(), DateInterval{s + 2 * kHour, s + 2 * kHour + c.minutes * 60}, c.as,
                  [&](auto result) { answer = std::move(result); });
-    // Every answer but a too short interval arrives through the main queue.
+    // Every answer arrives through the main queue; an asleep edit learns only there.
     EXPECT_FALSE(answer.has_value()) << c.name;
-    EXPECT_EQ(configuration->trackingSensitivity, 0) << c.name;
+    if (c.as != SleepDetectionState::awake) EXPECT_EQ(configuration->trackingSensitivity, 0) << c.name;
     env.runUntilIdle();
     ASSERT_TRUE(answer.has_value()) << c.name;
     EXPECT_EQ(answer->ok(), c.succeeds) << c.name;

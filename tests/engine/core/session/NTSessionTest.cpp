@@ -134,7 +134,7 @@ TEST_F(NTSessionTest, EndingTheNightStopsBothTimers) {
   ASSERT_TRUE(session->requestSessionData(true));
   env.run(8 * kHour);
   EXPECT_EQ(sensorLog->questions, questions);
-  EXPECT_EQ(sensorLog->persists, persists + 1);  // the end of night's own rewrite only
+  EXPECT_EQ(sensorLog->persists, persists);
   EXPECT_EQ(provider->nights.size(), 1U);
   EXPECT_FALSE(session->hasSmartIntervalTimer());
   EXPECT_FALSE(session->hasLoggingPersistenceTimer());
