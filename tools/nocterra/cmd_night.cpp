@@ -11,7 +11,10 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SimulatedBedroom.h"
 #include "platform/calendar/Calendar.h"
+#include "platform/motion/DeviceMotion.h"
+#include "platform/motion/DeviceMotionRecording.h"
 #include "platform/scenario/Scenario.h"
+#include "platform/scenario/SimulatedSleeperMotion.h"
 #include "platform/text/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -227,16 +230,27 @@ platform::Status prepareSensors(const NightOptions& options, const platform::sce
   } else {
     audio.setBackend(std::make_shared<platform::audio::SimulatedBedroom>(scenario));
   }
+  if (!options.motionCsv.empty()) {
+    auto recording = std::make_shared<platform::motion::DeviceMotionRecording>(options.motionCsv);
+    if (recording->error()) return *recording->error();
+    platform::motion::installDeviceMotionSource(recording);
+  } else {
+    platform::motion::installDeviceMotionSource(std::make_shared<platform::scenario::SimulatedSleeperMotion>(scenario));
+  }
   return {};
 }
 
-int runNight(const NightOptions& options) {
+int runNight(NightOptions options) {
+  if (!options.motionCsv.empty()) options.motion = true;
+  if (options.motion && !options.micWav.empty()) return fail("--mic-wav feeds the sonar; it cannot go with --motion");
   // The scenario sets the night's start and length and, in simulation, the sleeper.
   auto loaded = options.scenarioPath.empty() ? platform::Result<platform::scenario::Scenario>(
                                                    platform::scenario::sampleNight())
                                              : platform::scenario::loadScenario(options.scenarioPath);
   if (!loaded) return fail(loaded.error().describe());
-  const platform::scenario::Scenario scenario = loaded.value();
+  platform::scenario::Scenario scenario = loaded.value();
+  // On the system clock the night starts now; the simulated world follows it.
+  if (options.realtime) scenario.start = platform::SystemClock().now();
   if (options.smartIntervalMinutes < 0 || !std::isfinite(options.smartIntervalMinutes)) {
     return fail("--smart-interval must be zero or more minutes");
   }
