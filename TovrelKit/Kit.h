@@ -368,6 +368,11 @@ struct Kit {
   static constexpr std::string_view systemSelectableThemeName = "general.theme.system.selectableName";
 };
 
+// A namespace of the kit's application-group helpers; it has no members.
+struct TovrelKitAppGroupUtils {
+  TovrelKitAppGroupUtils() = delete;
+};
+
 // Maps `value` linearly from [ofRangeMin, rangeMax] to [outputRangeMin, outputRangeMax], without
 // clamping; equal input bounds give a non-finite result.
 double convert(double value, double ofRangeMin, double rangeMax, double outputRangeMin,

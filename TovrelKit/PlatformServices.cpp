@@ -1,12 +1,51 @@
-// The theme provider's services on the platform layer.
+// The theme provider's services on the platform layer: the shared defaults suite, the system
+// appearance, and the notifications on the default centre delivered through the main queue.
+#include <atomic>
+
+#include "TovrelKit/SystemAppearance.h"
 #include "TovrelKit/ThemeProvider.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace tovrel {
+namespace {
+
+namespace dispatch = platform::dispatch;
+
+std::atomic<UserInterfaceStyle> gSystemAppearance{UserInterfaceStyle::unspecified};
+
+// Observes `name` from any sender and calls `handler` on the main queue `delay` seconds later.
+Cancellable observeOnMain(std::string_view name, double delay, std::function<void()> handler) {
+  dispatch::NotificationCenter& center = dispatch::NotificationCenter::defaultCenter();
+  dispatch::ObserverToken token =
+      center.addObserver(std::string(name), nullptr, nullptr, [handler, delay](const dispatch::Notification&) {
+        if (delay > 0) {
+          dispatch::DispatchQueue::main()->asyncAfter(delay, handler);
+        } else {
+          dispatch::DispatchQueue::main()->async(handler);
+        }
+      });
+  return Cancellable([token] { dispatch::NotificationCenter::defaultCenter().removeObserver(token); });
+}
+
+}  // namespace
+
+UserInterfaceStyle systemAppearance() { return gSystemAppearance.load(); }
+
+void setSystemAppearance(UserInterfaceStyle style) {
+  if (gSystemAppearance.exchange(style) == style) return;
+  dispatch::NotificationCenter::defaultCenter().post(std::string(kSystemAppearanceDidChangeNotification), nullptr);
+}
 
 ThemeProviderServices ThemeProviderServices::platformDefault() {
   ThemeProviderServices services;
   services.openSuite = [] { return std::unique_ptr<ThemeSuite>(); };
-  services.systemAppearance = [] { return UserInterfaceStyle::unspecified; };
+  services.systemAppearance = [] { return tovrel::systemAppearance(); };
+  services.observeWillEnterForeground = [](std::function<void()> handler) {
+    return observeOnMain(kApplicationWillEnterForegroundNotification, 0.01, std::move(handler));
+  };
+  services.observeAppearanceChange = [](std::function<void()> handler) {
+    return observeOnMain(kSystemAppearanceDidChangeNotification, 0, std::move(handler));
+  };
   return services;
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeThemeServices.h"
+#include "TovrelKit/SystemAppearance.h"
 #include "TovrelKit/Themed.h"
+#include "platform/dispatch/Dispatch.h"
 #include "TovrelKit/ThemeProvider.h"
 
 namespace tovrel {
@@ -288,6 +290,52 @@ TEST(ThemedObjects, SharedProviderByDefault) {
   EXPECT_EQ(screen.applied.size(), 2u);
   EXPECT_EQ(&screen.themeProvider(), static_cast<const ThemeProviderType*>(&ThemeProvider::shared()));
   screen.teardownTheming();
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+namespace dispatch = platform::dispatch;
+
+TEST(ThemeProviderPlatform, ForegroundWillChangeArrivesAHundredthOfASecondLaterOnTheMainQueue) {
+  dispatch::SimulatedDispatch sim(platform::Date(1000));
+  FakeWorld world;
+  plant(world, Stored::dark);
+  ThemeProviderServices services = ThemeProviderServices::platformDefault();
+  services.openSuite = world.services().openSuite;
+  auto provider = ThemeProvider::make(services);
+  std::vector<double> willChangeAt;
+  Cancellable probe = provider->subscribeWillChange([&] { willChangeAt.push_back(sim.now().timeIntervalSinceReferenceDate()); });
+
+  dispatch::NotificationCenter::defaultCenter().post(std::string(kApplicationWillEnterForegroundNotification), &world);
+  sim.runUntilIdle();
+  EXPECT_TRUE(willChangeAt.empty());
+  sim.fastForwardBy(0.02);
+  ASSERT_EQ(willChangeAt.size(), 1u);
+  EXPECT_NEAR(willChangeAt[0], 1000.01, 1e-9);
+  EXPECT_EQ(provider->currentTheme(), TovrelTheme::dark());  // a chosen theme stays
+}
+
+TEST(ThemeProviderPlatform, FollowsTheSystemAppearanceThroughItsNotification) {
+  dispatch::SimulatedDispatch sim(platform::Date(0));
+  setSystemAppearance(UserInterfaceStyle::light);
+  FakeWorld world;
+  plant(world, Stored::system);
+  ThemeProviderServices services = ThemeProviderServices::platformDefault();
+  services.openSuite = world.services().openSuite;
+  auto provider = ThemeProvider::make(services);
+  EXPECT_EQ(provider->currentTheme(), TovrelTheme::classic());
+  setSystemAppearance(UserInterfaceStyle::dark);
+  sim.runUntilIdle();
+  EXPECT_EQ(provider->currentTheme(), TovrelTheme::dark());
+  EXPECT_EQ(world.stored(), kSystem);
+  provider.reset();
+  setSystemAppearance(UserInterfaceStyle::light);  // the provider is gone: nothing is delivered
+  sim.fastForwardUntilIdle();
+  setSystemAppearance(UserInterfaceStyle::unspecified);
 }
 
 }  // namespace
