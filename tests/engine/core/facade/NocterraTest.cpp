@@ -348,7 +348,9 @@ TEST_F(NocterraTest, EditChangesTheConfigurationAsTheTableSays) {
                  [&](auto result) { answer = std::move(result); });
     // Every answer arrives through the main queue; an asleep edit learns only there.
     EXPECT_FALSE(answer.has_value()) << c.name;
-    if (c.as != SleepDetectionState::awake) EXPECT_EQ(configuration->trackingSensitivity, 0) << c.name;
+    if (c.as != SleepDetectionState::awake) {
+      EXPECT_EQ(configuration->trackingSensitivity, 0) << c.name;
+    }
     env.runUntilIdle();
     ASSERT_TRUE(answer.has_value()) << c.name;
     EXPECT_EQ(answer->ok(), c.succeeds) << c.name;
