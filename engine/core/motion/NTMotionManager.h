@@ -62,6 +62,8 @@ class NTMotionManager : public NTSleepAnalysisProvider, public std::enable_share
   std::shared_ptr<Loggable> logger;
 
   std::recursive_mutex& lock() { return *lock_; }
+  // The same lock, for motions made outside the manager (they keep it alive).
+  std::shared_ptr<std::recursive_mutex> sharedLock() const { return lock_; }
 
   // Starts the sensors at 0.05 s; false, changing nothing, when device motion is unavailable or the
   // motion permission is not authorised.

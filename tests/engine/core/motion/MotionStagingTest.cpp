@@ -41,9 +41,7 @@ class MotionStagingTest : public ::testing::Test {
   void addMany(int count, double at, double duration, double intensity) {
     for (int i = 0; i < count; ++i) add({at + 10.0 * i, duration, intensity});
   }
-  std::shared_ptr<std::recursive_mutex> lockHandle() {
-    return std::shared_ptr<std::recursive_mutex>(manager, &manager->lock());
-  }
+  std::shared_ptr<std::recursive_mutex> lockHandle() { return manager->sharedLock(); }
   Entries stage(double untilOffset, std::optional<double> fromOffset = 0.0) {
     auto entries = manager->calculateSleepStages(S + untilOffset, fromOffset ? std::optional<Date>(S + *fromOffset) : std::nullopt);
     EXPECT_TRUE(entries.has_value());
