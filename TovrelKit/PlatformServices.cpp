@@ -4,6 +4,7 @@
 
 #include "TovrelKit/SystemAppearance.h"
 #include "TovrelKit/ThemeProvider.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace tovrel {
@@ -12,6 +13,26 @@ namespace {
 namespace dispatch = platform::dispatch;
 
 std::atomic<UserInterfaceStyle> gSystemAppearance{UserInterfaceStyle::unspecified};
+
+// The application group's suite of the platform's defaults; opened anew for every use.
+class DefaultsThemeSuite final : public ThemeSuite {
+ public:
+  explicit DefaultsThemeSuite(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+
+  std::optional<std::string> string(std::string_view key) override {
+    std::optional<platform::json::Value> value = defaults_->object(std::string(key));
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+  }
+
+  void setString(std::string_view key, std::string_view value) override {
+    // A failed write leaves the provider working in memory; nothing is reported.
+    (void)defaults_->set(std::string(key), std::string(value));
+  }
+
+ private:
+  std::shared_ptr<platform::UserDefaults> defaults_;
+};
 
 // Observes `name` from any sender and calls `handler` on the main queue `delay` seconds later.
 Cancellable observeOnMain(std::string_view name, double delay, std::function<void()> handler) {
@@ -38,7 +59,11 @@ void setSystemAppearance(UserInterfaceStyle style) {
 
 ThemeProviderServices ThemeProviderServices::platformDefault() {
   ThemeProviderServices services;
-  services.openSuite = [] { return std::unique_ptr<ThemeSuite>(); };
+  services.openSuite = []() -> std::unique_ptr<ThemeSuite> {
+    std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::suite(std::string(appGroupIdentifier()));
+    if (!defaults) return nullptr;
+    return std::make_unique<DefaultsThemeSuite>(std::move(defaults));
+  };
   services.systemAppearance = [] { return tovrel::systemAppearance(); };
   services.observeWillEnterForeground = [](std::function<void()> handler) {
     return observeOnMain(kApplicationWillEnterForegroundNotification, 0.01, std::move(handler));

@@ -1,5 +1,6 @@
 // The theme provider: start-up, setting and its order, following the system, and `Themed`.
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "FakeThemeServices.h"
 #include "TovrelKit/SystemAppearance.h"
 #include "TovrelKit/Themed.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/dispatch/Dispatch.h"
 #include "TovrelKit/ThemeProvider.h"
 
@@ -336,6 +338,44 @@ TEST(ThemeProviderPlatform, FollowsTheSystemAppearanceThroughItsNotification) {
   setSystemAppearance(UserInterfaceStyle::light);  // the provider is gone: nothing is delivered
   sim.fastForwardUntilIdle();
   setSystemAppearance(UserInterfaceStyle::unspecified);
+}
+
+}  // namespace
+}  // namespace tovrel
+
+namespace tovrel {
+namespace {
+
+// The provider on the platform's defaults suite, in a directory of the test's own.
+class ThemeProviderOnDefaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = testing::TempDir() + "tovrel-defaults-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(directory_);
+    platform::UserDefaults::setStorageDirectory(directory_);
+    suite_ = platform::UserDefaults::suite(std::string(appGroupIdentifier()));
+    ASSERT_TRUE(suite_);
+  }
+  void TearDown() override {
+    platform::UserDefaults::setStorageDirectory(std::nullopt);
+    std::filesystem::remove_all(directory_);
+  }
+  std::string directory_;
+  std::shared_ptr<platform::UserDefaults> suite_;
+};
+
+TEST_F(ThemeProviderOnDefaults, ReadsAndWritesTheThemeNameInTheSharedSuite) {
+  ASSERT_TRUE(suite_->set("TovrelTheme", std::string(kDark)).ok());
+  auto provider = ThemeProvider::make(ThemeProviderServices::platformDefault());
+  EXPECT_EQ(provider->currentTheme(), TovrelTheme::dark());
+  EXPECT_EQ(provider->currentThemeName(), kDark);
+  provider->setCurrentTheme(TovrelTheme::classic());
+  EXPECT_EQ(platform::UserDefaults::suite(std::string(appGroupIdentifier()))->string("TovrelTheme"), kClassic);
+
+  ASSERT_TRUE(suite_->set("TovrelTheme", std::int64_t{7}).ok());  // a number is no name
+  EXPECT_FALSE(provider->currentThemeName());
+  auto restarted = ThemeProvider::make(ThemeProviderServices::platformDefault());
+  EXPECT_EQ(suite_->string("TovrelTheme"), kSystem);
 }
 
 }  // namespace
