@@ -28,15 +28,7 @@ std::string describeDate(Date date) {
 
 std::string describeOptional(const std::optional<Date>& date) { return date ? describeDate(*date) : "nil"; }
 
-std::string describeStage(NocterraSleepStage stage) {
-  switch (stage) {
-    case NocterraSleepStage::deep: return "deep";
-    case NocterraSleepStage::light: return "light";
-    case NocterraSleepStage::rem: return "rem";
-    case NocterraSleepStage::awake: return "awake";
-  }
-  return "awake";
-}
+std::string describeStage(NocterraSleepStage stage) { return std::string(caseName(stage)); }
 
 // One motion as the staging sees it.
 struct MotionSnapshot {
