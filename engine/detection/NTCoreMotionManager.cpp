@@ -22,7 +22,7 @@ void NTCoreMotionManager::queryMotionActivities(Date from, Date to,
         auto self = weak.lock();
         if (!activities) {
           if (self) self->activities_.clear();
-          completion(NocterraResult<bool>::success(false));
+          completion(NocterraResult<bool>(false));
           return;
         }
         if (self) {
@@ -36,7 +36,7 @@ void NTCoreMotionManager::queryMotionActivities(Date from, Date to,
                            [](const MotionActivityRecord& a, const MotionActivityRecord& b) { return a.startDate < b.startDate; });
           self->activities_ = std::move(records);
         }
-        completion(NocterraResult<bool>::success(true));
+        completion(NocterraResult<bool>(true));
       });
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/SessionModel.h"
-#include "engine/detection/NocterraResult.h"
+#include "engine/core/NocterraResult.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/MotionActivity.h"
 

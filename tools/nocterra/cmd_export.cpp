@@ -1,6 +1,6 @@
 // `nocterra export`: writes the health-data export of one day from a health store and prints its path.
 #include "engine/core/NTConfiguration.h"
-#include "engine/detection/export/RawDataExporter.h"
+#include "engine/core/Nocterra.h"
 #include "platform/health/HealthStore.h"
 #include "platform/health/LockStateTrail.h"
 #include "platform/health/SampleGenerator.h"
@@ -43,13 +43,15 @@ int runExport(const std::string& dateText, const std::string& storePath, std::st
 
   // Noon of the local day: the export covers 20:00 the day before to 20:00 that day.
   const Date moment = health::localDate(*day, 12);
-  auto exporter = std::make_shared<RawDataExporter>(store.value());
-  std::promise<std::optional<std::string>> written;
-  exporter->exportForDate(moment, std::move(lockData), std::make_shared<NTConfiguration>(0.0, 1),
-                          [&](std::optional<std::string> path) { written.set_value(std::move(path)); });
-  auto path = written.get_future().get();
-  if (!path) return fail("the export file of " + dateText + " could not be written");
-  std::cout << *path << '\n';
+  Nocterra nocterra(std::make_shared<NTConfiguration>(0.0, 1));
+  std::promise<std::optional<std::vector<std::string>>> written;
+  nocterra.exportAppleHealthDataForDate(moment, std::move(lockData), [&](std::optional<std::vector<std::string>> paths) {
+    written.set_value(std::move(paths));
+  });
+  auto paths = written.get_future().get();
+  if (!paths) return fail("the export file of " + dateText + " could not be written");
+  // The export first, then the day's scan report when one exists.
+  for (const std::string& path : *paths) std::cout << path << '\n';
   return 0;
 }
 
@@ -57,7 +59,8 @@ const CommandRegistration registration{"export", [](CLI::App& parent) -> Command
   auto* command = parent.add_subcommand(
       "export",
       "Write the health-data export of one day (20:00 the day before to 20:00 that day) as a CSV file in the "
-      "Diagnostics folder of the private temporary directory, and print its path");
+      "Diagnostics folder of the private temporary directory, and print its path (and the day's scan report's, "
+      "when there is one)");
   struct Options {
     std::string date;
     std::string store;

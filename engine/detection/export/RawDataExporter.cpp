@@ -85,7 +85,7 @@ std::optional<std::string> plainNumberText(double value, int maxFractionDigits) 
   return text;
 }
 
-RawDataExporter::RawDataExporter() : RawDataExporter(health::defaultStore()) {}
+RawDataExporter::RawDataExporter() : RawDataExporter(health::defaultStore()) { followsDefaultStore_ = true; }
 
 RawDataExporter::RawDataExporter(std::shared_ptr<health::HealthStore> healthStore_)
     : healthStore(std::move(healthStore_)),
@@ -140,6 +140,7 @@ void RawDataExporter::runExport(Pending pending) {
     startNext();
     return;
   }
+  if (followsDefaultStore_) healthStore = health::defaultStore();
   nocterraConfiguration = pending.configuration ? pending.configuration : defaultConfiguration();
   lockStateData = std::move(pending.lockData);
   std::weak_ptr<RawDataExporter> weak = weak_from_this();

@@ -58,7 +58,7 @@ class RawDataExporter : public std::enable_shared_from_this<RawDataExporter> {
     std::string localizedDescription;
   };
 
-  RawDataExporter();  // reads the process's default health store
+  RawDataExporter();  // reads the process's default health store, as installed when each export starts
   explicit RawDataExporter(std::shared_ptr<platform::health::HealthStore> healthStore);
 
   std::string csvDelimiter = ",";
@@ -126,6 +126,7 @@ class RawDataExporter : public std::enable_shared_from_this<RawDataExporter> {
   std::string sourcesDescription(platform::health::SampleType type) const;
   std::string cleanText(std::string text) const;
 
+  bool followsDefaultStore_ = false;
   std::mutex mutex_;  // guards the collected fields while handlers run, and the queue below
   bool collecting_ = false;
   bool exporting_ = false;

@@ -163,20 +163,20 @@ std::vector<NocterraSleepSession> sleepSessionsFromAppleSleepSamples(const std::
 NocterraResult<std::vector<NocterraSleepSession>> platformSleepAnalysisScanResult(
     const NocterraResult<std::vector<platform::health::Sample>>& fetched, Date from, Date to) {
   using Sessions = NocterraResult<std::vector<NocterraSleepSession>>;
-  if (!fetched.isSuccess()) {
-    return Sessions::failure(fetched.error());
+  if (!fetched.ok()) {
+    return Sessions(fetched.error());
   }
   const bool allSleep = std::all_of(fetched.value().begin(), fetched.value().end(), [](const platform::health::Sample& s) {
     return s.type == platform::health::SampleType::sleepAnalysis;
   });
   if (fetched.value().empty() || !allSleep) {
-    return Sessions::success({});
+    return Sessions(std::vector<NocterraSleepSession>{});
   }
   auto sessions = sleepSessionsFromAppleSleepSamples(fetched.value(), from, to);
   if (sessions.empty()) {
-    return Sessions::failure(NocterraInternalError(NocterraInternalError::Kind::noSleepStageDataDetected));
+    return Sessions(NocterraInternalError(NocterraInternalError::Kind::noSleepStageDataDetected));
   }
-  return Sessions::success(std::move(sessions));
+  return Sessions(std::move(sessions));
 }
 
 }  // namespace nocterra

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/SessionModel.h"
-#include "engine/detection/NocterraResult.h"
+#include "engine/core/NocterraResult.h"
 #include "platform/health/HealthTypes.h"
 
 #include <cstdint>

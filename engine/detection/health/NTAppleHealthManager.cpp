@@ -315,7 +315,7 @@ void NTAppleHealthManager::fetchHealthData(Date from, Date to, std::function<voi
 
   group.notify(userInitiatedQueue(), [self, state, from, to, completion = std::move(completion)] {
     self->aggregateHeartRateAndActiveEnergy(from, to);
-    completion(state->succeeded ? NocterraResult<bool>::success(true) : NocterraResult<bool>::failure(state->error));
+    completion(state->succeeded ? NocterraResult<bool>(true) : NocterraResult<bool>(state->error));
   });
 }
 
@@ -324,7 +324,7 @@ void NTAppleHealthManager::fetchAllHealthData(Date from, Date to, std::function<
   fetchHeartRateAndActiveEnergySamples(from, to, [weak, from, to, completion = std::move(completion)]() mutable {
     auto self = weak.lock();
     if (!self) {
-      completion(NocterraResult<bool>::failure(NocterraInternalError::unknown("Reference not found")));
+      completion(NocterraResult<bool>(NocterraInternalError::unknown("Reference not found")));
       return;
     }
     self->fetchHealthData(from, to, std::move(completion));
@@ -336,18 +336,18 @@ void NTAppleHealthManager::fetchAppleSleepAnalysisSamples(
     std::function<void(NocterraResult<std::vector<health::Sample>>)> completion) {
   using Samples = NocterraResult<std::vector<health::Sample>>;
   if (!healthStore->isTypeKnown(health::SampleType::sleepAnalysis)) {
-    completion(Samples::failure(unknownQuantityType()));
+    completion(Samples(unknownQuantityType()));
     return;
   }
   if (healthStore->authorizationStatus(health::SampleType::sleepAnalysis) == health::AuthorizationStatus::notDetermined) {
-    completion(Samples::failure(permissionsUndetermined()));
+    completion(Samples(permissionsUndetermined()));
     return;
   }
   healthStore->executeSampleQuery(
       health::SampleType::sleepAnalysis, health::SamplePredicate::forSamples(from, to, health::kQueryOptionNone).notUserEntered(),
       0, health::SortOrder::startDateAscending, [completion = std::move(completion)](auto samples, auto error) {
         if (error) {
-          completion(Samples::failure(NocterraInternalError::unknown(error->description)));
+          completion(Samples(NocterraInternalError::unknown(error->description)));
           return;
         }
         std::vector<health::Sample> kept;
@@ -357,7 +357,7 @@ void NTAppleHealthManager::fetchAppleSleepAnalysisSamples(
             kept.push_back(std::move(sample));
           }
         }
-        completion(Samples::success(std::move(kept)));
+        completion(Samples(std::move(kept)));
       });
 }
 

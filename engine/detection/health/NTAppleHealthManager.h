@@ -5,7 +5,7 @@
 
 #include "engine/core/NTConfiguration.h"
 #include "engine/core/SessionModel.h"
-#include "engine/detection/NocterraResult.h"
+#include "engine/core/NocterraResult.h"
 #include "engine/detection/health/AppleSleepAnalysis.h"
 #include "platform/health/HealthStore.h"
 

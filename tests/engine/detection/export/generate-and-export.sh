@@ -7,7 +7,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export TMPDIR="$dir" TZ=Europe/Berlin
 "$nocterra" health generate --days 3 --end 2026-03-29 --store "$dir/store.db" >/dev/null
-file=$("$nocterra" export --date 2026-03-29 --store "$dir/store.db")
+file=$("$nocterra" export --date 2026-03-29 --store "$dir/store.db" | head -n 1)
 test -f "$file"
 grep -q '^HR sources, Watch ' "$file"
 # 23 hours on the day clocks go forward: 139 rows after the header row.

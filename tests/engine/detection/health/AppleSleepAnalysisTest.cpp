@@ -112,11 +112,11 @@ TEST(AppleSleepSessions, OverlappingSamplesNeverEndASessionEarly) {
 TEST(AppleSleepSessions, ScanResult) {
   using Fetched = NocterraResult<std::vector<health::Sample>>;
   const auto denied = NocterraInternalError(NocterraInternalError::Kind::permissionsUndetermined);
-  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched::failure(denied), kNight, kNight).error(), denied);
-  EXPECT_TRUE(platformSleepAnalysisScanResult(Fetched::success({}), kNight, kNight).value().empty());
-  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched::success({staged(0, 3600, 1)}), kNight, kNight).error(),
+  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched(denied), kNight, kNight).error(), denied);
+  EXPECT_TRUE(platformSleepAnalysisScanResult(Fetched(std::vector<health::Sample>{}), kNight, kNight).value().empty());
+  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched(std::vector{staged(0, 3600, 1)}), kNight, kNight).error(),
             NocterraInternalError(NocterraInternalError::Kind::noSleepStageDataDetected));
-  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched::success({staged(0, 3600, 4)}), kNight, kNight).value().size(), 1u);
+  EXPECT_EQ(platformSleepAnalysisScanResult(Fetched(std::vector{staged(0, 3600, 4)}), kNight, kNight).value().size(), 1u);
 }
 
 }  // namespace

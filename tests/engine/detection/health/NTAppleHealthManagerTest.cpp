@@ -128,7 +128,7 @@ TEST_F(NTAppleHealthManagerFetch, SourcesResolveToTheWatchesOfTheWindow) {
                           sample(health::SampleType::heartRate, 180, 180, 61, kOtherWatch),
                           sample(health::SampleType::activeEnergyBurned, 0, 60, 1, kPhone, "Phone14,7")})
                   .ok());
-  ASSERT_TRUE(fetchAll().isSuccess());
+  ASSERT_TRUE(fetchAll().ok());
   EXPECT_EQ(manager->preferredHeartRateSources, (std::set<health::Source>{kWatch, kOtherWatch}));
   EXPECT_FALSE(manager->preferredActiveEnergySources.has_value());  // no watch: absent, every source read
   ASSERT_EQ(manager->currentHeartRateSamples.size(), 2u);           // the phone's reading is left out
@@ -185,7 +185,7 @@ TEST_F(NTAppleHealthManagerFetch, FailureTable) {
     ASSERT_TRUE(store->waitForHeldAnswers(c.started, 10)) << c.what;
     store->setFaults(c.faults);
     auto result = promise.get_future().get();
-    EXPECT_EQ(result.isSuccess(), c.success) << c.what;
+    EXPECT_EQ(result.ok(), c.success) << c.what;
     auto lines = manager->queryErrors;
     std::sort(lines.begin(), lines.end());
     auto expected = c.lines;
@@ -215,7 +215,7 @@ TEST_F(NTAppleHealthManagerFetch, PlatformSleepSamples) {
   typedIn.wasUserEntered = true;
   auto otherApp = sample(health::SampleType::sleepAnalysis, 2400, 3000, 5, kOtherWatch);
   ASSERT_TRUE(store->save({phoneApp, watchApp, typedIn, otherApp}).ok());
-  ASSERT_TRUE(fetchAll().isSuccess());
+  ASSERT_TRUE(fetchAll().ok());
   EXPECT_EQ(manager->appleSleepSamples, (std::vector<NocterraAppleSleepSample>{{kStart + 600, kStart + 1800, 3}}));
 
   auto sink = std::make_shared<platform::console::CapturingSink>();
@@ -225,7 +225,7 @@ TEST_F(NTAppleHealthManagerFetch, PlatformSleepSamples) {
                                                        [&](auto result) { promise.set_value(result); });
   auto result = promise.get_future().get();
   platform::console::setSink(previous);
-  ASSERT_TRUE(result.isSuccess());
+  ASSERT_TRUE(result.ok());
   ASSERT_EQ(result.value().size(), 2u);  // the phone's platform-app sample stays here; no watch test
   EXPECT_EQ(result.value()[0], phoneApp);
   ASSERT_EQ(sink->lines().size(), 2u);
@@ -252,7 +252,7 @@ TEST_F(NTAppleHealthManagerFetch, ManagerGoneBetweenTheStepsIsReported) {
   manager.reset();
   store->setFaults({});
   auto result = promise.get_future().get();
-  ASSERT_FALSE(result.isSuccess());
+  ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), NocterraInternalError::unknown("Reference not found"));
 }
 
