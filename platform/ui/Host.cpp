@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -584,28 +585,99 @@ Status checkScale(double scale, Size size, int& w, int& h) {
   return Status::success();
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
 }  // namespace
 
-Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
+Status ViewHost::render(double scale, Bitmap& out) const {
   int w = 0, h = 0;
   if (Status s = checkScale(scale, size_, w, h); !s) return s;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  out.width = w;
+  out.height = h;
+  out.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  out.data.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(h), 0);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32, w, h, out.stride);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
   Status s = draw(cr);
   cairo_destroy(cr);
-  out.clear();
-  if (s) {
-    cairo_status_t st = cairo_surface_write_to_png_stream(surface, appendBytes, &out);
-    if (st != CAIRO_STATUS_SUCCESS) s = Status::failure(std::string("PNG encoding failed: ") + cairo_status_to_string(st));
-  }
+  cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
   return s;
+}
+
+Color Bitmap::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  std::uint32_t px = 0;
+  std::memcpy(&px, data.data() + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
+  double a = ((px >> 24) & 0xFF) / 255.0;
+  auto un = [&](std::uint32_t v) { return a > 0 ? std::min(1.0, (v & 0xFF) / 255.0 / a) : 0.0; };
+  return Color::rgb(un(px >> 16), un(px >> 8), un(px), a);
+}
+
+Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.data.size() < static_cast<size_t>(bitmap.stride) * static_cast<size_t>(bitmap.height)) {
+    return Status::failure("empty bitmap");
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    return Status::failure("PNG encoder unavailable");
+  }
+  std::vector<std::uint8_t> row(static_cast<size_t>(bitmap.width) * 4);
+  // Un-premultiplying by table: one lookup per channel instead of a division.
+  static const std::vector<std::uint8_t> unpremultiply = [] {
+    std::vector<std::uint8_t> t(256 * 256);
+    for (std::uint32_t a = 1; a < 256; ++a) {
+      for (std::uint32_t v = 0; v < 256; ++v) t[a * 256 + v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+    }
+    return t;
+  }();
+  if (setjmp(png_jmpbuf(png))) {  // NOLINT: libpng reports errors by long jump
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return Status::failure("PNG encoding failed");
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, 3);  // Z_RLE: flat interface colours compress well and fast
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  for (int y = 0; y < bitmap.height; ++y) {
+    const std::uint8_t* src = bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
+    for (int x = 0; x < bitmap.width; ++x) {
+      std::uint32_t px = 0;
+      std::memcpy(&px, src + static_cast<size_t>(x) * 4, 4);
+      std::uint32_t a = px >> 24;
+      std::uint8_t* d = row.data() + static_cast<size_t>(x) * 4;
+      const std::uint8_t* t = unpremultiply.data() + a * 256;
+      auto un = [t](std::uint32_t v) { return t[v & 0xFF]; };
+      d[0] = un(px >> 16);
+      d[1] = un(px >> 8);
+      d[2] = un(px);
+      d[3] = static_cast<std::uint8_t>(a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return Status::success();
+}
+
+Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
+  Bitmap bitmap;
+  if (Status s = render(scale, bitmap); !s) return s;
+  return encodePNG(bitmap, out);
 }
 
 Status ViewHost::writePNG(const std::string& path, double scale) const {
@@ -620,26 +692,11 @@ Status ViewHost::writePNG(const std::string& path, double scale) const {
 }
 
 Status ViewHost::pixel(double scale, int x, int y, Color& out) const {
-  int w = 0, h = 0;
-  if (Status s = checkScale(scale, size_, w, h); !s) return s;
-  if (x < 0 || y < 0 || x >= w || y >= h) return Status::failure("pixel outside the rendering");
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
-  Status s = draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  if (s) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::uint32_t px = 0;
-    std::memcpy(&px, data + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
-    double a = ((px >> 24) & 0xFF) / 255.0;
-    auto un = [&](std::uint32_t v) { return a > 0 ? std::min(1.0, (v & 0xFF) / 255.0 / a) : 0.0; };
-    out = Color::rgb(un(px >> 16), un(px >> 8), un(px), a);
-  }
-  cairo_surface_destroy(surface);
-  return s;
+  Bitmap bitmap;
+  if (Status s = render(scale, bitmap); !s) return s;
+  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return Status::failure("pixel outside the rendering");
+  out = bitmap.pixel(x, y);
+  return Status::success();
 }
 
 Status ViewHost::writeSVG(const std::string& path) const {

@@ -38,6 +38,19 @@ struct [[nodiscard]] Status {
   static Status failure(std::string message) { return {std::move(message)}; }
 };
 
+// A rendering: premultiplied ARGB in native 32-bit words (Cairo's image format), row by row.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes per row
+  std::vector<std::uint8_t> data;
+  // Straight-alpha colour of one pixel; transparent outside.
+  Color pixel(int x, int y) const;
+};
+
+// PNG bytes of `bitmap` (fast compression: renders are written often and read rarely).
+Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out);
+
 struct AccessibilityElement {
   bool isContainer = false;
   std::string label, value, hint, identifier;
@@ -73,6 +86,7 @@ class ViewHost {
   std::optional<Rect> frameOf(std::string_view identifier) const;
 
   // Drawing at `scale` pixels per point; the background stays transparent.
+  Status render(double scale, Bitmap& out) const;
   Status writePNG(const std::string& path, double scale = 1) const;
   Status pngData(std::vector<std::uint8_t>& out, double scale = 1) const;
   // RGBA of one pixel of a rendering at `scale` (for probes in tests).

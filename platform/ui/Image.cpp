@@ -354,6 +354,10 @@ class ImageNode final : public Node {
     cairo_t* cr = dc.cr;
     if (frame.width() <= 0 || frame.height() <= 0) return;
     if (symbol_) {
+      // The group is only as large as the clip: keep it to the symbol's box.
+      cairo_save(cr);
+      cairo_rectangle(cr, frame.minX() - 1, frame.minY() - 1, frame.width() + 2, frame.height() + 2);
+      cairo_clip(cr);
       cairo_push_group(cr);
       cairo_save(cr);
       cairo_translate(cr, frame.minX(), frame.minY());
@@ -365,6 +369,7 @@ class ImageNode final : public Node {
       setPaint(cr, env->resolvedForeground(), frame, env->colorScheme);
       cairo_mask(cr, mask);
       cairo_pattern_destroy(mask);
+      cairo_restore(cr);
       return;
     }
     if (!surface_) return;

@@ -286,11 +286,12 @@ class FlexFrameNode final : public Node {
   }
   static double axisSize(std::optional<double> p, double child, std::optional<double> lo, std::optional<double> ideal,
                          std::optional<double> hi) {
-    if (!lo && !hi) return p || !ideal ? child : *ideal;
-    double lower = lo.value_or(child), upper = hi.value_or(child);
-    if (upper < lower) upper = lower;
-    double want = p ? *p : ideal.value_or(child);
-    return std::clamp(want, lower, upper);
+    // The child's length, pulled towards the offer within the bounds that are given.
+    double offer = p ? *p : ideal.value_or(child);
+    double w = !p && ideal && !lo && !hi ? *ideal : child;
+    if (lo) w = std::max(*lo, std::min(w, offer));
+    if (hi) w = std::min(*hi, std::max(w, offer));
+    return w;
   }
   ProposedSize childProposal(const ProposedSize& p) const {
     return {axisProposal(p.width, f_.minWidth, f_.idealWidth, f_.maxWidth),
@@ -450,11 +451,22 @@ class FitsNode final : public Node {
   }
   Size computeSize(const ProposedSize& p) override {
     if (children.empty()) return {};
-    return children[choose(p)]->sizeThatFits(p);
+    size_t i = choose(p);
+    Size s = children[i]->sizeThatFits(p);
+    choices_.emplace_back(i, s);
+    return s;
   }
   void placeChildren(const Rect& f) override {
     if (children.empty()) return;
+    // The child chosen for the offer that produced this frame; choosing afresh for the frame
+    // itself could pick an earlier child that fits the smaller box.
     chosen_ = choose(ProposedSize::of(f.size));
+    for (auto it = choices_.rbegin(); it != choices_.rend(); ++it) {
+      if (std::abs(it->second.width - f.width()) < 1e-9 && std::abs(it->second.height - f.height()) < 1e-9) {
+        chosen_ = it->first;
+        break;
+      }
+    }
     Node* c = children[chosen_].get();
     Size s = c->sizeThatFits(ProposedSize::of(f.size));
     c->place(Rect(alignedOrigin(f, s, Alignment::center(), env->layoutDirection), s));
@@ -463,6 +475,7 @@ class FitsNode final : public Node {
  private:
   Axes axes_;
   size_t chosen_ = 0;
+  std::vector<std::pair<size_t, Size>> choices_;
 };
 
 class GeometryNode final : public Node {

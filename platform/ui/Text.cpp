@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
@@ -237,13 +238,20 @@ std::optional<int> linesFor(const TextSpec& spec, const ProposedSize& p, const M
   return lines;
 }
 
+void appendDouble(std::string& key, const std::optional<double>& v) {
+  char bytes[sizeof(double) + 1] = {};
+  if (v) {
+    bytes[0] = 1;
+    std::memcpy(bytes + 1, &*v, sizeof(double));
+  }
+  key.append(bytes, sizeof bytes);
+}
+
 Measured measure(const TextSpec& spec, const ProposedSize& p) {
   static std::unordered_map<std::string, Measured> cache;
   std::string key = spec.key;
-  key += '|';
-  key += p.width ? formatNumber(*p.width) : "-";
-  key += 'x';
-  key += p.height ? formatNumber(*p.height) : "-";
+  appendDouble(key, p.width);
+  appendDouble(key, p.height);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
   Measured m = measureOnce(spec, p, spec.lineLimit, 1);
@@ -272,6 +280,26 @@ Measured measure(const TextSpec& spec, const ProposedSize& p) {
   if (cache.size() > 8192) cache.clear();
   cache.emplace(std::move(key), m);
   return m;
+}
+
+// Layouts kept for drawing: the same texts are drawn frame after frame.
+PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int> lines, double scale) {
+  struct Entry {
+    PangoLayout* layout;
+  };
+  static std::unordered_map<std::string, Entry> cache;
+  std::string key = spec.key;
+  appendDouble(key, width);
+  appendDouble(key, lines ? std::optional<double>(*lines) : std::nullopt);
+  appendDouble(key, scale);
+  if (auto it = cache.find(key); it != cache.end()) return it->second.layout;
+  if (cache.size() > 512) {
+    for (auto& [k, e] : cache) g_object_unref(e.layout);
+    cache.clear();
+  }
+  PangoLayout* layout = makeLayout(spec, width, lines, scale);
+  cache.emplace(std::move(key), Entry{layout});
+  return layout;
 }
 
 class TextNode final : public Node {
@@ -304,7 +332,7 @@ class TextNode final : public Node {
   void drawContent(DrawContext& dc) override {
     if (spec_.text.empty()) return;
     cairo_t* cr = dc.cr;
-    PangoLayout* layout = makeLayout(spec_, frame.width(), placed_.lines, placed_.scale);
+    PangoLayout* layout = drawingLayout(spec_, frame.width(), placed_.lines, placed_.scale);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     cairo_save(cr);
@@ -313,7 +341,6 @@ class TextNode final : public Node {
     cairo_move_to(cr, frame.minX() - static_cast<double>(logical.x) / PANGO_SCALE, frame.minY() + dy);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
   }
 
  private:

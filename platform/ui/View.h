@@ -476,7 +476,8 @@ View Gauge(double value, double minimum, double maximum, GaugeStyle style = Gaug
 View Gauge(Date start, Date end, GaugeStyle style = GaugeStyle::accessoryCircularCapacity,
            View currentValueLabel = View());
 
-// The fraction of [start, end] that lies before `now`, 0 to 1.
+// The fraction of [start, end] that lies before `now`, 0 to 1. An empty or reversed range is
+// 0 before its end and 1 from its end on.
 double fractionOfInterval(Date start, Date end, Date now);
 
 // ---- State, observation, animation ------------------------------------------------------------
