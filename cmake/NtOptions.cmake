@@ -26,7 +26,8 @@ function(nt_add_library name)
     set(kind MODULE)
   endif()
   add_library(${name} ${kind} ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC nt_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+  # The project's warning flags stay in this tree; an installed library does not pass them on.
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:nt_options> ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
 endfunction()
 
 # nt_add_test(NAME SOURCES ... LIBS ...)

@@ -44,9 +44,10 @@ Clock& currentClock() {
   return installed ? *installed : systemClock;
 }
 
-void installClock(std::shared_ptr<Clock> clock) {
+std::shared_ptr<Clock> installClock(std::shared_ptr<Clock> clock) {
   std::lock_guard lock(clockMutex());
-  installedClock() = std::move(clock);
+  std::swap(installedClock(), clock);
+  return clock;
 }
 
 }  // namespace platform

@@ -79,7 +79,8 @@ class VirtualClock final : public Clock {
 
 // The process-wide clock, the system clock unless a host or test installs another.
 // The installed clock must outlive every reader; `installClock(nullptr)` restores the system clock.
+// Returns the clock installed before (null for the system clock), so a scope can put it back.
 Clock& currentClock();
-void installClock(std::shared_ptr<Clock> clock);
+std::shared_ptr<Clock> installClock(std::shared_ptr<Clock> clock);
 
 }  // namespace platform

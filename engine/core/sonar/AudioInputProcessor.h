@@ -1,0 +1,40 @@
+// The sonar's echo processing: finds the chirp train in the newest microphone samples, correlates a
+// stretch of the recording with the train and cuts out the echo window behind the direct sound.
+#pragma once
+
+#include "engine/core/sonar/EchoProfile.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace nocterra {
+
+// Pure and stateless: `process` may run on any thread, several at once (the sonar calls it on the
+// audio thread). Only the profile current at a refresh tick is ever compared, so a caller gains
+// most by processing the newest history once per tick rather than once per microphone buffer.
+//
+// Cost per call: one pass over the history for its maximum and one correlation of up to 9 000
+// samples against the train, folded over the train's five identical chirps (1 500 lags * 239 taps).
+class AudioInputProcessor {
+ public:
+  static constexpr double kDelayAxisSampleRate = 48000.0;
+  static constexpr std::size_t kWindowLength = 1200;
+  static constexpr std::size_t kWindowFirstLag = 96;
+  static constexpr std::size_t kWindowLastLag = 1295;
+  static constexpr std::size_t kSegmentLength = 9000;
+  static constexpr std::size_t kLeadIn = 240;
+
+  // `inputBuffer`: the newest microphone samples (up to 48 000); `chirp`: the train last played
+  // (7 500 samples, or empty before the first chirp). An empty history gives four empty lists.
+  EchoProfile process(const std::vector<double>& inputBuffer, const std::vector<double>& chirp) const;
+
+  // The stretch [first, end) of the history that is correlated: from 240 samples before the first
+  // sample above 0.6 times the largest one (or from 0), at most 9 000 samples, never the last one.
+  static std::pair<std::size_t, std::size_t> segmentBounds(const std::vector<double>& inputBuffer);
+
+  // The delay in seconds of each of the 1 200 window positions.
+  static const std::vector<double>& delayAxis();
+};
+
+}  // namespace nocterra

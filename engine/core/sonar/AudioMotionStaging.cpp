@@ -1,0 +1,363 @@
+#include "engine/core/sonar/AudioMotionStaging.h"
+
+#include "engine/core/sonar/AudioStageNormalization.h"
+#include "engine/core/sonar/SonarText.h"
+#include "platform/calendar/Calendar.h"
+#include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nocterra {
+
+using platform::Date;
+using platform::TimeInterval;
+using Stage = NocterraSleepStage;
+
+namespace {
+
+constexpr TimeInterval kWindow = 300.0;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string num(double value) { return sonartext::number(value); }
+std::string stageName(Stage stage) {
+  switch (stage) {
+    case Stage::deep: return "deep";
+    case Stage::light: return "light";
+    case Stage::rem: return "rem";
+    case Stage::awake: return "awake";
+  }
+  return "unknown";
+}
+
+// The manager's time formatter: "yyyy-MM-dd-HH:mm" in the current time zone.
+std::string formatted(Date date) {
+  static const platform::DateFormatter formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH:mm");
+  return formatter.string(date);
+}
+
+// Largest or smallest by a scan that keeps the first value and replaces it only by a strictly
+// larger (smaller) one, so a leading not-a-number stays.
+double scanLargest(const std::vector<double>& values) {
+  double result = values[0];
+  for (const double v : values) {
+    if (v > result) result = v;
+  }
+  return result;
+}
+double scanSmallest(const std::vector<double>& values) {
+  double result = values[0];
+  for (const double v : values) {
+    if (v < result) result = v;
+  }
+  return result;
+}
+
+// Element ⌊n / 2⌋ of the values sorted ascending; not-a-number values sort last.
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end(), [](double a, double b) {
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return a < b;
+  });
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+std::string stageEntryDescription(const NocterraSleepStageEntry& entry) {
+  return "NocterraSleepStageEntry(timestamp: " + sonartext::dateDescription(entry.timestamp) +
+         ", sleepStage: " + stageName(entry.sleepStage) +
+         ", soundLevel: " + platform::text::describeFloat(entry.soundLevel) + ")";
+}
+
+AudioMotionStaging::AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<Date> motionsStartDate,
+                                       EngineLog engineLog)
+    : motionsStartDate_(motionsStartDate), engineLog_(std::move(engineLog)) {
+  signals_.reserve(signals.size());
+  for (const RegisteredSignal& signal : signals) {
+    if (std::isfinite(signal.intensity)) {
+      signals_.push_back(signal);
+    }
+  }
+  sorted_ = std::is_sorted(signals_.begin(), signals_.end(),
+                           [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
+}
+
+void AudioMotionStaging::line(const std::string& text) const { line(text, text); }
+
+void AudioMotionStaging::line(const std::string& console, const std::string& engine) const {
+  sonartext::print(console);
+  if (engineLog_) {
+    engineLog_(engine);
+  }
+}
+
+// The pairs with first <= timestamp <= last, summed in list order. A time-sorted list (the usual
+// case) is searched; any other is scanned whole.
+AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) const {
+  Window w;
+  auto add = [&](const RegisteredSignal& s) {
+    if (w.count == 0) {
+      w.largest = w.smallest = s.intensity;
+    } else {
+      w.largest = std::max(w.largest, s.intensity);
+      w.smallest = std::min(w.smallest, s.intensity);
+    }
+    w.sum += s.intensity;
+    ++w.count;
+  };
+  if (sorted_) {
+    auto begin = std::lower_bound(signals_.begin(), signals_.end(), first,
+                                  [](const RegisteredSignal& s, Date d) { return s.timestamp < d; });
+    for (auto it = begin; it != signals_.end() && !(last < it->timestamp); ++it) {
+      add(*it);
+    }
+  } else {
+    for (const RegisteredSignal& s : signals_) {
+      if (!(s.timestamp < first) && !(last < s.timestamp)) {
+        add(s);
+      }
+    }
+  }
+  return w;
+}
+
+std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculateSleepStages(
+    std::optional<Date> until, std::optional<Date> from, double p) const {
+  line("[NT] [Audio Analysis] - Call to calculate stages");
+  if (signals_.empty()) {
+    return std::nullopt;
+  }
+
+  {
+    double largest = signals_[0].intensity;
+    double total = 0.0;
+    std::vector<double> intensities;
+    intensities.reserve(signals_.size());
+    for (const RegisteredSignal& s : signals_) {
+      if (s.intensity > largest) largest = s.intensity;
+      total += s.intensity;
+      intensities.push_back(s.intensity);
+    }
+    const double count = static_cast<double>(signals_.size());
+    const double average = total / count;
+    std::nth_element(intensities.begin(), intensities.begin() + static_cast<std::ptrdiff_t>(intensities.size() / 2),
+                     intensities.end(), std::greater<>());
+    const double middle = intensities[intensities.size() / 2];
+    double squares = 0.0;
+    for (const RegisteredSignal& s : signals_) {
+      squares += (s.intensity - average) * (s.intensity - average);
+    }
+    const double variance = squares / count;
+    line("[NT] [Audio Analysis] - max intensity " + num(largest) + " average " + num(average) + " median " +
+         num(middle) + " variance " + num(variance) + " stdDeviation " + num(std::sqrt(variance)));
+  }
+
+  const Date end = until ? *until : platform::currentClock().now();
+  std::vector<NocterraSleepStageEntry> entries;
+  entries.emplace_back(from ? *from : signals_[0].timestamp, Stage::awake, 0);
+
+  if (!motionsStartDate_) {
+    return std::nullopt;
+  }
+  const Date t0 = *motionsStartDate_;
+  line("[NT] [Audio Analysis] - Reqeusting sleep stages from " + formatted(t0) + " to " + formatted(end));
+
+  std::vector<double> sums;
+  std::vector<double> averages;
+  for (std::size_t k = 0;; ++k) {
+    const Date s = t0 + kWindow + static_cast<double>(k) * kWindow;
+    if (!(s < end - kWindow)) break;
+    const Window w = window(s, s + kWindow);
+    sums.push_back(w.sum);
+    averages.push_back(w.count == 0 ? kNaN : w.sum / static_cast<double>(w.count));
+  }
+  if (sums.empty()) {
+    return std::nullopt;
+  }
+  const double maxSum = scanLargest(sums);
+  const double minSum = scanSmallest(sums);
+  const double medianSum = median(sums);
+  const double maxAvg = scanLargest(averages);
+  const double minAvg = scanSmallest(averages);
+  const double medianAvg = median(averages);
+  line("[NT] [Audio Analysis] WINDOW AGGREGATE ANALYSIS:\nMAX SUM: " + num(maxSum) + "\nMIN SUM: " + num(minSum) +
+       "\nMEDIAN SUM:" + num(medianSum) + "\nMAX AVG: " + num(maxAvg) + "\nMIN AVG: " + num(minAvg) +
+       "\nMEDIAN AVG: " + num(medianAvg));
+
+  Stage stage = Stage::awake;
+  Date stageStart = t0;
+  Date lastREMEnd = t0;
+  TimeInterval remTotal = 0.0;
+  int remPeriods = 0;
+  double prevSum = 0.0, prevAvg = 0.0, prevMax = 0.0, prevRange = 0.0;
+  const TimeInterval night = end - t0;
+
+  for (std::size_t k = 0;; ++k) {
+    const Date t = t0 + static_cast<double>(k) * kWindow;
+    if (!(t < end)) break;
+    line("[NT] [Audio Analysis] - Examining interval from " + formatted(t) + " to " + formatted(t + kWindow));
+
+    const Window w = window(t, t + kWindow);
+    const double S = w.sum;
+    const double A = w.count == 0 ? kNaN : w.sum / static_cast<double>(w.count);
+    const double M = w.count == 0 ? 0.0 : w.largest;
+    const double m = w.count == 0 ? 0.0 : w.smallest;
+    const double R = M - m;
+    const double dS = std::fabs(S - prevSum) / prevSum;
+    const double dA = std::fabs(A - prevAvg) / prevAvg;
+    const TimeInterval elapsed = t - t0;
+    const TimeInterval inStage = t - stageStart;
+    const TimeInterval sinceREM = t - lastREMEnd;
+    const double pct = elapsed / night;
+
+    line("[NT] [Audio Analysis] - Sum Intensity " + num(S) + "\nCompared to max " + num(S / maxSum) +
+         "\nCompared to min " + num(S / minSum) + "\nCompared to median: " + num(S / medianSum));
+    line("[NT] [Audio Analysis] - Avg Intensity " + num(A) + "\nCompared to max " + num(A / maxAvg) +
+         "\nCompared to min " + num(A / minAvg) + "\nCompared to median: " + num(A / medianAvg));
+    line("[NT] [Audio Analysis] - WINDOW - Max Intensity " + num(M) + " min " + num(m) + " range " + num(R));
+    line("[NT] [Audio Analysis] - Diff average " + num(dA) + " diff sum " + num(dS));
+
+    auto nextDeeper = [&]() {
+      sonartext::print("[NT] [Audio analysis] next deeper after " + stageName(stage) + " for " +
+                       sonartext::dateDescription(t) + " for session " + sonartext::dateDescription(t0) + " -> " +
+                       sonartext::dateDescription(end) + " with percent in session " + num(pct));
+      Stage result = Stage::light;
+      if (stage == Stage::deep) {
+        result = Stage::deep;
+      } else if (stage == Stage::light) {
+        result = pct >= 0.85 ? Stage::light : Stage::deep;
+      }
+      sonartext::print("[NT] [Audio Analysis] - Next deeper returning " + stageName(result));
+      return result;
+    };
+    const Stage lighter = stage == Stage::awake ? Stage::awake : Stage::light;
+
+    const bool significant = dS > 0.1 || dA > 0.1;
+    const bool lowActivity = (S < (1 + p) * minSum || A < (1 + p) * minAvg) && elapsed > 3600 &&
+                             stage != Stage::awake && sinceREM > 2100;
+    bool insertREM = false;
+    Stage next = stage;
+    if (S > 2 * medianSum && A > 2 * medianAvg) {
+      line("[NT] [Audio Analysis] - Awake from sum intensity");
+      next = Stage::awake;
+      insertREM = stage == Stage::deep;
+    } else if (lowActivity && stage == Stage::rem && inStage > 1800) {
+      line("[NT] [Audio Analysis] - REM exhausted - switching to light",
+           "[NT] [Audio Analysis] -REM exhausted - switching to light");
+      next = Stage::light;
+    } else if (lowActivity) {
+      line("[NT] [Audio Analysis] - REM from low sum intensity");
+      next = Stage::rem;
+    } else if (significant && S > prevSum && A > prevAvg) {
+      line("[NT] [Audio Analysis] - Significant change: Next lighter");
+      next = lighter;
+    } else if (significant && S < prevSum && A < prevAvg && stage == Stage::rem && inStage > 1200) {
+      line("[NT] [Audio Analysis] - Significant Change: REM exhausted - switching to light",
+           "[NT] [Audio Analysis] Significant Change: REM exhausted - switching to light");
+      next = Stage::light;
+    } else if (significant && S < prevSum && A < prevAvg) {
+      line("[NT] [Audio Analysis] - Significant change: Next deeper");
+      next = nextDeeper();
+    } else if (significant) {
+      // A mixed change: the next deeper stage, as its lines announce.
+      line("[NT] [Audio Analysis] - Significant mixed change: next deeper",
+           "[NT] [Audio Analysis] - Significant change: next deeper");
+      next = nextDeeper();
+    } else if (stage == Stage::rem && inStage > 1800) {
+      line("[NT] [Audio Analysis] - Insignificant change: REM exhausted - switching to light");
+      next = Stage::light;
+    } else if (R >= 2000) {
+      if (M <= prevMax && R <= prevRange) {
+        next = nextDeeper();
+      }
+    } else if (stage == Stage::deep && elapsed > 3600 && sinceREM > 2100) {
+      line("[NT] [Audio Analysis] - Insignificant change: Low intensity range - switching to REM");
+      next = Stage::rem;
+    } else if (M < prevMax && R < prevRange) {
+      line("[NT] [Audio Analysis] - Insignificant change: Low intensity range - next deeper");
+      next = nextDeeper();
+    } else if ((M > prevMax || R > prevRange) && pct > 0.7 && inStage > 1200) {
+      line("[NT] [Audio Analysis] - Insignificant change: Low intensity range - REM");
+      next = Stage::rem;
+    } else if (M > prevMax || R > prevRange) {
+      line("[NT] [Audio Analysis] - Insignificant change: Low intensity range");
+      next = lighter;
+    }
+
+    if (insertREM) {
+      // An awakening straight from deep passes through REM: a deep run of at most 600 s becomes
+      // REM, a longer one gets a 599 s REM period before the awakening.
+      const Date lastTS = entries.back().timestamp;
+      if (t - lastTS <= 600) {
+        entries.back() = NocterraSleepStageEntry(lastTS, Stage::rem, 0);
+      } else {
+        entries.emplace_back(t - 600.0, Stage::deep, 0);
+        entries.emplace_back(t - 599.0, Stage::rem, 0);
+        stageStart = t - 599.0;
+      }
+      stage = Stage::rem;
+    }
+    if (next != stage) {
+      line("[NT] Transitioning from " + stageName(stage) + " to " + stageName(next));
+      entries.emplace_back(t - 1.0, stage, 0);
+      entries.emplace_back(t, next, 0);
+      if (stage == Stage::rem) {
+        remTotal += t - stageStart;
+        remPeriods += 1;
+        lastREMEnd = t;
+        line("[NT] [Audio Analysis] Closing REM - Total REM duration " + num(remTotal) + " in " +
+             std::to_string(remPeriods) + " periods");
+      }
+      stageStart = t;
+    }
+    stage = next;
+    line("[NT] [Audio Analysis] Interval marked as " + stageName(stage));
+    prevSum = S;
+    prevAvg = A;
+    prevMax = M;
+    prevRange = R;
+  }
+
+  entries.emplace_back(end, stage, 0);
+  std::vector<NocterraSleepStageEntry> normalised = normalizeSleepStages(entries);
+  if (auto rerun = validateREM(t0, end, p, remTotal)) {
+    return rerun;
+  }
+  return normalised;
+}
+
+std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::validateREM(Date from, Date to, double p,
+                                                                                    TimeInterval timeInREM) const {
+  if (p >= 0.5) {
+    return std::nullopt;
+  }
+  if (timeInREM >= 0.15 * (to - from)) {
+    return std::nullopt;
+  }
+  line("[NT] [Audio Analysis] - REM validation: immobility " + num(p) + " timeInREM: " + num(timeInREM));
+  return calculateSleepStages(to, from, p + 0.15);
+}
+
+std::optional<NocterraSleepStageEntry> AudioMotionStaging::currentSleepStage(Date) const {
+  if (engineLog_) {
+    engineLog_("User appears asleep check");
+  }
+  const auto entries = calculateSleepStages(std::nullopt, std::nullopt, 0.0);
+  if (!entries) {
+    return std::nullopt;
+  }
+  for (auto it = entries->rbegin(); it != entries->rend(); ++it) {
+    if (it->sleepStage != Stage::awake) {
+      if (engineLog_) {
+        engineLog_("Returning: " + stageEntryDescription(*it));
+      }
+      return *it;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace nocterra

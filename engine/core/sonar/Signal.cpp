@@ -1,0 +1,70 @@
+#include "engine/core/sonar/Signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nocterra {
+
+double Signal::sum() const {
+  double total = 0.0;
+  for (const double value : buffer) {
+    total += value;
+  }
+  return total;
+}
+
+SignalStatistics Signal::statistics() const {
+  SignalStatistics stats;
+  stats.sum = sum();
+  if (buffer.empty()) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    stats.mean = stats.largest = stats.standardDeviation = nan;
+    return stats;
+  }
+  const double n = static_cast<double>(buffer.size());
+  stats.mean = stats.sum / n;
+  stats.largest = *std::max_element(buffer.begin(), buffer.end());
+  double squares = 0.0;
+  for (const double value : buffer) {
+    squares += (value - stats.mean) * (value - stats.mean);
+  }
+  stats.standardDeviation = std::sqrt(squares / n);
+  return stats;
+}
+
+namespace {
+
+bool withinTwice(double a, double b) {
+  return std::fabs(a - b) / std::min(a, b) < 2.0;
+}
+
+}  // namespace
+
+bool operator==(const Signal& a, const Signal& b) {
+  if (a.buffer.empty() || b.buffer.empty()) {
+    return false;
+  }
+  const SignalStatistics x = a.statistics();
+  const SignalStatistics y = b.statistics();
+  return withinTwice(x.sum, y.sum) && withinTwice(x.mean, y.mean) &&
+         withinTwice(x.standardDeviation, y.standardDeviation);
+}
+
+bool operator<(const Signal& a, const Signal& b) {
+  if (a.buffer.empty() || b.buffer.empty()) {
+    return false;
+  }
+  const SignalStatistics x = a.statistics();
+  const SignalStatistics y = b.statistics();
+  return x.sum < y.sum && x.mean < y.mean && x.largest < y.largest;
+}
+
+void SignalAccumulation::append(const Signal& signal) {
+  for (const double value : signal.buffer) {
+    sum += value;
+  }
+  count += signal.buffer.size();
+}
+
+}  // namespace nocterra

@@ -1,0 +1,15 @@
+// Vectorised scans over the microphone history, internal to the sonar's echo processing.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace nocterra::signalkernels {
+
+// The largest value of a non-empty list (comparisons with greater-than, as a plain scan does).
+double largest(std::span<const double> values);
+
+// The first index whose value is strictly greater than `threshold`, or the list's size.
+std::size_t firstAbove(std::span<const double> values, double threshold);
+
+}  // namespace nocterra::signalkernels

@@ -1,0 +1,35 @@
+#include "platform/audio/AudioFormat.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace platform::audio {
+
+std::string AudioFormat::description() const {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "<AudioFormat: %u ch, %g Hz, Float32, %s>", channelCount, sampleRate,
+                interleaved ? "interleaved" : "non-interleaved");
+  return buffer;
+}
+
+AudioPCMBuffer::AudioPCMBuffer(AudioFormat format, std::uint32_t frameCapacity)
+    : format_(format), frameCapacity_(frameCapacity), channels_(format.channelCount == 0 ? 1 : format.channelCount) {
+  for (auto& channel : channels_) channel.assign(frameCapacity, 0.0f);
+}
+
+void AudioPCMBuffer::setFrameLength(std::uint32_t length) {
+  assert(length <= frameCapacity_ && "frame length within the capacity");
+  frameLength_ = length;
+}
+
+float* AudioPCMBuffer::channelData(std::uint32_t channel) {
+  assert(channel < channels_.size() && "channel of the format");
+  return channels_[channel].data();
+}
+
+const float* AudioPCMBuffer::channelData(std::uint32_t channel) const {
+  assert(channel < channels_.size() && "channel of the format");
+  return channels_[channel].data();
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,424 @@
+#include "platform/calendar/Calendar.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::string toUtf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+UDate toUDate(Date date) { return date.timeIntervalSince1970() * 1000.0; }
+Date fromUDate(UDate udate) { return Date::fromUnix(udate / 1000.0); }
+
+std::unique_ptr<icu::TimeZone> icuZone(const TimeZone& zone) {
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(fromUtf8(zone.identifier())));
+}
+
+struct Injected {
+  std::mutex mutex;
+  std::optional<TimeZone> zone;
+  std::optional<Locale> locale;
+  std::optional<Calendar> calendar;
+};
+Injected& injected() {
+  static auto* shared = new Injected();  // process lifetime: read by formatters until exit
+  return *shared;
+}
+
+// A lenient ICU calendar for the calendar's system and zone that resolves a skipped wall time to
+// the first valid instant after it and a repeated one to its first occurrence.
+std::unique_ptr<icu::Calendar> icuCalendar(const Calendar& calendar, const TimeZone& zone) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto result = std::make_unique<icu::GregorianCalendar>(icuZone(zone).release(), icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) {
+    return nullptr;
+  }
+  result->setLenient(true);
+  result->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  result->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+  if (calendar.identifier() == Calendar::Identifier::iso8601) {
+    result->setFirstDayOfWeek(UCAL_MONDAY);
+    result->setMinimalDaysInFirstWeek(4);
+  } else {
+    result->setFirstDayOfWeek(UCAL_SUNDAY);
+    result->setMinimalDaysInFirstWeek(1);
+  }
+  return result;
+}
+
+UCalendarDateFields fieldOf(CalendarUnit unit) {
+  switch (unit) {
+    case CalendarUnit::era:
+      return UCAL_ERA;
+    case CalendarUnit::year:
+      return UCAL_YEAR;
+    case CalendarUnit::month:
+      return UCAL_MONTH;
+    case CalendarUnit::day:
+      return UCAL_DATE;
+    case CalendarUnit::hour:
+      return UCAL_HOUR_OF_DAY;
+    case CalendarUnit::minute:
+      return UCAL_MINUTE;
+    case CalendarUnit::second:
+      return UCAL_SECOND;
+    case CalendarUnit::weekday:
+      return UCAL_DAY_OF_WEEK;
+  }
+  return UCAL_DATE;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TimeZone
+
+std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
+  if (identifier.empty()) {
+    return std::nullopt;
+  }
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(identifier)));
+  icu::UnicodeString id;
+  zone->getID(id);
+  if (id == icu::UnicodeString(u"Etc/Unknown")) {
+    return std::nullopt;
+  }
+  return TimeZone(std::string(identifier));
+}
+
+TimeZone TimeZone::gmt() { return TimeZone("GMT"); }
+
+TimeZone TimeZone::forSecondsFromGMT(int seconds) {
+  if (seconds == 0) {
+    return gmt();
+  }
+  const int magnitude = std::abs(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "GMT%c%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 3600, magnitude / 60 % 60);
+  return TimeZone(text);
+}
+
+TimeZone TimeZone::current() {
+  {
+    std::lock_guard lock(injected().mutex);
+    if (injected().zone) {
+      return *injected().zone;
+    }
+  }
+  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+  icu::UnicodeString id;
+  host->getID(id);
+  auto zone = named(toUtf8(id));
+  return zone ? *zone : gmt();
+}
+
+void TimeZone::setCurrent(std::optional<TimeZone> zone) {
+  std::lock_guard lock(injected().mutex);
+  injected().zone = std::move(zone);
+}
+
+int TimeZone::secondsFromGMT(Date at) const {
+  auto zone = icuZone(*this);
+  int32_t raw = 0;
+  int32_t dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone->getOffset(toUDate(at), false, raw, dst, status);
+  return U_SUCCESS(status) ? (raw + dst) / 1000 : 0;
+}
+
+bool TimeZone::isDaylightSavingTime(Date at) const {
+  auto zone = icuZone(*this);
+  int32_t raw = 0;
+  int32_t dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone->getOffset(toUDate(at), false, raw, dst, status);
+  return U_SUCCESS(status) && dst != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale
+
+Locale Locale::current() {
+  {
+    std::lock_guard lock(injected().mutex);
+    if (injected().locale) {
+      return *injected().locale;
+    }
+  }
+  return Locale(icu::Locale::getDefault().getName());
+}
+
+void Locale::setCurrent(std::optional<Locale> locale) {
+  std::lock_guard lock(injected().mutex);
+  injected().locale = std::move(locale);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calendar
+
+Calendar::Calendar(Identifier identifier, std::optional<TimeZone> zone, std::optional<Locale> locale)
+    : identifier_(identifier), zone_(std::move(zone)), locale_(std::move(locale)) {}
+
+Calendar Calendar::current() {
+  std::lock_guard lock(injected().mutex);
+  if (injected().calendar) {
+    return *injected().calendar;
+  }
+  return Calendar(Identifier::gregorian);
+}
+
+void Calendar::setCurrent(std::optional<Calendar> calendar) {
+  std::lock_guard lock(injected().mutex);
+  injected().calendar = std::move(calendar);
+}
+
+DateComponents Calendar::components(Date date, std::optional<TimeZone> zone) const {
+  const TimeZone in = zone ? *zone : timeZone();
+  DateComponents result;
+  result.timeZone = in;
+  auto calendar = icuCalendar(*this, in);
+  if (!calendar) {
+    return result;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(toUDate(date), status);
+  auto get = [&](UCalendarDateFields field) { return calendar->get(field, status); };
+  result.era = get(UCAL_ERA);
+  result.year = get(UCAL_YEAR);
+  result.month = get(UCAL_MONTH) + 1;
+  result.day = get(UCAL_DATE);
+  result.hour = get(UCAL_HOUR_OF_DAY);
+  result.minute = get(UCAL_MINUTE);
+  result.second = get(UCAL_SECOND);
+  result.weekday = get(UCAL_DAY_OF_WEEK);
+  const double seconds = date.timeIntervalSinceReferenceDate();
+  result.nanosecond = static_cast<int>(std::floor((seconds - std::floor(seconds)) * 1e9));
+  if (U_FAILURE(status)) {
+    DateComponents empty;
+    empty.timeZone = in;
+    return empty;
+  }
+  return result;
+}
+
+int Calendar::component(CalendarUnit unit, Date date) const {
+  auto calendar = icuCalendar(*this, timeZone());
+  if (!calendar) {
+    return 0;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(toUDate(date), status);
+  int value = calendar->get(fieldOf(unit), status);
+  if (unit == CalendarUnit::month) {
+    ++value;
+  }
+  return U_SUCCESS(status) ? value : 0;
+}
+
+std::optional<Date> Calendar::date(const DateComponents& c) const {
+  auto calendar = icuCalendar(*this, c.timeZone ? *c.timeZone : timeZone());
+  if (!calendar) {
+    return std::nullopt;
+  }
+  calendar->clear();
+  if (c.era) {
+    calendar->set(UCAL_ERA, *c.era);
+  }
+  calendar->set(UCAL_YEAR, c.year.value_or(1));
+  calendar->set(UCAL_MONTH, c.month.value_or(1) - 1);
+  calendar->set(UCAL_DATE, c.day.value_or(1));
+  calendar->set(UCAL_HOUR_OF_DAY, c.hour.value_or(0));
+  calendar->set(UCAL_MINUTE, c.minute.value_or(0));
+  calendar->set(UCAL_SECOND, c.second.value_or(0));
+  calendar->set(UCAL_MILLISECOND, 0);
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate udate = calendar->getTime(status);
+  if (U_FAILURE(status)) {
+    return std::nullopt;
+  }
+  return fromUDate(udate) + c.nanosecond.value_or(0) / 1e9;
+}
+
+std::optional<Date> Calendar::dateBySettingHour(int hour, int minute, int second, Date of) const {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  DateComponents day = components(of);
+  day.hour = hour;
+  day.minute = minute;
+  day.second = second;
+  day.nanosecond = 0;
+  return date(day);
+}
+
+Date Calendar::startOfDay(Date date) const { return dateBySettingHour(0, 0, 0, date).value_or(date); }
+
+std::optional<Date> Calendar::dateByAdding(CalendarUnit unit, int value, Date to) const {
+  auto calendar = icuCalendar(*this, timeZone());
+  if (!calendar) {
+    return std::nullopt;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const double fraction = to.timeIntervalSinceReferenceDate() - std::floor(to.timeIntervalSinceReferenceDate());
+  calendar->setTime(toUDate(Date(std::floor(to.timeIntervalSinceReferenceDate()))), status);
+  calendar->add(fieldOf(unit), value, status);
+  const UDate udate = calendar->getTime(status);
+  if (U_FAILURE(status)) {
+    return std::nullopt;
+  }
+  return fromUDate(udate) + fraction;
+}
+
+bool Calendar::isDate(Date a, Date inSameDayAs) const {
+  const auto x = components(a);
+  const auto y = components(inSameDayAs);
+  return x.era == y.era && x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DateFormatter
+
+struct DateFormatter::Impl {
+  std::mutex mutex;
+  std::unique_ptr<icu::SimpleDateFormat> format;  // null when both styles are none
+  std::optional<TimeZone> zone;                    // absent: follow the current zone at each call
+};
+
+namespace {
+
+icu::DateFormat::EStyle icuStyle(DateStyle style) {
+  switch (style) {
+    case DateStyle::none:
+      return icu::DateFormat::kNone;
+    case DateStyle::shortStyle:
+      return icu::DateFormat::kShort;
+    case DateStyle::mediumStyle:
+      return icu::DateFormat::kMedium;
+    case DateStyle::longStyle:
+      return icu::DateFormat::kLong;
+    case DateStyle::fullStyle:
+      return icu::DateFormat::kFull;
+  }
+  return icu::DateFormat::kNone;
+}
+
+// Points the formatter at its zone for one call; the caller holds the formatter's lock.
+void applyZone(DateFormatter::Impl& impl) {
+  const TimeZone zone = impl.zone ? *impl.zone : TimeZone::current();
+  impl.format->adoptTimeZone(icuZone(zone).release());
+}
+
+}  // namespace
+
+DateFormatter DateFormatter::withFormat(std::string pattern, std::optional<TimeZone> zone) {
+  auto impl = std::make_shared<Impl>();
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale posix("en_US_POSIX");
+  impl->format = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), posix, status);
+  if (U_FAILURE(status)) {
+    impl->format.reset();
+  } else {
+    UErrorCode calendarStatus = U_ZERO_ERROR;
+    auto gregorian = std::make_unique<icu::GregorianCalendar>(posix, calendarStatus);
+    if (U_SUCCESS(calendarStatus)) {
+      impl->format->adoptCalendar(gregorian.release());
+    }
+    impl->format->setLenient(false);
+  }
+  impl->zone = std::move(zone);
+  return DateFormatter(std::move(impl));
+}
+
+DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle, std::optional<Locale> locale,
+                                        std::optional<TimeZone> zone) {
+  auto impl = std::make_shared<Impl>();
+  impl->zone = std::move(zone);
+  if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) {
+    return DateFormatter(std::move(impl));
+  }
+  const icu::Locale icuLocale((locale ? *locale : Locale::current()).identifier().c_str());
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale));
+  if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get())) {
+    format.release();
+    impl->format.reset(simple);
+  }
+  return DateFormatter(std::move(impl));
+}
+
+DateFormatter DateFormatter::withTemplate(std::string skeleton, std::optional<Locale> locale,
+                                          std::optional<TimeZone> zone) {
+  auto impl = std::make_shared<Impl>();
+  impl->zone = std::move(zone);
+  const icu::Locale icuLocale((locale ? *locale : Locale::current()).identifier().c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icuLocale, status));
+  if (U_SUCCESS(status)) {
+    const icu::UnicodeString pattern = generator->getBestPattern(fromUtf8(skeleton), status);
+    if (U_SUCCESS(status)) {
+      impl->format = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
+      if (U_FAILURE(status)) {
+        impl->format.reset();
+      }
+    }
+  }
+  return DateFormatter(std::move(impl));
+}
+
+std::string DateFormatter::string(Date date) const {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->format) {
+    return "";
+  }
+  applyZone(*impl_);
+  icu::UnicodeString text;
+  impl_->format->format(toUDate(date), text);
+  return toUtf8(text);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->format) {
+    return std::nullopt;
+  }
+  applyZone(*impl_);
+  const icu::UnicodeString input = fromUtf8(text);
+  icu::ParsePosition position(0);
+  const UDate udate = impl_->format->parse(input, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+    return std::nullopt;
+  }
+  return fromUDate(udate);
+}
+
+std::string DateFormatter::pattern() const {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->format) {
+    return "";
+  }
+  icu::UnicodeString pattern;
+  impl_->format->toPattern(pattern);
+  return toUtf8(pattern);
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "engine/core/sonar/SignalAnalysis.h"
+
+#include "engine/core/sonar/ChirpGenerator.h"
+#include "tests/engine/core/sonar/SonarFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace nocterra {
+namespace {
+
+TEST(SignalAnalysisTest, RampSineAndPower) {
+  const std::vector<double> ramp = RampGeneratorAnalysis::ramp(1200, 68, 1295);
+  ASSERT_EQ(ramp.size(), 1200u);
+  EXPECT_EQ(ramp[0], 68.0);
+  EXPECT_EQ(ramp[1], 68.0 + 1227.0 / 1199.0);
+  EXPECT_DOUBLE_EQ(ramp[1199], 1295.0);
+  EXPECT_EQ(RampGeneratorAnalysis::ramp(240, 0, 0.005)[1], 0.005 / 239.0);
+  EXPECT_TRUE(RampGeneratorAnalysis::ramp(0, 1, 2).empty());
+  EXPECT_EQ(RampGeneratorAnalysis::ramp(1, 3, 9), std::vector<double>{3.0});
+
+  const std::vector<double> degrees = SinAnalysis::sine({0.0, 90.0, 30.0}, true);
+  EXPECT_EQ(degrees[0], 0.0);
+  EXPECT_DOUBLE_EQ(degrees[1], 1.0);
+  EXPECT_DOUBLE_EQ(degrees[2], 0.5);
+  EXPECT_DOUBLE_EQ(SinAnalysis::sine({M_PI / 2}, false)[0], 1.0);
+  EXPECT_EQ(PowerAnalysis::power({16.0, 0.0, 2.0}, 0.25), (std::vector<double>{2.0, 0.0, std::pow(2.0, 0.25)}));
+  EXPECT_TRUE(PowerAnalysis::power({}, 2.0).empty());
+}
+
+TEST(SignalAnalysisTest, CrosscorrelationLengthsAndValues) {
+  struct Case {
+    std::vector<double> x, y, expected;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4}, {1, 1}, {1.5, 2.5}},           // not reversed, divided by N
+      {{1, 1}, {1, 2, 3, 4}, {1.5, 2.5}},           // the longer list is the signal
+      {{1, 2, 3, 4, 5}, {0, 2}, {4.0 / 3, 6.0 / 3, 8.0 / 3}},
+      {{1, 2, 3}, {4, 5, 6}, {}},                    // equal lengths
+      {{1, 2, 3}, {}, {0, 0, 0}},                    // empty kernel: N zeros
+      {{1, 2, 3, 4, 5, 6, 7}, {2, 0, 0, 2}, {(1 + 4) * 2.0 / 3, (2 + 5) * 2.0 / 3, (3 + 6) * 2.0 / 3}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> result = CrosscorrelationAnalysis::crosscorrelation(c.x, c.y);
+    ASSERT_EQ(result.size(), c.expected.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+      EXPECT_DOUBLE_EQ(result[i], c.expected[i]) << "value " << i;
+    }
+  }
+  EXPECT_EQ(CrosscorrelationAnalysis::crosscorrelation(std::vector<double>(9000, 1.0), std::vector<double>(7500, 1.0)).size(),
+            1500u);
+}
+
+// The folded form against every tap in order: the chirp train (five equal runs) and a kernel whose
+// runs all differ, on a noisy history.
+TEST(SignalAnalysisTest, CrosscorrelationEqualsTheDirectForm) {
+  ChirpGenerator generator(0.05, 1.0, 0.05f);
+  const std::vector<double> train = generator.scaledChirp();
+  std::vector<double> irregular(700, 0.0);
+  for (std::size_t i = 0; i < irregular.size(); ++i) {
+    irregular[i] = (i % 50 < 7) ? 0.0 : std::sin(0.37 * static_cast<double>(i * i));
+  }
+  for (const auto& kernel : {train, irregular}) {
+    const std::vector<double> signal = testing::syntheticHistory(train, 9000, 300, {{400, 0.4}}, 0.01, 7);
+    const std::vector<double> fast = CrosscorrelationAnalysis::crosscorrelation(signal, kernel);
+    const std::vector<double> direct = testing::directCrosscorrelation(signal, kernel);
+    ASSERT_EQ(fast.size(), direct.size());
+    double peak = 0.0;
+    for (const double v : direct) {
+      peak = std::max(peak, std::fabs(v));
+    }
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      ASSERT_NEAR(fast[i], direct[i], 1e-12 * peak) << "lag " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nocterra

@@ -1,0 +1,7 @@
+cmake_minimum_required(VERSION 3.25)
+project(NocterraHost LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+find_package(NocterraiOS 0.1 REQUIRED)
+add_executable(host main.cpp)
+target_link_libraries(host PRIVATE NocterraiOS::NocterraiOS)

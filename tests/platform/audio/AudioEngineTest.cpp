@@ -1,0 +1,185 @@
+#include "AudioTestSupport.h"
+
+#include "platform/audio/AudioEngine.h"
+
+#include <cmath>
+
+namespace platform::audio {
+namespace {
+
+using testing::AudioTest;
+using testing::ScriptedBackend;
+
+const AudioFormat kMono48k = AudioFormat::standard(48000, 1);
+
+struct Delivered {
+  std::vector<float> samples;
+  Date when;
+};
+
+class AudioEngineTest : public AudioTest {
+ protected:
+  AudioEngineTest() { AudioSession::sharedInstance().setBackend(backend); }
+
+  // The microphone tapped through `through` (the input itself when null).
+  void tapMicrophone(std::shared_ptr<AudioNode> through = nullptr, std::uint32_t size = 4800) {
+    if (through) {
+      engine.attach(through);
+      engine.connect(engine.inputNode(), through, kMono48k);
+    } else {
+      through = engine.inputNode();
+    }
+    through->installTap(0, size, kMono48k, [this](const AudioPCMBuffer& buffer, Date when) {
+      delivered.push_back({std::vector<float>(buffer.channelData(0), buffer.channelData(0) + buffer.frameLength()), when});
+    });
+  }
+
+  std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+  AudioEngine engine;
+  std::vector<Delivered> delivered;
+};
+
+TEST_F(AudioEngineTest, TapDeliversMicrophoneBuffersEveryTenthOfASecondInOrder) {
+  backend->microphoneSignal = [](std::size_t i) { return static_cast<float>(i); };
+  tapMicrophone();
+  const Date start = sim.now();
+  ASSERT_TRUE(engine.start().ok());
+  EXPECT_TRUE(engine.isRunning());
+  sim.fastForwardBy(0.05);
+  EXPECT_TRUE(delivered.empty());  // the first buffer is delivered once its span has passed
+  sim.fastForwardBy(0.95);
+  ASSERT_EQ(delivered.size(), 10u);
+  for (std::size_t b = 0; b < delivered.size(); ++b) {
+    ASSERT_EQ(delivered[b].samples.size(), 4800u);
+    EXPECT_EQ(delivered[b].samples.front(), static_cast<float>(b * 4800));
+    EXPECT_NEAR(delivered[b].when - start, 0.1 * static_cast<double>(b), 1e-6);
+  }
+  engine.stop();
+  EXPECT_FALSE(engine.isRunning());
+  sim.fastForwardBy(1.0);
+  EXPECT_EQ(delivered.size(), 10u);
+}
+
+TEST_F(AudioEngineTest, TapBufferSizesNeedNotMatchTheCycle) {
+  tapMicrophone(nullptr, 7000);
+  ASSERT_TRUE(engine.start().ok());
+  sim.fastForwardBy(1.0);  // 48 000 frames: six whole buffers of 7 000
+  ASSERT_EQ(delivered.size(), 6u);
+  EXPECT_NEAR(delivered[1].when - delivered[0].when, 7000 / 48000.0, 1e-6);
+}
+
+TEST_F(AudioEngineTest, StartRefusals) {
+  tapMicrophone();
+  backend->setMicrophoneBusy(true);
+  EXPECT_EQ(engine.inputNode()->inputFormat(0).channelCount, 0u);
+  auto busy = engine.start();
+  ASSERT_FALSE(busy.ok());
+  EXPECT_NE(busy.error().message.find("in use"), std::string::npos);
+  EXPECT_FALSE(engine.isRunning());
+
+  backend->setMicrophoneBusy(false);
+  ASSERT_TRUE(AudioSession::sharedInstance().setCategory(Category::playback, Mode::defaultMode, 0).ok());
+  auto playbackOnly = engine.start();
+  ASSERT_FALSE(playbackOnly.ok());
+  EXPECT_NE(playbackOnly.error().message.find("category"), std::string::npos);
+
+  ASSERT_TRUE(AudioSession::sharedInstance().setCategory(Category::playAndRecord, Mode::defaultMode, 0).ok());
+  EXPECT_TRUE(engine.start().ok());
+  EXPECT_TRUE(engine.start().ok());  // a second start of a running engine changes nothing
+}
+
+TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
+  AudioSession::sharedInstance().setOutputVolume(0.5f);
+  auto player = std::make_shared<AudioPlayerNode>();
+  engine.attach(player);
+  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  ASSERT_TRUE(engine.start().ok());
+  const struct {
+    double rate;
+    std::size_t playedFrames;  // at 48 000 Hz
+  } cases[] = {{48000, 100}, {24000, 200}, {44000, 110}};
+  for (const auto& c : cases) {
+    backend->speaker.clear();
+    AudioPCMBuffer buffer(AudioFormat::standard(c.rate, 1), 100);
+    buffer.setFrameLength(100);
+    std::fill_n(buffer.channelData(0), 100, 1.0f);
+    player->scheduleBuffer(buffer);
+    player->play();
+    sim.fastForwardBy(0.2);
+    const auto sounding = static_cast<std::size_t>(
+        std::count_if(backend->speaker.begin(), backend->speaker.end(), [](float s) { return s != 0.0f; }));
+    EXPECT_NEAR(static_cast<double>(sounding), static_cast<double>(c.playedFrames), 1.0) << c.rate;
+    EXPECT_FLOAT_EQ(backend->speaker.front(), 0.5f) << c.rate;
+  }
+  player->stop();
+  EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(AudioEngineTest, HighPassEqualiserKeepsOnlyUltrasound) {
+  const struct {
+    double frequency;
+    bool bypass;
+    double minGain, maxGain;
+  } cases[] = {
+      {1000, false, 0, 0.001},  // audible sound is removed
+      {15000, false, 0, 0.5},
+      {21000, false, 0.9, 1.2},  // the chirp's band passes
+      {1000, true, 0.99, 1.01},  // bypassed: unchanged
+  };
+  for (const auto& c : cases) {
+    AudioEngine local;
+    auto eq = std::make_shared<AudioUnitEQ>(1);
+    eq->setBand(0, {AudioUnitEQFilterType::highPass, 19000.0f, 0.5f, 0.0f, c.bypass});
+    local.attach(eq);
+    local.connect(local.inputNode(), eq, kMono48k);
+    std::vector<float> out;
+    eq->installTap(0, 4800, kMono48k, [&](const AudioPCMBuffer& b, Date) {
+      out.insert(out.end(), b.channelData(0), b.channelData(0) + b.frameLength());
+    });
+    backend->microphoneSignal = [f = c.frequency](std::size_t i) {
+      return static_cast<float>(std::sin(2 * M_PI * f * static_cast<double>(i) / 48000.0));
+    };
+    ASSERT_TRUE(local.start().ok());
+    sim.fastForwardBy(0.5);
+    local.stop();
+    double peak = 0;
+    for (std::size_t i = 4800; i < out.size(); ++i) peak = std::max(peak, std::abs(static_cast<double>(out[i])));
+    EXPECT_GE(peak, c.minGain) << c.frequency;
+    EXPECT_LE(peak, c.maxGain) << c.frequency;
+  }
+}
+
+TEST_F(AudioEngineTest, ResetForgetsScheduledSoundAndRestartBuildsFreshCycles) {
+  auto player = std::make_shared<AudioPlayerNode>();
+  engine.attach(player);
+  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  tapMicrophone();
+  ASSERT_TRUE(engine.start().ok());
+  sim.fastForwardBy(0.3);
+  engine.stop();
+  AudioPCMBuffer buffer(kMono48k, 10);
+  buffer.setFrameLength(10);
+  player->scheduleBuffer(buffer);
+  engine.reset();
+  sim.fastForwardBy(5);
+  ASSERT_EQ(delivered.size(), 3u);
+  const Date restart = sim.now();
+  ASSERT_TRUE(engine.start().ok());
+  sim.fastForwardBy(0.1);
+  ASSERT_EQ(delivered.size(), 4u);
+  EXPECT_EQ(delivered.back().when, restart);
+}
+
+TEST_F(AudioEngineTest, DestroyingARunningEngineStopsItsCycles) {
+  {
+    AudioEngine local;
+    local.inputNode()->installTap(0, 4800, kMono48k, [&](const AudioPCMBuffer&, Date) { delivered.push_back({}); });
+    ASSERT_TRUE(local.start().ok());
+    sim.fastForwardBy(0.25);
+  }
+  sim.fastForwardBy(1);
+  EXPECT_EQ(delivered.size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform::audio
