@@ -282,12 +282,18 @@ Measured measure(const TextSpec& spec, const ProposedSize& p) {
   return m;
 }
 
+struct LayoutEntry {
+  PangoLayout* layout;
+};
+
+std::unordered_map<std::string, LayoutEntry>& drawingLayouts() {
+  static auto* cache = new std::unordered_map<std::string, LayoutEntry>();
+  return *cache;
+}
+
 // Layouts kept for drawing: the same texts are drawn frame after frame.
 PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int> lines, double scale) {
-  struct Entry {
-    PangoLayout* layout;
-  };
-  static std::unordered_map<std::string, Entry> cache;
+  auto& cache = drawingLayouts();
   std::string key = spec.key;
   appendDouble(key, width);
   appendDouble(key, lines ? std::optional<double>(*lines) : std::nullopt);
@@ -298,7 +304,7 @@ PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int
     cache.clear();
   }
   PangoLayout* layout = makeLayout(spec, width, lines, scale);
-  cache.emplace(std::move(key), Entry{layout});
+  cache.emplace(std::move(key), LayoutEntry{layout});
   return layout;
 }
 
@@ -535,3 +541,9 @@ Text operator+(const Text& a, const Text& b) {
 }
 
 }  // namespace platform::ui
+
+// Fontconfig keeps the character sets of fonts added to a configuration for the life of the
+// process; they are not ours to free. Leak checkers in every program using the layer skip them.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

@@ -24,7 +24,7 @@ void expectColor(Color actual, Color expected, const std::string& what, double t
   EXPECT_NEAR(actual.a(), expected.a(), tolerance) << what;
 }
 
-TEST(Path, TrimKeepsAFractionOfTheLength) {
+TEST(UiPath, TrimKeepsAFractionOfTheLength) {
   Path circle;
   circle.addEllipse(Rect(0, 0, 100, 100));
   double full = circle.length();
@@ -46,7 +46,7 @@ TEST(Path, TrimKeepsAFractionOfTheLength) {
   EXPECT_NEAR(end->y, 100, 0.5);
 }
 
-TEST(Path, ArcsRunClockwiseOnScreenAndStopAtOneTurn) {
+TEST(UiPath, ArcsRunClockwiseOnScreenAndStopAtOneTurn) {
   struct Case {
     double start, end;
     bool clockwise;
@@ -74,7 +74,7 @@ TEST(Path, ArcsRunClockwiseOnScreenAndStopAtOneTurn) {
   EXPECT_GE(b.minX(), 49.99);
 }
 
-TEST(Drawing, PixelProbesOfFillsOpacityAndLayers) {
+TEST(UiDrawing, PixelProbesOfFillsOpacityAndLayers) {
   Hosted h(ZStack(Alignment::topLeading(),
                   {Rectangle().fill(Color::rgb(1, 0, 0)).frame(20, 20),
                    Rectangle().fill(Color::rgb(0, 0, 1)).frame(10, 10).opacity(0.5),
@@ -89,7 +89,7 @@ TEST(Drawing, PixelProbesOfFillsOpacityAndLayers) {
   EXPECT_FALSE(h->pixel(2, 40, 0, outside));
 }
 
-TEST(Drawing, TrimmedRingDrawsOnlyItsArc) {
+TEST(UiDrawing, TrimmedRingDrawsOnlyItsArc) {
   // A quarter ring from the top, clockwise: the upper-right quadrant only.
   StrokeStyle s;
   s.lineWidth = 10;
@@ -101,7 +101,7 @@ TEST(Drawing, TrimmedRingDrawsOnlyItsArc) {
   EXPECT_LT(probe(h, 1, static_cast<int>(50 + d - 1), static_cast<int>(50 + d - 1)).a(), 0.05) << "lower right";
 }
 
-TEST(Drawing, ConicGradientSweepsClockwiseFromItsAngle) {
+TEST(UiDrawing, ConicGradientSweepsClockwiseFromItsAngle) {
   Gradient g = Gradient::withStops({{Color::rgb(1, 0, 0), 0}, {Color::rgb(0, 0, 1), 1}});
   Hosted h(Rectangle().fill(AngularGradient::conic(g)).frame(100, 100), {100, 100});
   auto at = [&](double degrees) {
@@ -127,7 +127,7 @@ TEST(Drawing, ConicGradientSweepsClockwiseFromItsAngle) {
   expectColor(probe(partial, 1, 60, 12), Color::rgb(1, 0, 0), "before the start", 0.04);
 }
 
-TEST(Drawing, LinearGradientAndTemplateSymbols) {
+TEST(UiDrawing, LinearGradientAndTemplateSymbols) {
   Hosted h(HStack(VerticalAlignment::center, 0,
                   {Rectangle()
                        .fill(LinearGradient{Gradient{Color::rgb(0, 0, 0), Color::rgb(1, 1, 1)}, UnitPoint::leading(),
@@ -139,7 +139,7 @@ TEST(Drawing, LinearGradientAndTemplateSymbols) {
   expectColor(probe(h, 1, 110, 10), Color::rgb(0, 1, 0), "symbol in the foreground colour");
 }
 
-TEST(Drawing, VectorOutputs) {
+TEST(UiDrawing, VectorOutputs) {
   auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_vector";
   std::filesystem::create_directories(dir);
   Hosted h(VStack({Text("Night"), Circle().fill(Color::blue()).frame(20, 20)}), {100, 60});
@@ -160,7 +160,7 @@ TEST(Drawing, VectorOutputs) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Images, AssetsBytesAndBadInput) {
+TEST(UiImages, AssetsBytesAndBadInput) {
   auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_assets";
   std::filesystem::create_directories(dir);
   // An 8x4 pixel asset at 2x: 4x2 points.

@@ -7,7 +7,7 @@
 namespace platform::ui::test {
 namespace {
 
-TEST(Accessibility, BuildsTheTreeFromLabelsTraitsAndGrouping) {
+TEST(UiAccessibility, BuildsTheTreeFromLabelsTraitsAndGrouping) {
   View v = VStack({
       Text("Last night").accessibilityAddTraits(static_cast<AccessibilityTraits>(AccessibilityTrait::header)),
       HStack({Image::systemName("moon.fill"), Text("7 h 45 min")}).accessibilityElement(AccessibilityChildBehavior::combine),
@@ -43,7 +43,7 @@ TEST(Accessibility, BuildsTheTreeFromLabelsTraitsAndGrouping) {
   EXPECT_EQ(lines, expected) << d;
 }
 
-TEST(Accessibility, ProgressAndGaugesReadTheirValue) {
+TEST(UiAccessibility, ProgressAndGaugesReadTheirValue) {
   Hosted h(VStack({ProgressView(0.25), Gauge(kNow - 600, kNow + 1800)}), {300, 300});
   std::string d = h->dumpAccessibility();
   EXPECT_NE(d.find("element \"Progress\" value=\"25%\" traits=updatesFrequently"), std::string::npos) << d;
@@ -61,7 +61,7 @@ View counter() {
   });
 }
 
-TEST(Driver, TapsAndPressesByIdentifier) {
+TEST(UiDriver, TapsAndPressesByIdentifier) {
   Hosted h(counter(), {200, 200});
   ASSERT_TRUE(h->tap("add"));
   ASSERT_TRUE(h->tap("add"));
@@ -79,7 +79,7 @@ TEST(Driver, TapsAndPressesByIdentifier) {
   EXPECT_NE(h->dumpAccessibility().find("traits=button,notEnabled id=off"), std::string::npos) << h->dumpAccessibility();
 }
 
-TEST(Driver, DragsReportTranslationAndMoveTheView) {
+TEST(UiDriver, DragsReportTranslationAndMoveTheView) {
   std::vector<Size> seen;
   View v = WithState<double>(0, [&seen](Binding<double> x) {
     return Circle()
@@ -98,7 +98,7 @@ TEST(Driver, DragsReportTranslationAndMoveTheView) {
   EXPECT_FALSE(h->drag("knob", {3, 0})) << "shorter than the minimum distance";
 }
 
-TEST(Animation, TransactionsAnimateAndCanBeSampledOrSettled) {
+TEST(UiAnimation, TransactionsAnimateAndCanBeSampledOrSettled) {
   std::function<void(double)> setTarget;
   View v = WithState<double>(0, [&setTarget](Binding<double> target) {
     setTarget = [target](double t) { target.set(t); };
@@ -125,7 +125,7 @@ TEST(Animation, TransactionsAnimateAndCanBeSampledOrSettled) {
   EXPECT_FALSE(h->transactions().back().animation.has_value());
 }
 
-TEST(Animation, CurvesStartAndEndAtTheirEnds) {
+TEST(UiAnimation, CurvesStartAndEndAtTheirEnds) {
   for (Animation a : {Animation::linear(1), Animation::easeIn(1), Animation::easeOut(1), Animation::easeInOut(1),
                       Animation::spring(1), Animation::easeInOut(1).delayed(0.5)}) {
     EXPECT_EQ(a.progress(0), 0);
@@ -143,7 +143,7 @@ class Night : public ObservableObject {
   Published<int> minutes{this, 0};
 };
 
-TEST(Observation, WillChangeRefreshesObservingViews) {
+TEST(UiObservation, WillChangeRefreshesObservingViews) {
   auto night = std::make_shared<Night>();
   int seenBefore = -1;
   auto token = night->subscribeWillChange([&] { seenBefore = night->minutes.get(); });
@@ -160,7 +160,7 @@ TEST(Observation, WillChangeRefreshesObservingViews) {
   night->unsubscribe(token);
 }
 
-TEST(Callbacks, AppearChangeAndDisappearRunAfterUpdates) {
+TEST(UiCallbacks, AppearChangeAndDisappearRunAfterUpdates) {
   std::vector<std::string> log;
   auto make = [&log](bool shown, int value) {
     std::vector<View> children;
@@ -189,7 +189,7 @@ struct MaxWidth {
   static void reduce(Value& acc, Value next) { acc = std::max(acc, next); }
 };
 
-TEST(Preferences, ReduceUpTheTreeAndReportChanges) {
+TEST(UiPreferences, ReduceUpTheTreeAndReportChanges) {
   std::vector<double> reported;
   auto make = [&reported](double second) {
     return VStack({View(Color::red()).frame(10, 10).preference<MaxWidth>(10),
@@ -204,7 +204,7 @@ TEST(Preferences, ReduceUpTheTreeAndReportChanges) {
   EXPECT_EQ(reported, (std::vector<double>{30, 10}));
 }
 
-TEST(State, PreferencesWriteIntoStateAndSettle) {
+TEST(UiState, PreferencesWriteIntoStateAndSettle) {
   // A child reports its width; the parent keeps it in state and shows it: two passes, one update.
   View v = WithState<double>(0, [](Binding<double> width) {
     return VStack({Text("w=" + formatNumber(width.get())),
@@ -216,7 +216,7 @@ TEST(State, PreferencesWriteIntoStateAndSettle) {
   EXPECT_FALSE(h->needsUpdate());
 }
 
-TEST(Environment, ValuesFlowDownAndCustomKeysHaveDefaults) {
+TEST(UiEnvironment, ValuesFlowDownAndCustomKeysHaveDefaults) {
   struct Family {
     using Value = std::string;
     static Value defaultValue() { return "systemSmall"; }
@@ -238,7 +238,7 @@ TEST(Environment, ValuesFlowDownAndCustomKeysHaveDefaults) {
       << d;
 }
 
-TEST(Progress, TimeRangesFollowNow) {
+TEST(UiProgress, TimeRangesFollowNow) {
   struct Case {
     double start, end, now;
     double fraction;

@@ -145,20 +145,20 @@ std::vector<FrameCase> cases() {
   };
 }
 
-TEST(Layout, FramesOfEachCase) {
+TEST(UiLayout, FramesOfEachCase) {
   for (const FrameCase& c : cases()) {
     Hosted h(c.view, c.size);
     for (const auto& [id, rect] : c.frames) expectRect(h.frame(id), rect, std::string(c.name) + ": " + id + "\n" + h->dump());
   }
 }
 
-TEST(Layout, FirstThatFitsFallsBackToTheLastAndShowsOnlyOne) {
+TEST(UiLayout, FirstThatFitsFallsBackToTheLastAndShowsOnlyOne) {
   Hosted h(ViewThatFits({box("wide", 300, 10), box("wider", 400, 10)}), {100, 100});
   EXPECT_FALSE(h->frameOf("wide").has_value());
   EXPECT_TRUE(h->frameOf("wider").has_value());
 }
 
-TEST(Layout, LayoutPriorityOffersSpaceToTheHigherPriorityFirst) {
+TEST(UiLayout, LayoutPriorityOffersSpaceToTheHigherPriorityFirst) {
   std::string text = "A rather long line of text";
   auto make = [&](double p1, double p2) {
     return HStack(VerticalAlignment::center, 0,
@@ -177,7 +177,7 @@ TEST(Layout, LayoutPriorityOffersSpaceToTheHigherPriorityFirst) {
   EXPECT_LT(favoured.frame("one").width(), full * 0.25);
 }
 
-TEST(Layout, FixedSizeIgnoresTheOfferedWidth) {
+TEST(UiLayout, FixedSizeIgnoresTheOfferedWidth) {
   std::string text = "Text that would wrap in a narrow frame";
   Hosted wrapped(Text(text).accessibilityIdentifier("t").frame(60, std::nullopt), {200, 400});
   Hosted fixed(Text(text).fixedSize(true, false).accessibilityIdentifier("t").frame(60, std::nullopt), {200, 400});
@@ -206,7 +206,7 @@ class Columns final : public Layout {
   }
 };
 
-TEST(Layout, CustomLayoutSizesAndPlacesItsSubviews) {
+TEST(UiLayout, CustomLayoutSizesAndPlacesItsSubviews) {
   Hosted h(CustomLayout(std::make_shared<Columns>(), {box("a", 10, 30), flexible("b"), box("c", 40, 10)})
                .accessibilityIdentifier("cols")
                .frame(std::nullopt, 60),
@@ -217,7 +217,7 @@ TEST(Layout, CustomLayoutSizesAndPlacesItsSubviews) {
   expectRect(h.frame("c"), {230, 45, 40, 10}, "c");
 }
 
-TEST(Layout, ForEachKeepsStateWithIdentity) {
+TEST(UiLayout, ForEachKeepsStateWithIdentity) {
   // Each row counts its own taps; reordering the rows keeps each count with its row.
   auto rows = [](std::vector<std::string> ids) {
     return VStack({ForEach(ids, [](const std::string& s) { return s; }, [](const std::string& s) {
@@ -239,7 +239,7 @@ TEST(Layout, ForEachKeepsStateWithIdentity) {
   EXPECT_LT(h.frame("y").minY(), h.frame("x").minY());
 }
 
-TEST(Layout, DumpListsKindFrameAndAttributes) {
+TEST(UiLayout, DumpListsKindFrameAndAttributes) {
   Hosted h(VStack(HorizontalAlignment::center, 0,
                   {Text("Hi").font(Font::system(17, FontWeight::semibold)).foregroundColor(Color::rgb(1, 0, 0)),
                    Circle().fill(Color::blue()).frame(10, 10).opacity(0.5)}),
@@ -253,7 +253,7 @@ TEST(Layout, DumpListsKindFrameAndAttributes) {
   EXPECT_NE(d.find("    Circle (45, "), std::string::npos) << d;
 }
 
-TEST(Layout, BadLengthsTakeNoSpaceAndNeverCrash) {
+TEST(UiLayout, BadLengthsTakeNoSpaceAndNeverCrash) {
   double nan = std::nan("");
   Hosted h(VStack(HorizontalAlignment::center, 0,
                   {box("nan", nan, nan), box("neg", -5, -1), box("inf", kInfinity, 10),

@@ -8,11 +8,11 @@ namespace {
 
 const std::string kLong = "Sleep cycles last about ninety minutes and repeat four to six times a night.";
 
-TEST(Text, EveryShippedFontFileIsFound) {
+TEST(UiText, EveryShippedFontFileIsFound) {
   for (const FontFileStatus& f : fontFiles()) EXPECT_FALSE(f.path.empty()) << f.file << " missing; run scripts/setup";
 }
 
-TEST(Text, MeasuresTheSameEverywhere) {
+TEST(UiText, MeasuresTheSameEverywhere) {
   // Pinned widths of the shipped fonts: a change here means text renders differently.
   struct Case {
     Font font;
@@ -31,7 +31,7 @@ TEST(Text, MeasuresTheSameEverywhere) {
   }
 }
 
-TEST(Text, WrapsToTheOfferedWidthAndHonoursLineLimits) {
+TEST(UiText, WrapsToTheOfferedWidthAndHonoursLineLimits) {
   struct Case {
     std::optional<int> lineLimit;
     int lines;
@@ -51,13 +51,13 @@ TEST(Text, WrapsToTheOfferedWidthAndHonoursLineLimits) {
   }
 }
 
-TEST(Text, ShortensToTheOfferedHeight) {
+TEST(UiText, ShortensToTheOfferedHeight) {
   Hosted h(Text(kLong).font(Font::footnote()).accessibilityIdentifier("t").frame(120, 40), {300, 300});
   EXPECT_LE(h.frame("t").height(), 40.01);
   EXPECT_NE(h->dump().find("truncated"), std::string::npos);
 }
 
-TEST(Text, MinimumScaleFactorShrinksBeforeTruncating) {
+TEST(UiText, MinimumScaleFactorShrinksBeforeTruncating) {
   auto text = [](double factor, double width = 150) {
     return Text("7 h 45 min asleep")
         .font(Font::system(28, FontWeight::bold))
@@ -84,7 +84,7 @@ TEST(Text, MinimumScaleFactorShrinksBeforeTruncating) {
   EXPECT_NE(tight->dump().find("truncated"), std::string::npos);
 }
 
-TEST(Text, RunsKeepTheirOwnFontAndColour) {
+TEST(UiText, RunsKeepTheirOwnFontAndColour) {
   Text joined = Text("Deep ").bold().foregroundColor(Color::rgb(0, 0, 1)) + Text("sleep").kerning(2);
   Hosted h(joined.font(Font::system(15)).accessibilityIdentifier("t"), {300, 100});
   std::string d = h->dump();
@@ -93,14 +93,14 @@ TEST(Text, RunsKeepTheirOwnFontAndColour) {
   EXPECT_GT(h.frame("t").width(), plain.frame("t").width());
 }
 
-TEST(Text, MultilineAlignmentKeepsTheWrappedWidth) {
+TEST(UiText, MultilineAlignmentKeepsTheWrappedWidth) {
   for (TextAlignment a : {TextAlignment::leading, TextAlignment::center, TextAlignment::trailing}) {
     Hosted h(Text(kLong).multilineTextAlignment(a).accessibilityIdentifier("t").frame(140, std::nullopt), {300, 300});
     EXPECT_LE(h.frame("t").width(), 140.01);
   }
 }
 
-TEST(Text, DatesAgainstNow) {
+TEST(UiText, DatesAgainstNow) {
   struct Case {
     View view;
     const char* expected;
@@ -122,7 +122,7 @@ TEST(Text, DatesAgainstNow) {
   }
 }
 
-TEST(Text, TimerTextFollowsTheClock) {
+TEST(UiText, TimerTextFollowsTheClock) {
   Hosted h(Text::timerInterval(kNow, kNow + 600), {300, 100});
   EXPECT_NE(h->dump().find("text=\"10:00\""), std::string::npos);
   h.clock->advance(61);
