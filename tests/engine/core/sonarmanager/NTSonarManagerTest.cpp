@@ -1,6 +1,7 @@
 #include "engine/core/sonar/NTSonarManager.h"
 
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SimulatedBedroom.h"
 #include "platform/console/Console.h"
@@ -208,6 +209,20 @@ TEST_F(NTSonarManagerTest, BusyMicrophoneIsRetriedWholeUntilItIsFree) {
   EXPECT_GE(sonar->registeredSignals().size(), 3u);
   sim.fastForwardBy(20);
   EXPECT_EQ(log->count("[NT] Starting sonar"), 4);  // no retry once running
+}
+
+// A recording that cannot be used leaves the device without a microphone: the sonar keeps waiting.
+TEST_F(NTSonarManagerTest, UnusableRecordingBehavesAsAMissingMicrophone) {
+  auto files = std::make_shared<audio::AudioFileBackend>(audio::AudioFileBackend::Options{"/nonexistent/mic.wav", ""});
+  ASSERT_TRUE(files->microphoneError().has_value());
+  EXPECT_EQ(files->microphoneError()->where, "/nonexistent/mic.wav");
+  audio::AudioSession::sharedInstance().setBackend(files);
+  auto sonar = makeSonar();
+  sonar->startSonar();
+  sim.fastForwardBy(11);
+  EXPECT_FALSE(sonar->sonarIsRunning());
+  EXPECT_EQ(log->count("[NT] Error starting audio engine: Mic is busy"), 3);
+  sonar->pauseSonar();
 }
 
 TEST_F(NTSonarManagerTest, FailedStartRetriesEveryFiveSecondsUntilPaused) {
