@@ -293,6 +293,17 @@ TEST_F(NTSonarManagerTest, VolumeChangesReachTheChirpAtOnce) {
   EXPECT_EQ(sonar->chirpGenerator().systemOutputVolume(), 0.95f);
 }
 
+TEST_F(NTSonarManagerTest, SessionThatWillNotActivateLeavesTheVolumeUnobserved) {
+  auto capture = std::make_shared<platform::console::CapturingSink>();
+  platform::console::ScopedSink lines(capture);
+  audio::AudioSession::sharedInstance().setActivationError("Session activation failed");
+  auto sonar = makeSonar();
+  EXPECT_NE(std::find(capture->lines().begin(), capture->lines().end(), "Error starting sonar: Session activation failed"),
+            capture->lines().end());
+  audio::AudioSession::sharedInstance().setOutputVolume(0.95f);
+  EXPECT_EQ(sonar->chirpGenerator().systemOutputVolume(), 0.5f);
+}
+
 // A night in the simulated bedroom: quiet deep sleep gives low echo intensities, the scripted body
 // movement a burst at its time.
 class NTSonarManagerNightTest : public NTSonarManagerTest {
