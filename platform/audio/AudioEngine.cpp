@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <set>
+#include <deque>
 #include <utility>
 
 namespace platform::audio {
@@ -75,11 +75,12 @@ void AudioPlayerNode::resetState() {
   position_ = 0;
 }
 
-std::vector<float> AudioPlayerNode::pull(std::size_t frames, double outputRate) {
-  std::vector<float> out(frames, 0.0f);
+void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
+  std::fill(out.begin(), out.end(), 0.0f);
   std::lock_guard lock(nodeMutex_);
-  if (!playing_) return out;
-  for (std::size_t i = 0; i < frames; ++i) {
+  if (!playing_) return;
+  const std::size_t frames = out.size();
+  for (std::size_t i = 0; i < frames;) {
     while (!scheduled_.empty() && position_ >= static_cast<double>(scheduled_.front().samples.size())) {
       position_ -= static_cast<double>(scheduled_.front().samples.size());
       scheduled_.pop_front();
@@ -91,6 +92,14 @@ std::vector<float> AudioPlayerNode::pull(std::size_t frames, double outputRate) 
     const Scheduled& front = scheduled_.front();
     const auto index = static_cast<std::size_t>(position_);
     const double fraction = position_ - static_cast<double>(index);
+    if (front.sampleRate == outputRate && fraction == 0) {
+      // Played at its own rate from a whole frame: the frames themselves, as many as the buffer has.
+      const std::size_t count = std::min(frames - i, front.samples.size() - index);
+      std::copy_n(front.samples.begin() + static_cast<std::ptrdiff_t>(index), count, out.begin() + static_cast<std::ptrdiff_t>(i));
+      position_ += static_cast<double>(count);
+      i += count;
+      continue;
+    }
     float next = 0.0f;
     if (index + 1 < front.samples.size()) {
       next = front.samples[index + 1];
@@ -100,8 +109,8 @@ std::vector<float> AudioPlayerNode::pull(std::size_t frames, double outputRate) 
     const double current = front.samples[index];
     out[i] = static_cast<float>(current + fraction * (static_cast<double>(next) - current));
     position_ += front.sampleRate / outputRate;
+    ++i;
   }
-  return out;
 }
 
 AudioUnitEQ::AudioUnitEQ(int numberOfBands) : bands_(static_cast<std::size_t>(std::max(numberOfBands, 0))) {
@@ -159,22 +168,66 @@ void AudioUnitEQ::process(std::vector<float>& samples) {
       const double alpha = std::sin(w0) / (2.0 * (resonant ? 2.0 : M_SQRT1_2));
       const double c = std::cos(w0);
       const double a0 = 1.0 + alpha;
-      f.b0 = (high ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
-      f.b1 = (high ? -(1.0 + c) : (1.0 - c)) / a0;
-      f.b2 = f.b0;
-      f.a1 = -2.0 * c / a0;
-      f.a2 = (1.0 - alpha) / a0;
+      const double b0 = (high ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
+      f.design(b0, (high ? -(1.0 + c) : (1.0 - c)) / a0, b0, -2.0 * c / a0, (1.0 - alpha) / a0);
       f.designedFor = band;
       f.designedRate = rate;
     }
-    for (float& sample : samples) {
-      const double x = sample;
-      const double y = f.b0 * x + f.z1;
-      f.z1 = f.b1 * x - f.a1 * y + f.z2;
-      f.z2 = f.b2 * x - f.a2 * y;
-      sample = static_cast<float>(y);
-    }
+    f.run(samples.data(), samples.size());
   }
+}
+
+void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_, double a2_) {
+  b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
+  // Transposed direct form II as a state s = (z1, z2): y = z1 + b0 x, s' = A s + B x.
+  const double A[2][2] = {{-a1, 1.0}, {-a2, 0.0}};
+  const double B[2] = {b1 - a1 * b0, b2 - a2 * b0};
+  const auto times = [&A](const double (&m)[2][2], double (&out)[2][2]) {
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 2; ++c) out[r][c] = m[r][0] * A[0][c] + m[r][1] * A[1][c];
+    }
+  };
+  double power[4][2][2] = {{{1, 0}, {0, 1}}};  // A^0 .. A^3
+  for (int k = 1; k < 4; ++k) times(power[k - 1], power[k]);
+  times(power[3], a4);
+  for (int k = 0; k < 4; ++k) {
+    p[k][0] = power[k][0][0];  // first row of A^k: y's share of the state k samples on
+    p[k][1] = power[k][0][1];
+    q[k][0] = power[3 - k][0][0] * B[0] + power[3 - k][0][1] * B[1];  // input k's share of the next state
+    q[k][1] = power[3 - k][1][0] * B[0] + power[3 - k][1][1] * B[1];
+  }
+  h[0] = b0;
+  for (int k = 1; k < 4; ++k) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
+}
+
+void AudioUnitEQ::Biquad::run(float* samples, std::size_t count) {
+  double s0 = z1, s1 = z2;
+  std::size_t i = 0;
+  // Four outputs a step depend on the state only through the step's start, so they overlap.
+  for (; i + 4 <= count; i += 4) {
+    const double x0 = samples[i], x1 = samples[i + 1], x2 = samples[i + 2], x3 = samples[i + 3];
+    const double y0 = s0 + h[0] * x0;
+    const double y1 = (p[1][0] * s0 + p[1][1] * s1) + (h[1] * x0 + h[0] * x1);
+    const double y2 = (p[2][0] * s0 + p[2][1] * s1) + (h[2] * x0 + h[1] * x1 + h[0] * x2);
+    const double y3 = (p[3][0] * s0 + p[3][1] * s1) + (h[3] * x0 + h[2] * x1 + h[1] * x2 + h[0] * x3);
+    const double n0 = (a4[0][0] * s0 + a4[0][1] * s1) + (q[0][0] * x0 + q[1][0] * x1 + q[2][0] * x2 + q[3][0] * x3);
+    const double n1 = (a4[1][0] * s0 + a4[1][1] * s1) + (q[0][1] * x0 + q[1][1] * x1 + q[2][1] * x2 + q[3][1] * x3);
+    s0 = n0;
+    s1 = n1;
+    samples[i] = static_cast<float>(y0);
+    samples[i + 1] = static_cast<float>(y1);
+    samples[i + 2] = static_cast<float>(y2);
+    samples[i + 3] = static_cast<float>(y3);
+  }
+  for (; i < count; ++i) {
+    const double x = samples[i];
+    const double y = b0 * x + s0;
+    s0 = b1 * x - a1 * y + s1;
+    s1 = b2 * x - a2 * y;
+    samples[i] = static_cast<float>(y);
+  }
+  z1 = s0;
+  z2 = s1;
 }
 
 float AudioMixerNode::outputVolume() const {
@@ -216,34 +269,57 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     if (input->hasTap()) return true;
     return std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.first == input.get(); });
   }
-  bool reachesInput(AudioNode* node, std::set<AudioNode*>& seen) const {
+  bool reachesInput(AudioNode* node, std::vector<AudioNode*>& seen) const {
     if (node == input.get()) return true;
-    if (!seen.insert(node).second) return false;
+    if (std::find(seen.begin(), seen.end(), node) != seen.end()) return false;
+    seen.push_back(node);
     for (const auto& [from, to] : edges) {
       if (to == node && reachesInput(from, seen)) return true;
     }
     return false;
   }
 
-  using Memo = std::map<AudioNode*, std::vector<float>>;
-  const std::vector<float>& pull(AudioNode* node, Memo& memo, const std::vector<float>& microphone,
-                                 std::set<AudioNode*>& inProgress) {
-    if (auto it = memo.find(node); it != memo.end()) return it->second;
-    std::vector<float> out(kCycleFrames, 0.0f);
-    if (node == input.get()) {
-      out = microphone;
-    } else if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
-      out = player->pull(kCycleFrames, 48000.0);
-    } else if (inProgress.insert(node).second) {
+  // A node's output in the pass under way. Kept from cycle to cycle (a deque: entries stay put
+  // while a pull adds others), so that a cycle allocates nothing.
+  struct Output {
+    AudioNode* node = nullptr;
+    std::vector<float> samples;
+    bool done = false;
+    bool inProgress = false;
+  };
+  std::deque<Output> outputs;
+  std::vector<float> silence, speaker, microphone;
+
+  Output& outputOf(AudioNode* node) {
+    for (Output& output : outputs) {
+      if (output.node == node) return output;
+    }
+    return outputs.emplace_back(Output{node, std::vector<float>(kCycleFrames, 0.0f)});
+  }
+
+  // What `node` puts out this pass; `heard` is what the microphone gives it.
+  const std::vector<float>& pull(AudioNode* node, const std::vector<float>& heard) {
+    if (node == input.get()) return heard;
+    Output& output = outputOf(node);
+    if (output.done) return output.samples;
+    if (output.inProgress) return silence;  // a loop in the graph hears silence
+    std::vector<float>& out = output.samples;
+    out.resize(kCycleFrames);
+    if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
+      player->pull(out, 48000.0);
+    } else {
+      output.inProgress = true;
+      std::fill(out.begin(), out.end(), 0.0f);
       for (const auto& [from, to] : edges) {
         if (to != node) continue;
-        const std::vector<float>& source = pull(from, memo, microphone, inProgress);
+        const std::vector<float>& source = pull(from, heard);
         for (std::size_t i = 0; i < out.size(); ++i) out[i] += source[i];
       }
       node->process(out);
-      inProgress.erase(node);
+      output.inProgress = false;
     }
-    return memo[node] = std::move(out);
+    output.done = true;
+    return out;
   }
 
   void schedule(std::uint64_t forGeneration) {
@@ -269,25 +345,28 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       const Date cycleStart = startTime + static_cast<double>(cycle) * (kCycleFrames / 48000.0);
       if (lastMicrophone.size() != kCycleFrames) lastMicrophone.assign(kCycleFrames, 0.0f);
 
+      if (silence.size() != kCycleFrames) silence.assign(kCycleFrames, 0.0f);
+      for (Output& output : outputs) output.done = output.inProgress = false;
+
       // Speaker first; a path from the microphone into the speaker hears the previous cycle.
-      Memo speakerMemo;
-      std::set<AudioNode*> inProgress;
-      std::vector<float> speaker = pull(mixer.get(), speakerMemo, lastMicrophone, inProgress);
+      const std::vector<float>& mixed = pull(mixer.get(), lastMicrophone);
+      speaker.assign(mixed.begin(), mixed.end());
       const float volume = AudioSession::sharedInstance().outputVolume();
-      for (float& sample : speaker) sample *= volume;
-      std::vector<float> microphone(kCycleFrames, 0.0f);
+      if (volume != 1.0f) {
+        for (float& sample : speaker) sample *= volume;
+      }
+      microphone.assign(kCycleFrames, 0.0f);
       backend->render(cycleStart, speaker, microphone);
-      lastMicrophone = microphone;
 
       // Taps: nodes that do not hear the microphone keep what the speaker pass computed.
-      Memo tapMemo;
-      for (const auto& [node, samples] : speakerMemo) {
-        std::set<AudioNode*> seen;
-        if (!reachesInput(node, seen)) tapMemo[node] = samples;
+      std::vector<AudioNode*> seen;
+      for (Output& output : outputs) {
+        seen.clear();
+        if (output.done && reachesInput(output.node, seen)) output.done = false;
       }
       for (const auto& node : attached) {
         if (!node->hasTap()) continue;
-        const std::vector<float> out = pull(node.get(), tapMemo, microphone, inProgress);
+        const std::vector<float>& out = pull(node.get(), microphone);
         const AudioFormat nodeFormat = node->outputFormat(0);
         std::lock_guard nodeLock(node->nodeMutex_);
         if (!node->tap_) continue;
@@ -308,6 +387,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
           tap.pendingStart = tap.pendingStart + tap.bufferSize / 48000.0;
         }
       }
+      std::swap(lastMicrophone, microphone);
       ++cycle;
       schedule(forGeneration);
     }
@@ -341,6 +421,9 @@ void AudioEngine::detach(const std::shared_ptr<AudioNode>& node) {
               edges.end());
   auto& attached = state_->attached;
   attached.erase(std::remove(attached.begin(), attached.end(), node), attached.end());
+  auto& outputs = state_->outputs;
+  outputs.erase(std::remove_if(outputs.begin(), outputs.end(), [&](const auto& o) { return o.node == node.get(); }),
+                outputs.end());
 }
 
 void AudioEngine::connect(const std::shared_ptr<AudioNode>& from, const std::shared_ptr<AudioNode>& to,

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform::dispatch {
@@ -103,8 +104,8 @@ class AudioPlayerNode final : public AudioNode {
 
  private:
   friend class AudioEngine;
-  // The next `frames` frames at `outputRate`; silence when not playing or nothing is scheduled.
-  std::vector<float> pull(std::size_t frames, double outputRate);
+  // Fills `out` with the next frames at `outputRate`; silence when not playing or nothing is scheduled.
+  void pull(std::span<float> out, double outputRate);
   void resetState() override;
 
   struct Scheduled {
@@ -157,8 +158,13 @@ class AudioUnitEQ final : public AudioNode {
   struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double z1 = 0, z2 = 0;
+    // The same filter four samples a step: outputs from the state (p) and the inputs (h), the next
+    // state from the state (a4) and the inputs (q).
+    double h[4]{}, p[4][2]{}, a4[2][2]{}, q[4][2]{};
     AudioUnitEQFilterParameters designedFor{};
     double designedRate = 0;
+    void design(double b0, double b1, double b2, double a1, double a2);
+    void run(float* samples, std::size_t count);
   };
   std::vector<AudioUnitEQFilterParameters> bands_;
   std::vector<Biquad> filters_;

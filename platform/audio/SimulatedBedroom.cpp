@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace platform::audio {
 namespace {
@@ -20,10 +21,18 @@ constexpr int kPhases = 512;
 constexpr double kRustleLevel = 1e-3;
 // Geometry is evaluated once per block of this many samples.
 constexpr std::size_t kBlock = 32;
+// Sounding samples closer than a filter's length belong to one run, so a filter window never
+// touches two runs.
+constexpr std::size_t kRunGap = kTaps;
+// Runs up to this length are remembered with their filtered copies (a chirp is a few hundred samples).
+constexpr std::size_t kLongestFilteredRun = 2048;
+// Remembered runs: a chirp or two at a few volumes.
+constexpr std::size_t kFilteredRuns = 4;
+using Taps = std::array<float, kTaps>;
 
-const std::array<std::array<float, kTaps>, kPhases + 1>& sincTable() {
+const std::array<Taps, kPhases + 1>& sincTable() {
   static const auto table = [] {
-    std::array<std::array<float, kTaps>, kPhases + 1> t{};
+    std::array<Taps, kPhases + 1> t{};
     for (int p = 0; p <= kPhases; ++p) {
       const double fraction = static_cast<double>(p) / kPhases;
       double sum = 0;
@@ -78,19 +87,59 @@ std::uint64_t sampleIndex(TimeInterval offset) {
   return static_cast<std::uint64_t>(std::llround(offset * SimulatedBedroom::kSampleRate) + (std::int64_t{1} << 40));
 }
 
+// The run filtered at window position m: the window covers run samples m - 15 .. m, zero outside
+// the run (m in [0, length + kTaps - 1)). Summed in tap order from zero, as a sample-by-sample
+// filter over the whole signal sums it.
+float filteredAt(const float* run, std::ptrdiff_t length, const Taps& taps, std::ptrdiff_t m) {
+  const std::ptrdiff_t firstTap = std::max<std::ptrdiff_t>(0, kTaps - 1 - m);
+  const std::ptrdiff_t endTap = std::min<std::ptrdiff_t>(kTaps, length + kTaps - 1 - m);
+  float sum = 0;
+  for (std::ptrdiff_t j = firstTap; j < endTap; ++j) sum += run[m - (kTaps - 1) + j] * taps[static_cast<std::size_t>(j)];
+  return sum;
+}
+
 }  // namespace
+
+// A run of the speaker's samples and, once it was heard twice, its filtered copies for every
+// fractional delay (each filled in on first use).
+struct SimulatedBedroom::FilteredRun {
+  std::vector<float> samples;
+  std::vector<float> table;  // kPhases + 1 rows of samples.size() + kTaps - 1
+  std::vector<bool> ready;
+  std::uint64_t heardInCycle = 0;
+
+  std::size_t rowLength() const { return samples.size() + kTaps - 1; }
+  const float* row(std::size_t phase) {
+    if (table.empty()) {
+      table.assign((kPhases + 1) * rowLength(), 0.0f);
+      ready.assign(kPhases + 1, false);
+    }
+    float* out = table.data() + phase * rowLength();
+    if (!ready[phase]) {
+      const auto& taps = sincTable()[phase];
+      const auto length = static_cast<std::ptrdiff_t>(samples.size());
+      for (std::size_t m = 0; m < rowLength(); ++m) {
+        out[m] = filteredAt(samples.data(), length, taps, static_cast<std::ptrdiff_t>(m));
+      }
+      ready[phase] = true;
+    }
+    return out;
+  }
+};
 
 SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std::move(scenario)) {
   // Chest, head, arm, legs; and a hand that reflects only while it moves (towards the phone).
-  parts_ = {{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}, {-0.20, 0.0, 0.0}};
+  parts_ = {{{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}, {-0.20, 0.0, 0.0}}};
   const Noise posture(scenario_.seed, 10);
-  std::vector<double> distance(parts_.size(), 0.0), gain(parts_.size(), 0.0);
+  std::array<double, kParts> distance{}, gain{};
+  std::array<double, kParts> farthestPosture{};
   for (std::size_t m = 0; m < scenario_.movements.size(); ++m) {
     const double strength = scenario_.movements[m].strength;
     for (std::size_t k = 0; k < parts_.size(); ++k) {
       const std::uint64_t index = m * 16 + k * 2;
       distance[k] += strength * 0.03 * (2 * posture.uniform(index) - 1);
       gain[k] = std::clamp(gain[k] + strength * 0.3 * (2 * posture.uniform(index + 1) - 1), -0.6, 0.6);
+      farthestPosture[k] = std::max(farthestPosture[k], std::abs(distance[k]));
     }
     postureDistance_.push_back(distance);
     postureGain_.push_back(gain);
@@ -99,8 +148,35 @@ SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std:
   for (const auto& reflection : scenario_.bedroom.reflections) farthest = std::max(farthest, 2 * reflection.distanceMetres);
   farthest = std::max(farthest, 2 * (scenario_.bedroom.sleeperDistanceMetres + 1.0));
   historyLength_ = static_cast<std::size_t>(std::ceil(farthest / kSpeedOfSound * kSampleRate)) + kTaps + 2;
-  history_.assign(historyLength_, 0.0f);
+  signal_.assign(historyLength_, 0.0f);
+
+  // How far the sleeper's parts can be: posture, breathing, and the shaking of every movement that
+  // can be under way at once (movements sorted by start: the latest begun overlaps all the others).
+  double shaking = 0;
+  {
+    std::vector<std::pair<double, double>> changes;  // (time, strength change), starts before ends
+    for (const auto& m : scenario_.movements) {
+      changes.emplace_back(m.at, std::abs(m.strength));
+      changes.emplace_back(m.end(), -std::abs(m.strength));
+    }
+    std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    double underWay = 0;
+    for (const auto& change : changes) shaking = std::max(shaking, underWay += change.second);
+  }
+  const double breath = 0.5 * std::abs(scenario_.breathing.depthMillimetres) / 1000.0 * 1.2;  // deepest stage
+  double reach = 0.05;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    reach = std::max(reach, scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres +
+                                parts_[k].breathing * breath + farthestPosture[k] + 0.10 * shaking);
+  }
+  const double lowest = static_cast<double>(kHalf), highest = static_cast<double>(historyLength_ - kHalf - 1);
+  sleeperDelayMin_ = std::clamp(2 * 0.05 / kSpeedOfSound * kSampleRate, lowest, highest);
+  sleeperDelayMax_ = std::clamp(2 * reach / kSpeedOfSound * kSampleRate * (1 + 1e-9) + 1, lowest, highest);
 }
+
+SimulatedBedroom::~SimulatedBedroom() = default;
 
 std::string SimulatedBedroom::description() const {
   return "simulated bedroom (" + (scenario_.name.empty() ? std::string("unnamed scenario") : scenario_.name) + ")";
@@ -109,27 +185,20 @@ std::string SimulatedBedroom::description() const {
 void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::move(sink); }
 
 Status SimulatedBedroom::doOpen(Date, bool) {
-  std::fill(history_.begin(), history_.end(), 0.0f);
+  signal_.assign(historyLength_, 0.0f);
   return {};
 }
 
-double SimulatedBedroom::breathingPhase(TimeInterval offset, SleepStage stage) const {
-  const Noise jitter(scenario_.seed, 20);
-  return 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset +
-         stageIrregularity(stage) * jitter.smooth(offset, 8.0);
-}
-
-std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
+SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter) const {
   const SleepStage stage = scenario_.stageAt(offset);
-  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) *
-                        std::sin(breathingPhase(offset, stage));
+  const double phase = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset + stageIrregularity(stage) * jitter.at(offset);
+  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * std::sin(phase);
   // Posture: settled after every finished movement, moving towards the next during one.
   const auto& movements = scenario_.movements;
   const auto after = std::upper_bound(movements.begin(), movements.end(), offset,
                                       [](double t, const scenario::Movement& m) { return t < m.at; });
   const std::size_t started = static_cast<std::size_t>(after - movements.begin());  // movements begun by now
-  std::vector<Scatterer> scatterers;
-  scatterers.reserve(parts_.size());
+  Sleeper scatterers;
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     double distance = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres + parts_[k].breathing * breath;
     double gainFactor = 1.0;
@@ -158,77 +227,171 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
       if (parts_[k].gain == 0) handGain += m.strength * 3.0 * envelope * std::abs(flicker.smooth(offset, 0.8));
     }
     const double gain = parts_[k].gain == 0 ? handGain : parts_[k].gain * std::max(gainFactor, 0.0);
-    scatterers.push_back({std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * gain});
+    scatterers[k] = {std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * gain};
   }
   return scatterers;
+}
+
+std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
+  scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
+  const Sleeper sleeper = sleeperWith(offset, jitter);
+  return {sleeper.begin(), sleeper.end()};
+}
+
+void SimulatedBedroom::findRuns() {
+  runs_.clear();
+  const float* x = signal_.data();
+  const std::size_t size = signal_.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Silence goes by eight samples at a time.
+    while (i + 8 <= size && !((x[i] != 0.0f) | (x[i + 1] != 0.0f) | (x[i + 2] != 0.0f) | (x[i + 3] != 0.0f) |
+                              (x[i + 4] != 0.0f) | (x[i + 5] != 0.0f) | (x[i + 6] != 0.0f) | (x[i + 7] != 0.0f))) {
+      i += 8;
+    }
+    while (i < size && x[i] == 0.0f) ++i;
+    if (i == size) break;
+    const std::size_t begin = i;
+    std::size_t last = i;
+    for (; i < size && i - last < kRunGap; ++i) {
+      if (x[i] != 0.0f) last = i;
+    }
+    runs_.push_back({begin, last + 1});
+    i = last + 1;
+  }
+}
+
+SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
+  const std::size_t length = run.end - run.begin;
+  // Runs cut off by either end of the signal are heard whole in another cycle.
+  if (run.begin == 0 || run.end == signal_.size() || length > kLongestFilteredRun) return nullptr;
+  const float* samples = signal_.data() + run.begin;
+  for (std::size_t f = 0; f < filtered_.size(); ++f) {
+    FilteredRun& known = *filtered_[f];
+    if (known.samples.size() != length || std::memcmp(known.samples.data(), samples, length * sizeof(float)) != 0) continue;
+    known.heardInCycle = cycle_;
+    std::rotate(filtered_.begin(), filtered_.begin() + static_cast<std::ptrdiff_t>(f),
+                filtered_.begin() + static_cast<std::ptrdiff_t>(f) + 1);
+    return &known;
+  }
+  // Heard for the first time: filtered sample by sample, and remembered in case it comes again
+  // (unless every remembered run was heard in this cycle too).
+  if (filtered_.size() == kFilteredRuns) {
+    if (filtered_.back()->heardInCycle == cycle_) return nullptr;
+    filtered_.pop_back();
+  }
+  auto heard = std::make_unique<FilteredRun>();
+  heard->samples.assign(samples, samples + length);
+  heard->heardInCycle = cycle_;
+  filtered_.insert(filtered_.begin(), std::move(heard));
+  return nullptr;
+}
+
+void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone) {
+  if (path.gain == 0) return;
+  const double delay = std::clamp(path.delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
+  // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
+  const double position = static_cast<double>(historyLength_ + from) - delay;
+  const auto k0 = static_cast<std::ptrdiff_t>(position);
+  const auto phase = static_cast<std::size_t>(std::lround((position - static_cast<double>(k0)) * kPhases));
+  const Taps& taps = sincTable()[phase];
+  const auto gain = static_cast<float>(path.gain);
+  const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
+  float* out = microphone.data();
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const auto begin = static_cast<std::ptrdiff_t>(runs_[r].begin);
+    const auto length = static_cast<std::ptrdiff_t>(runs_[r].end) - begin;
+    // The outputs whose window [k - 7, k + 8] touches the run; m = k - begin + 8 is the run's window position.
+    const std::ptrdiff_t lo = std::max(first, first + begin - kHalf - k0);
+    const std::ptrdiff_t hi = std::min(end, first + begin + length + (kHalf - 1) - k0);
+    if (lo >= hi) continue;
+    const std::ptrdiff_t shift = k0 - first - begin + kHalf;  // m of output i is i + shift
+    if (FilteredRun* filtered = runFilters_[r]) {
+      const float* row = filtered->row(phase);
+      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * row[i + shift];
+    } else {
+      const float* run = signal_.data() + begin;
+      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
+    }
+  }
 }
 
 void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::span<float> microphone) {
   const std::size_t n = microphone.size();
   const TimeInterval start = scenario_.offsetOf(time);
   // The speaker's history followed by this cycle.
-  std::vector<float> signal(historyLength_ + n, 0.0f);
-  std::copy(history_.begin(), history_.end(), signal.begin());
-  std::copy(speaker.begin(), speaker.begin() + static_cast<std::ptrdiff_t>(std::min(n, speaker.size())),
-            signal.begin() + static_cast<std::ptrdiff_t>(historyLength_));
-  const bool sounding = std::any_of(signal.begin(), signal.end(), [](float s) { return s != 0.0f; });
+  signal_.resize(historyLength_ + n);
+  const std::size_t played = std::min(n, speaker.size());
+  std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
+  std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
+  findRuns();
+  ++cycle_;
 
   std::fill(microphone.begin(), microphone.end(), 0.0f);
-  if (sounding) {
-    const auto& table = sincTable();
-    // Running count of sounding samples, so that stretches of silence cost nothing.
-    std::vector<std::uint32_t> soundingBefore(signal.size() + 1, 0);
-    for (std::size_t j = 0; j < signal.size(); ++j) soundingBefore[j + 1] = soundingBefore[j] + (signal[j] != 0.0f);
-    const auto addPath = [&](std::size_t from, std::size_t to, double delaySamples, double gain) {
-      if (gain == 0) return;
-      delaySamples = std::clamp(delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
-      for (std::size_t i = from; i < to; ++i) {
-        const double position = static_cast<double>(historyLength_ + i) - delaySamples;
-        const auto k = static_cast<std::size_t>(position);
-        if (soundingBefore[k + kHalf + 1] == soundingBefore[k - (kHalf - 1)]) continue;
-        const double fraction = position - static_cast<double>(k);
-        const auto& taps = table[static_cast<std::size_t>(std::lround(fraction * kPhases))];
-        const float* x = &signal[k - (kHalf - 1)];
-        float sum = 0;
-        for (int j = 0; j < kTaps; ++j) sum += x[j] * taps[static_cast<std::size_t>(j)];
-        microphone[i] += static_cast<float>(gain) * sum;
-      }
-    };
+  if (!runs_.empty()) {
+    runFilters_.resize(runs_.size());
+    for (std::size_t r = 0; r < runs_.size(); ++r) runFilters_[r] = filteredRun(runs_[r]);
     const auto& room = scenario_.bedroom;
-    addPath(0, n, room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0);
+    addPath({room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0}, 0, n, microphone);
     for (const auto& reflection : room.reflections) {
-      addPath(0, n, 2 * reflection.distanceMetres / kSpeedOfSound * kSampleRate, reflection.gain);
+      addPath({2 * reflection.distanceMetres / kSpeedOfSound * kSampleRate, reflection.gain}, 0, n, microphone);
     }
+    // The sleeper, block by block, where an echo can reach a sounding sample.
+    scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
+    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(sleeperDelayMax_)) + kHalf + 2;
+    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(sleeperDelayMin_));
+    std::size_t nextRun = 0;
     for (std::size_t from = 0; from < n; from += kBlock) {
       const std::size_t to = std::min(n, from + kBlock);
+      const std::ptrdiff_t lowest = static_cast<std::ptrdiff_t>(historyLength_ + from) - reachBack;
+      const std::ptrdiff_t highest = static_cast<std::ptrdiff_t>(historyLength_ + to - 1) + reachForward;
+      while (nextRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[nextRun].end) <= lowest) ++nextRun;
+      if (nextRun == runs_.size()) break;
+      if (static_cast<std::ptrdiff_t>(runs_[nextRun].begin) > highest) continue;
       const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
-      for (const Scatterer& part : sleeperAt(offset)) {
-        addPath(from, to, 2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain);
+      for (const Scatterer& part : sleeperWith(offset, jitter)) {
+        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone);
       }
     }
   }
 
   // Noise, and the rustle of a moving body.
   const Noise hiss(scenario_.seed, 1);
-  const Noise rustle(scenario_.seed, 2);
   const auto& normals = normalTable();
   const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
   const std::uint64_t first = sampleIndex(start);
-  const auto moving = scenario_.movementsBetween(start, start + static_cast<double>(n) / kSampleRate);
-  for (std::size_t i = 0; i < n; ++i) {
-    double value = hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]);
-    if (!moving.empty()) {
+  const TimeInterval end = start + static_cast<double>(n) / kSampleRate;
+  bool moving = false;
+  for (const auto& m : scenario_.movements) {
+    if (m.at >= end) break;
+    if (m.end() > start) {
+      moving = true;
+      break;
+    }
+  }
+  float* out = microphone.data();
+  if (!moving) {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] += static_cast<float>(hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]));
+    }
+  } else {
+    const Noise rustle(scenario_.seed, 2);
+    const auto under = scenario_.movementsBetween(start, end);
+    for (std::size_t i = 0; i < n; ++i) {
+      double value = hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]);
       const double t = start + static_cast<double>(i) / kSampleRate;
-      for (const auto& m : moving) {
+      for (const auto& m : under) {
         if (t < m.at || t >= m.end()) continue;
         value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
                  static_cast<double>(normals[rustle.bits(first + i) & (kNormals - 1)]);
       }
+      out[i] += static_cast<float>(value);
     }
-    microphone[i] += static_cast<float>(value);
   }
 
-  std::copy(signal.end() - static_cast<std::ptrdiff_t>(historyLength_), signal.end(), history_.begin());
+  // What the next cycle still hears of the speaker.
+  std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  signal_.resize(historyLength_);
   if (sink_) sink_(time, microphone);
 }
 

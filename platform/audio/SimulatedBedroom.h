@@ -12,12 +12,20 @@
 //
 // Time in the scenario is the render time minus the scenario's start; the samples at a given time
 // depend only on the scenario, its seed and what the speaker played, never on when the engine started.
+//
+// Cost: a night replays thousands of times faster than real time when the speaker plays short
+// pulses with silence between them (the sonar's chirps): only samples within reach of a pulse are
+// filtered, and a pulse played again is mixed from its filtered copies, kept from earlier cycles.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/scenario/Noise.h"
 #include "platform/scenario/Scenario.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,6 +34,7 @@ namespace platform::audio {
 class SimulatedBedroom final : public AudioBackend {
  public:
   explicit SimulatedBedroom(scenario::Scenario scenario = scenario::sampleNight());
+  ~SimulatedBedroom() override;
 
   std::string description() const override;
   const scenario::Scenario& scenario() const { return scenario_; }
@@ -55,16 +64,41 @@ class SimulatedBedroom final : public AudioBackend {
     double gain;
     double breathing;  // share of the breathing travel
   };
-  double breathingPhase(TimeInterval offset, scenario::SleepStage stage) const;
+  static constexpr std::size_t kParts = 5;
+  using Sleeper = std::array<Scatterer, kParts>;
+  // A stretch of the speaker's signal with no silence of a filter's length inside.
+  struct Run {
+    std::size_t begin, end;  // in the render's signal (history, then this cycle)
+  };
+  struct FilteredRun;
+  // One way from the speaker to the microphone: delay in samples (fractional), gain.
+  struct Path {
+    double delaySamples;
+    double gain;
+  };
+
+  Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter) const;
+  void findRuns();
+  // The filtered copies of the run's samples if they were played before, else null (and remembers them).
+  FilteredRun* filteredRun(const Run& run);
+  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone);
 
   scenario::Scenario scenario_;
-  std::vector<Part> parts_;
+  std::array<Part, kParts> parts_;
   // Posture after each movement: per movement, per part, distance and relative gain shifts (cumulative).
-  std::vector<std::vector<double>> postureDistance_;
-  std::vector<std::vector<double>> postureGain_;
-  std::vector<float> history_;  // the speaker's latest samples, oldest first
-  std::size_t historyLength_ = 0;
+  std::vector<std::array<double, kParts>> postureDistance_;
+  std::vector<std::array<double, kParts>> postureGain_;
+  std::size_t historyLength_ = 0;  // the speaker's samples a cycle still hears
+  // Delays reachable by a sleeper's echo, in samples.
+  double sleeperDelayMin_ = 0, sleeperDelayMax_ = 0;
   MicrophoneSink sink_;
+
+  // Working state of the render (audio queue), kept to save allocations.
+  std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
+  std::vector<Run> runs_;
+  std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null
+  std::vector<std::unique_ptr<FilteredRun>> filtered_;  // most recently heard first
+  std::uint64_t cycle_ = 0;
 };
 
 }  // namespace platform::audio
