@@ -76,11 +76,10 @@ void AudioPlayerNode::resetState() {
 }
 
 void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
-  std::fill(out.begin(), out.end(), 0.0f);
   std::lock_guard lock(nodeMutex_);
-  if (!playing_) return;
   const std::size_t frames = out.size();
-  for (std::size_t i = 0; i < frames;) {
+  std::size_t i = 0;
+  while (playing_ && i < frames) {
     while (!scheduled_.empty() && position_ >= static_cast<double>(scheduled_.front().samples.size())) {
       position_ -= static_cast<double>(scheduled_.front().samples.size());
       scheduled_.pop_front();
@@ -111,6 +110,7 @@ void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
     position_ += front.sampleRate / outputRate;
     ++i;
   }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), 0.0f);  // silence after what was played
 }
 
 AudioUnitEQ::AudioUnitEQ(int numberOfBands) : bands_(static_cast<std::size_t>(std::max(numberOfBands, 0))) {
@@ -200,34 +200,49 @@ void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_,
   for (int k = 1; k < 4; ++k) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
 }
 
-void AudioUnitEQ::Biquad::run(float* samples, std::size_t count) {
+namespace {
+
+using Lanes = double __attribute__((vector_size(32)));
+using FloatLanes = float __attribute__((vector_size(16)));
+
+// Four outputs a step: they depend on the state only through the step's start, so they are
+// computed side by side; only the state carries from step to step.
+__attribute__((target_clones("avx2", "default")))
+std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const double (&a4)[2][2], const double (&q)[4][2],
+                       double& z1, double& z2, float* samples, std::size_t count) {
+  const Lanes fromS0 = {p[0][0], p[1][0], p[2][0], p[3][0]}, fromS1 = {p[0][1], p[1][1], p[2][1], p[3][1]};
+  const Lanes fromX0 = {h[0], h[1], h[2], h[3]}, fromX1 = {0, h[0], h[1], h[2]};
+  const Lanes fromX2 = {0, 0, h[0], h[1]}, fromX3 = {0, 0, 0, h[0]};
   double s0 = z1, s1 = z2;
   std::size_t i = 0;
-  // Four outputs a step depend on the state only through the step's start, so they overlap.
   for (; i + 4 <= count; i += 4) {
-    const double x0 = samples[i], x1 = samples[i + 1], x2 = samples[i + 2], x3 = samples[i + 3];
-    const double y0 = s0 + h[0] * x0;
-    const double y1 = (p[1][0] * s0 + p[1][1] * s1) + (h[1] * x0 + h[0] * x1);
-    const double y2 = (p[2][0] * s0 + p[2][1] * s1) + (h[2] * x0 + h[1] * x1 + h[0] * x2);
-    const double y3 = (p[3][0] * s0 + p[3][1] * s1) + (h[3] * x0 + h[2] * x1 + h[1] * x2 + h[0] * x3);
-    const double n0 = (a4[0][0] * s0 + a4[0][1] * s1) + (q[0][0] * x0 + q[1][0] * x1 + q[2][0] * x2 + q[3][0] * x3);
-    const double n1 = (a4[1][0] * s0 + a4[1][1] * s1) + (q[0][1] * x0 + q[1][1] * x1 + q[2][1] * x2 + q[3][1] * x3);
+    FloatLanes in;
+    __builtin_memcpy(&in, samples + i, sizeof in);
+    const Lanes x = __builtin_convertvector(in, Lanes);
+    const Lanes y = (fromS0 * s0 + fromS1 * s1) + (fromX0 * x[0] + fromX1 * x[1]) + (fromX2 * x[2] + fromX3 * x[3]);
+    const double n0 = (a4[0][0] * s0 + a4[0][1] * s1) + (q[0][0] * x[0] + q[1][0] * x[1] + q[2][0] * x[2] + q[3][0] * x[3]);
+    const double n1 = (a4[1][0] * s0 + a4[1][1] * s1) + (q[0][1] * x[0] + q[1][1] * x[1] + q[2][1] * x[2] + q[3][1] * x[3]);
     s0 = n0;
     s1 = n1;
-    samples[i] = static_cast<float>(y0);
-    samples[i + 1] = static_cast<float>(y1);
-    samples[i + 2] = static_cast<float>(y2);
-    samples[i + 3] = static_cast<float>(y3);
-  }
-  for (; i < count; ++i) {
-    const double x = samples[i];
-    const double y = b0 * x + s0;
-    s0 = b1 * x - a1 * y + s1;
-    s1 = b2 * x - a2 * y;
-    samples[i] = static_cast<float>(y);
+    const FloatLanes out = __builtin_convertvector(y, FloatLanes);
+    __builtin_memcpy(samples + i, &out, sizeof out);
   }
   z1 = s0;
   z2 = s1;
+  return i;
+}
+
+}  // namespace
+
+void AudioUnitEQ::Biquad::run(float* samples, std::size_t count) {
+  std::size_t i = runInSteps(h, p, a4, q, z1, z2, samples, count);
+  for (; i < count; ++i) {
+    const double x = samples[i];
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    samples[i] = static_cast<float>(y);
+  }
 }
 
 float AudioMixerNode::outputVolume() const {
@@ -309,12 +324,18 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       player->pull(out, 48000.0);
     } else {
       output.inProgress = true;
-      std::fill(out.begin(), out.end(), 0.0f);
+      bool first = true;
       for (const auto& [from, to] : edges) {
         if (to != node) continue;
         const std::vector<float>& source = pull(from, heard);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] += source[i];
+        if (first) {
+          std::copy(source.begin(), source.end(), out.begin());
+        } else {
+          for (std::size_t i = 0; i < out.size(); ++i) out[i] += source[i];
+        }
+        first = false;
       }
+      if (first) std::fill(out.begin(), out.end(), 0.0f);
       node->process(out);
       output.inProgress = false;
     }

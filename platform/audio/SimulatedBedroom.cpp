@@ -70,9 +70,9 @@ double stageDepth(SleepStage stage) {
   return 1.0;
 }
 
-// Normal deviates drawn once; the noise picks among them by the counter-based generator, which
-// keeps it reproducible and cheap (a table of 2^16 values repeats nothing audible).
-constexpr std::size_t kNormals = 1 << 16;
+// Normal deviates drawn once; the noise picks among them by 16 bits of the counter-based generator,
+// which keeps it reproducible and cheap (a table of 2^16 values repeats nothing audible).
+constexpr std::size_t kNormals = 1 << 16;  // indexed by 16 bits
 const std::vector<float>& normalTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(kNormals);
@@ -149,6 +149,9 @@ SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std:
   farthest = std::max(farthest, 2 * (scenario_.bedroom.sleeperDistanceMetres + 1.0));
   historyLength_ = static_cast<std::size_t>(std::ceil(farthest / kSpeedOfSound * kSampleRate)) + kTaps + 2;
   signal_.assign(historyLength_, 0.0f);
+  const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
+  hiss_.resize(kNormals);
+  for (std::size_t i = 0; i < kNormals; ++i) hiss_[i] = static_cast<float>(hissLevel * static_cast<double>(normalTable()[i]));
 
   // How far the sleeper's parts can be: posture, breathing, and the shaking of every movement that
   // can be under way at once (movements sorted by start: the latest begun overlaps all the others).
@@ -243,12 +246,16 @@ void SimulatedBedroom::findRuns() {
   const float* x = signal_.data();
   const std::size_t size = signal_.size();
   std::size_t i = 0;
+  // Sixteen samples of silence (either zero) at once: their bits but the signs are all clear.
+  const auto silent16 = [](const float* at) {
+    std::uint32_t bits[16];
+    std::memcpy(bits, at, sizeof bits);
+    std::uint32_t any = 0;
+    for (std::uint32_t b : bits) any |= b << 1;
+    return any == 0;
+  };
   while (i < size) {
-    // Silence goes by eight samples at a time.
-    while (i + 8 <= size && !((x[i] != 0.0f) | (x[i + 1] != 0.0f) | (x[i + 2] != 0.0f) | (x[i + 3] != 0.0f) |
-                              (x[i + 4] != 0.0f) | (x[i + 5] != 0.0f) | (x[i + 6] != 0.0f) | (x[i + 7] != 0.0f))) {
-      i += 8;
-    }
+    while (i + 16 <= size && silent16(x + i)) i += 16;
     while (i < size && x[i] == 0.0f) ++i;
     if (i == size) break;
     const std::size_t begin = i;
@@ -371,14 +378,22 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   }
   float* out = microphone.data();
   if (!moving) {
-    for (std::size_t i = 0; i < n; ++i) {
-      out[i] += static_cast<float>(hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]));
+    const float* level = hiss_.data();  // the normals at the hiss level
+    std::size_t i = 0;
+    for (; i < n && (first + i) % 4 != 0; ++i) out[i] += level[hiss.bits16(first + i)];
+    for (; i + 4 <= n; i += 4) {
+      const std::uint64_t draw = hiss.bits((first + i) / 4);  // what bits16 gives the four
+      out[i] += level[draw & 0xffff];
+      out[i + 1] += level[(draw >> 16) & 0xffff];
+      out[i + 2] += level[(draw >> 32) & 0xffff];
+      out[i + 3] += level[draw >> 48];
     }
+    for (; i < n; ++i) out[i] += level[hiss.bits16(first + i)];
   } else {
     const Noise rustle(scenario_.seed, 2);
     const auto under = scenario_.movementsBetween(start, end);
     for (std::size_t i = 0; i < n; ++i) {
-      double value = hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]);
+      double value = hissLevel * static_cast<double>(normals[hiss.bits16(first + i)]);
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : under) {
         if (t < m.at || t >= m.end()) continue;

@@ -91,6 +91,7 @@ class SimulatedBedroom final : public AudioBackend {
   std::size_t historyLength_ = 0;  // the speaker's samples a cycle still hears
   // Delays reachable by a sleeper's echo, in samples.
   double sleeperDelayMin_ = 0, sleeperDelayMax_ = 0;
+  std::vector<float> hiss_;  // the noise's normal deviates at the scenario's level
   MicrophoneSink sink_;
 
   // Working state of the render (audio queue), kept to save allocations.

@@ -31,6 +31,20 @@ std::optional<std::uint64_t> interruptionType(const dispatch::Notification& noti
   return std::nullopt;
 }
 
+// out[k] = in[k], four at a time (the history is widened at every tick).
+void widen(const float* in, std::size_t count, double* out) {
+  using Floats = float __attribute__((vector_size(16)));
+  using Doubles = double __attribute__((vector_size(32)));
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    Floats four;
+    __builtin_memcpy(&four, in + k, sizeof four);
+    const Doubles wide = __builtin_convertvector(four, Doubles);
+    __builtin_memcpy(out + k, &wide, sizeof wide);
+  }
+  for (; k < count; ++k) out[k] = in[k];
+}
+
 }  // namespace
 
 std::shared_ptr<NTSonarManager> NTSonarManager::create(double volumeCoefficient) {
@@ -213,6 +227,7 @@ void NTSonarManager::pauseSonar() {
 
 void NTSonarManager::refreshTick() {
   chirp();
+  updateMeasurements();
   if (!measurements_) return;
   if (oldSonarMesurements_) {
     const auto& now = measurements_->relative_cc;
@@ -230,8 +245,11 @@ void NTSonarManager::refreshTick() {
 void NTSonarManager::chirp() {
   const std::vector<double> train = chirpGenerator_->scaledChirp();
   {
+    // The echo processing correlates with the train as played, in float samples.
+    auto played = std::make_shared<std::vector<double>>(train.size());
+    for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<float>(train[i]);
     std::lock_guard lock(chirpMutex_);
-    chirpSignal_.assign(train.begin(), train.end());
+    chirpSignal_ = std::move(played);
   }
   if (!audioEngine_ || !audioEngine_->isRunning()) {
     log("[NT] Audio enging not running when trying to chip");
@@ -248,27 +266,49 @@ void NTSonarManager::chirp() {
 }
 
 void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
-  if (count >= kInputHistory) {
-    inputBuffer_.assign(samples + (count - kInputHistory), samples + count);
-  } else {
-    if (inputBuffer_.size() + count > kInputHistory) {
-      inputBuffer_.erase(inputBuffer_.begin(),
-                         inputBuffer_.begin() + static_cast<std::ptrdiff_t>(inputBuffer_.size() + count - kInputHistory));
-    }
-    inputBuffer_.insert(inputBuffer_.end(), samples, samples + count);
+  // The history is the newest kInputHistory samples of the kept chunks; the oldest chunk goes once
+  // the others hold enough without it.
+  inputChunks_.push_back(std::make_shared<const std::vector<float>>(samples, samples + count));
+  inputSamples_ += count;
+  while (inputChunks_.size() > 1 && inputSamples_ - inputChunks_.front()->size() >= kInputHistory) {
+    inputSamples_ -= inputChunks_.front()->size();
+    inputChunks_.erase(inputChunks_.begin());
   }
-  std::vector<double> chirpTrain;
+  Heard heard{inputChunks_, inputSamples_ > kInputHistory ? inputSamples_ - kInputHistory : 0, nullptr};
   {
     std::lock_guard lock(chirpMutex_);
-    chirpTrain.assign(chirpSignal_.begin(), chirpSignal_.end());
+    heard.chirp = chirpSignal_;
   }
-  EchoProfile profile = audioInputProcessor_.process(inputBuffer_, chirpTrain);
   // Handed over without waiting: the audio thread never blocks on the main thread, and the main
   // queue keeps the buffers' order.
   std::weak_ptr<NTSonarManager> weak = weak_from_this();
-  dispatch::DispatchQueue::main()->async([weak, profile = std::move(profile)]() mutable {
-    if (auto self = weak.lock()) self->measurements_ = std::move(profile);
+  dispatch::DispatchQueue::main()->async([weak, heard = std::move(heard)]() mutable {
+    if (auto self = weak.lock()) self->heard_ = std::move(heard);
   });
+}
+
+void NTSonarManager::updateMeasurements() const {
+  if (!heard_) return;
+  std::vector<double>& history = historyScratch_;
+  std::size_t length = 0;
+  for (const auto& chunk : heard_->chunks) length += chunk->size();
+  history.resize(length - heard_->skip);
+  std::size_t skip = heard_->skip;
+  double* out = history.data();
+  for (const auto& chunk : heard_->chunks) {
+    const std::size_t from = std::min(skip, chunk->size());
+    widen(chunk->data() + from, chunk->size() - from, out);
+    out += chunk->size() - from;
+    skip -= from;
+  }
+  static const std::vector<double> kNoChirp;
+  measurements_ = audioInputProcessor_.process(history, heard_->chirp ? *heard_->chirp : kNoChirp);
+  heard_.reset();
+}
+
+const std::optional<EchoProfile>& NTSonarManager::measurements() const {
+  updateMeasurements();
+  return measurements_;
 }
 
 void NTSonarManager::didRegisterSignal(platform::Date timestamp, double intensity) {

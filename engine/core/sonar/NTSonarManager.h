@@ -2,9 +2,10 @@
 // microphone, and the echo differences that tell a sleeper's movements.
 //
 // While it runs, `NTSonarManager` plays the chirp train each 0.5 s, records the microphone through a
-// 19 kHz high-pass equaliser, turns each microphone buffer into an echo profile (`AudioInputProcessor`)
-// and, at every tick, hands the difference between the newest profile and the one of the tick before
-// to its `EcholocationMotionAnalyzer`. The analyser's reports come back through
+// 19 kHz high-pass equaliser, keeps the newest second of it and, at every tick, hands the difference
+// between the echo profile (`AudioInputProcessor`) of the newest microphone buffer and the one of the
+// tick before to its `EcholocationMotionAnalyzer`. Only the buffer current at a tick is ever compared,
+// so a profile is computed once per tick (or when `measurements()` asks), not once per buffer. The analyser's reports come back through
 // `MotionDetectionDelegate`: every analysed difference becomes a registered signal, every motion
 // longer than 2 s a registered motion. The audio staging (AudioMotionStaging.h) turns the signals
 // into the night's stages and answers the session's "which stage now".
@@ -49,9 +50,10 @@ namespace nocterra {
 
 // Threads. The constructor, `startSonar`, `pauseSonar`, the notification registration, the refresh
 // tick and the retries belong to the main thread (the session's); interruptions are handled there
-// too. The microphone tap runs on the audio engine's queue: it alone touches `inputBuffer` and hands
-// each echo profile to the main queue without waiting, in buffer order, so `measurements` and
-// `oldSonarMesurements` are only used on the main thread. The analyser calls the delegate operations
+// too. The microphone tap runs on the audio engine's queue: it alone touches the microphone history
+// and hands each buffer's view of it (shared, unchanging chunks and the chirp it was heard with) to
+// the main queue without waiting, in buffer order, so the profiles are computed and used only on the
+// main thread. The analyser calls the delegate operations
 // on its own queue; the recorded lists are guarded, so read them through the accessors from any thread.
 //
 // Ownership: always owned by a shared_ptr (`create`). Timers, retries, the tap, the observers and the
@@ -103,7 +105,7 @@ class NTSonarManager : public MotionDetectionDelegate,
   const ChirpGenerator& chirpGenerator() const { return *chirpGenerator_; }
   const std::shared_ptr<EcholocationMotionAnalyzer>& audioMotionProcessor() const { return audioMotionProcessor_; }
   // The newest profile and the one of the previous tick (main thread).
-  const std::optional<EchoProfile>& measurements() const { return measurements_; }
+  const std::optional<EchoProfile>& measurements() const;
   const std::optional<EchoProfile>& oldSonarMesurements() const { return oldSonarMesurements_; }
 
   static constexpr double kRefreshInterval = 0.5;
@@ -125,6 +127,14 @@ class NTSonarManager : public MotionDetectionDelegate,
   void configureSession();
   void refreshTick();
   void tapBuffer(const float* samples, std::size_t count);
+  // The microphone history as one buffer heard it, and the chirp train then playing.
+  struct Heard {
+    std::vector<std::shared_ptr<const std::vector<float>>> chunks;  // oldest first
+    std::size_t skip = 0;  // samples of the first chunk before the history
+    std::shared_ptr<const std::vector<double>> chirp;
+  };
+  // Turns the newest heard buffer, if not done yet, into `measurements_` (main thread).
+  void updateMeasurements() const;
   void interrupted(const platform::dispatch::Notification& notification);
   void scheduleRetry();
   void log(const std::string& message) const;
@@ -134,12 +144,18 @@ class NTSonarManager : public MotionDetectionDelegate,
   double workingSampleRate_ = 48000.0;
   bool tapInstalled_ = false;
   mutable std::mutex chirpMutex_;
-  std::vector<float> chirpSignal_;
+  // The train as played (float samples), widened for the echo processing.
+  std::shared_ptr<const std::vector<double>> chirpSignal_;
   AudioInputProcessor audioInputProcessor_;
   std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;
-  std::optional<EchoProfile> measurements_;
-  std::vector<double> inputBuffer_;  // audio queue only
+  // Main thread; computed from `heard_` when first needed.
+  mutable std::optional<EchoProfile> measurements_;
+  mutable std::optional<Heard> heard_;
+  mutable std::vector<double> historyScratch_;
+  // Audio queue only: the newest buffers, at least kInputHistory samples once that many came.
+  std::vector<std::shared_ptr<const std::vector<float>>> inputChunks_;
+  std::size_t inputSamples_ = 0;
   std::optional<EchoProfile> oldSonarMesurements_;
   bool sonarIsRunning_ = false;
   std::shared_ptr<platform::dispatch::Timer> timer_;
