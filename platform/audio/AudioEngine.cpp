@@ -392,18 +392,23 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
         std::lock_guard nodeLock(node->nodeMutex_);
         if (!node->tap_) continue;
         AudioNode::Tap& tap = *node->tap_;
+        AudioFormat format = tap.format.value_or(nodeFormat);
+        if (format.channelCount == 0) format.channelCount = 1;
+        if (!(format.sampleRate > 0)) format.sampleRate = 48000.0;
+        const auto deliver = [&](const float* samples, Date when) {
+          AudioPCMBuffer buffer(format, tap.bufferSize);
+          buffer.setFrameLength(tap.bufferSize);
+          for (std::uint32_t c = 0; c < format.channelCount; ++c) std::copy_n(samples, tap.bufferSize, buffer.channelData(c));
+          deliveries.push_back(Delivery{tap.block, std::move(buffer), when});
+        };
+        if (tap.pending.empty() && out.size() == tap.bufferSize) {
+          deliver(out.data(), cycleStart);  // a buffer per cycle: nothing to gather
+          continue;
+        }
         if (tap.pending.empty()) tap.pendingStart = cycleStart;
         tap.pending.insert(tap.pending.end(), out.begin(), out.end());
         while (tap.pending.size() >= tap.bufferSize) {
-          AudioFormat format = tap.format.value_or(nodeFormat);
-          if (format.channelCount == 0) format.channelCount = 1;
-          if (!(format.sampleRate > 0)) format.sampleRate = 48000.0;
-          AudioPCMBuffer buffer(format, tap.bufferSize);
-          buffer.setFrameLength(tap.bufferSize);
-          for (std::uint32_t c = 0; c < format.channelCount; ++c) {
-            std::copy_n(tap.pending.begin(), tap.bufferSize, buffer.channelData(c));
-          }
-          deliveries.push_back(Delivery{tap.block, std::move(buffer), tap.pendingStart});
+          deliver(tap.pending.data(), tap.pendingStart);
           tap.pending.erase(tap.pending.begin(), tap.pending.begin() + tap.bufferSize);
           tap.pendingStart = tap.pendingStart + tap.bufferSize / 48000.0;
         }

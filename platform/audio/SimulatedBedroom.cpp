@@ -327,14 +327,55 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   const std::size_t n = microphone.size();
   const TimeInterval start = scenario_.offsetOf(time);
   // The speaker's history followed by this cycle.
-  signal_.resize(historyLength_ + n);
+  if (signal_.size() != historyLength_ + n) signal_.resize(historyLength_ + n);
   const std::size_t played = std::min(n, speaker.size());
   std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
   std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
   findRuns();
   ++cycle_;
 
-  std::fill(microphone.begin(), microphone.end(), 0.0f);
+  // Noise, and the rustle of a moving body; the sound paths add to it.
+  const Noise hiss(scenario_.seed, 1);
+  const auto& normals = normalTable();
+  const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
+  const std::uint64_t first = sampleIndex(start);
+  const TimeInterval end = start + static_cast<double>(n) / kSampleRate;
+  bool moving = false;
+  for (const auto& m : scenario_.movements) {
+    if (m.at >= end) break;
+    if (m.end() > start) {
+      moving = true;
+      break;
+    }
+  }
+  float* out = microphone.data();
+  if (!moving) {
+    const float* level = hiss_.data();  // the normals at the hiss level
+    std::size_t i = 0;
+    for (; i < n && (first + i) % 4 != 0; ++i) out[i] = level[hiss.bits16(first + i)];
+    for (; i + 4 <= n; i += 4) {
+      const std::uint64_t draw = hiss.bits((first + i) / 4);  // what bits16 gives the four
+      out[i] = level[draw & 0xffff];
+      out[i + 1] = level[(draw >> 16) & 0xffff];
+      out[i + 2] = level[(draw >> 32) & 0xffff];
+      out[i + 3] = level[draw >> 48];
+    }
+    for (; i < n; ++i) out[i] = level[hiss.bits16(first + i)];
+  } else {
+    const Noise rustle(scenario_.seed, 2);
+    const auto under = scenario_.movementsBetween(start, end);
+    for (std::size_t i = 0; i < n; ++i) {
+      double value = hissLevel * static_cast<double>(normals[hiss.bits16(first + i)]);
+      const double t = start + static_cast<double>(i) / kSampleRate;
+      for (const auto& m : under) {
+        if (t < m.at || t >= m.end()) continue;
+        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
+                 static_cast<double>(normals[rustle.bits(first + i) & (kNormals - 1)]);
+      }
+      out[i] = static_cast<float>(value);
+    }
+  }
+
   if (!runs_.empty()) {
     runFilters_.resize(runs_.size());
     for (std::size_t r = 0; r < runs_.size(); ++r) runFilters_[r] = filteredRun(runs_[r]);
@@ -362,51 +403,9 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     }
   }
 
-  // Noise, and the rustle of a moving body.
-  const Noise hiss(scenario_.seed, 1);
-  const auto& normals = normalTable();
-  const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
-  const std::uint64_t first = sampleIndex(start);
-  const TimeInterval end = start + static_cast<double>(n) / kSampleRate;
-  bool moving = false;
-  for (const auto& m : scenario_.movements) {
-    if (m.at >= end) break;
-    if (m.end() > start) {
-      moving = true;
-      break;
-    }
-  }
-  float* out = microphone.data();
-  if (!moving) {
-    const float* level = hiss_.data();  // the normals at the hiss level
-    std::size_t i = 0;
-    for (; i < n && (first + i) % 4 != 0; ++i) out[i] += level[hiss.bits16(first + i)];
-    for (; i + 4 <= n; i += 4) {
-      const std::uint64_t draw = hiss.bits((first + i) / 4);  // what bits16 gives the four
-      out[i] += level[draw & 0xffff];
-      out[i + 1] += level[(draw >> 16) & 0xffff];
-      out[i + 2] += level[(draw >> 32) & 0xffff];
-      out[i + 3] += level[draw >> 48];
-    }
-    for (; i < n; ++i) out[i] += level[hiss.bits16(first + i)];
-  } else {
-    const Noise rustle(scenario_.seed, 2);
-    const auto under = scenario_.movementsBetween(start, end);
-    for (std::size_t i = 0; i < n; ++i) {
-      double value = hissLevel * static_cast<double>(normals[hiss.bits16(first + i)]);
-      const double t = start + static_cast<double>(i) / kSampleRate;
-      for (const auto& m : under) {
-        if (t < m.at || t >= m.end()) continue;
-        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
-                 static_cast<double>(normals[rustle.bits(first + i) & (kNormals - 1)]);
-      }
-      out[i] += static_cast<float>(value);
-    }
-  }
 
   // What the next cycle still hears of the speaker.
   std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
-  signal_.resize(historyLength_);
   if (sink_) sink_(time, microphone);
 }
 
