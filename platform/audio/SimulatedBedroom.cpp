@@ -70,17 +70,33 @@ double stageDepth(SleepStage stage) {
   return 1.0;
 }
 
-// Normal deviates drawn once; the noise picks among them by 16 bits of the counter-based generator,
-// which keeps it reproducible and cheap (a table of 2^16 values repeats nothing audible).
-constexpr std::size_t kNormals = 1 << 16;  // indexed by 16 bits
+// Normal deviates drawn once, scaled to a mean square of exactly 1; the noise picks among them by
+// 12 bits of the counter-based generator, which keeps it reproducible and cheap (the table stays in
+// the fastest cache, and 2^12 values picked at random repeat nothing audible).
+constexpr int kNormalBits = 12;
+constexpr std::size_t kNormals = std::size_t{1} << kNormalBits;
+constexpr std::uint64_t kNormalMask = kNormals - 1;
+constexpr std::uint64_t kNormalsPerDraw = 64 / kNormalBits;  // from one 64-bit draw
 const std::vector<float>& normalTable() {
   static const std::vector<float> table = [] {
-    std::vector<float> t(kNormals);
+    std::vector<double> drawn(kNormals);
     const Noise source(0x5eed, 99);
-    for (std::size_t i = 0; i < kNormals; ++i) t[i] = static_cast<float>(source.gaussian(i));
+    double square = 0;
+    for (std::size_t i = 0; i < kNormals; ++i) {
+      drawn[i] = source.gaussian(i);
+      square += drawn[i] * drawn[i];
+    }
+    const double scale = 1.0 / std::sqrt(square / kNormals);
+    std::vector<float> t(kNormals);
+    for (std::size_t i = 0; i < kNormals; ++i) t[i] = static_cast<float>(drawn[i] * scale);
     return t;
   }();
   return table;
+}
+
+// The normal deviate of sample `index`: kNormalsPerDraw consecutive samples share one draw.
+std::uint64_t normalIndex(const Noise& noise, std::uint64_t index) {
+  return (noise.bits(index / kNormalsPerDraw) >> (kNormalBits * (index % kNormalsPerDraw))) & kNormalMask;
 }
 
 std::uint64_t sampleIndex(TimeInterval offset) {
@@ -352,25 +368,27 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   if (!moving) {
     const float* level = hiss_.data();  // the normals at the hiss level
     std::size_t i = 0;
-    for (; i < n && (first + i) % 4 != 0; ++i) out[i] = level[hiss.bits16(first + i)];
-    for (; i + 4 <= n; i += 4) {
-      const std::uint64_t draw = hiss.bits((first + i) / 4);  // what bits16 gives the four
-      out[i] = level[draw & 0xffff];
-      out[i + 1] = level[(draw >> 16) & 0xffff];
-      out[i + 2] = level[(draw >> 32) & 0xffff];
-      out[i + 3] = level[draw >> 48];
+    for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
+    for (; i + kNormalsPerDraw <= n; i += kNormalsPerDraw) {
+      const std::uint64_t draw = hiss.bits((first + i) / kNormalsPerDraw);
+      static_assert(kNormalsPerDraw == 5);
+      out[i] = level[draw & kNormalMask];
+      out[i + 1] = level[(draw >> kNormalBits) & kNormalMask];
+      out[i + 2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
+      out[i + 3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
+      out[i + 4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
     }
-    for (; i < n; ++i) out[i] = level[hiss.bits16(first + i)];
+    for (; i < n; ++i) out[i] = level[normalIndex(hiss, first + i)];
   } else {
     const Noise rustle(scenario_.seed, 2);
     const auto under = scenario_.movementsBetween(start, end);
     for (std::size_t i = 0; i < n; ++i) {
-      double value = hissLevel * static_cast<double>(normals[hiss.bits16(first + i)]);
+      double value = hissLevel * static_cast<double>(normals[normalIndex(hiss, first + i)]);
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : under) {
         if (t < m.at || t >= m.end()) continue;
         value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
-                 static_cast<double>(normals[rustle.bits(first + i) & (kNormals - 1)]);
+                 static_cast<double>(normals[normalIndex(rustle, first + i)]);
       }
       out[i] = static_cast<float>(value);
     }

@@ -24,11 +24,6 @@ class Noise {
 
   // 64 random bits (inline: the simulations draw one per sample).
   std::uint64_t bits(std::uint64_t index) const { return detail::mixBits(key_ ^ detail::mixBits(index)); }
-  // 16 random bits. Four consecutive indices (from a multiple of 4) share one draw of `bits`, so a
-  // run of them costs a quarter as much.
-  std::uint16_t bits16(std::uint64_t index) const {
-    return static_cast<std::uint16_t>(bits(index >> 2) >> (16 * (index & 3)));
-  }
   // Uniform in [0, 1).
   double uniform(std::uint64_t index) const;
   // Standard normal (mean 0, deviation 1).
