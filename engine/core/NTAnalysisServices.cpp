@@ -1,33 +1,12 @@
 #include "engine/core/NTAnalysisServices.h"
 
 #include "engine/core/session/SessionText.h"
+#include "engine/detection/DetectionServices.h"
 
 namespace nocterra {
 namespace {
 
-// Stand-ins until the health-data analyses are part of the engine: every answer is the one the
-// engine gives when the health data are missing, never a success.
-class MissingDataScan final : public NTAutomaticScanService {
- public:
-  bool startScan(std::shared_ptr<NTConfiguration>, platform::Date, platform::Date, NocterraLockStateData,
-                 Completion completion) override {
-    completion(NocterraInternalError(NocterraInternalError::Kind::insufficientData));
-    return true;
-  }
-};
-
-class MissingDataStaging final : public NTHealthStagingService {
- public:
-  void stageWindow(std::shared_ptr<NTConfiguration>, platform::Date, platform::Date, NocterraLockStateData, bool,
-                   WindowCompletion completion) override {
-    completion(std::nullopt);
-  }
-  void stageIntervalAsAsleep(std::shared_ptr<NTConfiguration>, const NocterraSleepSession&, platform::Date,
-                             platform::Date, IntervalCompletion completion) override {
-    completion(NocterraInternalError(NocterraInternalError::Kind::insufficientData));
-  }
-};
-
+// Stand-in until the raw-data export is part of the engine: it writes nothing.
 class MissingDataExport final : public NTRawDataExportService {
  public:
   void exportDay(std::shared_ptr<NTConfiguration>, platform::Date, NocterraLockStateData,
@@ -40,7 +19,7 @@ class MissingDataExport final : public NTRawDataExportService {
 }  // namespace
 
 NTAnalysisServices makeAnalysisServices() {
-  return {std::make_shared<MissingDataScan>(), std::make_shared<MissingDataStaging>(),
+  return {makeDetectionScanService(), makeHealthStagingService(),
           std::make_shared<MissingDataExport>()};
 }
 
