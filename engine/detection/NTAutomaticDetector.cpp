@@ -21,28 +21,38 @@ using sessiontext::defaultDateText;
 using sessiontext::numberText;
 using sessiontext::truncatedWholeNumberText;
 
-std::string fixed(const char* format, double value) {
+std::string twoDecimals(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
   return buffer;
 }
 
-std::string percent(double share) { return fixed("%.0f", share * 100.0); }
+std::string wholeNumber(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.0f", value);
+  return buffer;
+}
+
+std::string percent(double share) { return wholeNumber(share * 100.0); }
 
 std::string clockText(Date date) { return platform::DateFormatter::withFormat("HH:mm:ss").string(date); }
 
 std::string caseText(const NocterraInternalError& error) {
   using Kind = NocterraInternalError::Kind;
   switch (error.kind()) {
-    case Kind::insufficientData:
-      return "insufficientData";
-    default:
-      break;
+    case Kind::unknown: return "unknown";
+    case Kind::automaticScanInInProgress: return "automaticScanInInProgress";
+    case Kind::accelerometerUpdatesFailed: return "accelerometerUpdatesFailed";
+    case Kind::gyroscopeUpdatesFailed: return "gyroscopeUpdatesFailed";
+    case Kind::permissionsUndetermined: return "permissionsUndetermined";
+    case Kind::unknownQuantityType: return "unknownQuantityType";
+    case Kind::insufficientData: return "insufficientData";
+    case Kind::invalidDatesProvided: return "invalidDatesProvided";
+    case Kind::tooSmallInterval: return "tooSmallInterval";
+    case Kind::noSleepStageDataDetected: return "noSleepStageDataDetected";
   }
-  return error.localizedDescription();
+  return "unknown";
 }
-
-double truncatedCount(double value) { return std::isfinite(value) ? std::trunc(value) : 0.0; }
 
 }  // namespace
 
@@ -291,7 +301,7 @@ SleepDetectionStateTransition NTAutomaticDetector::transition(const IntervalHeal
     if (!sleepLike) {
       log("🍎 Apple staging asleep — accepting interval " + defaultDateText(r.intervalStart) + " as sleep (stand " +
           truncatedWholeNumberText(r.standMinutes) + " min, mindful " + truncatedWholeNumberText(r.mindfulMinutes) +
-          " min, AE " + fixed("%.2f", r.activeEnergy.value) + " kcal vs relaxed threshold " + fixed("%.2f", relaxed) +
+          " min, AE " + twoDecimals(r.activeEnergy.value) + " kcal vs relaxed threshold " + twoDecimals(relaxed) +
           ")");
     }
   } else if (!sleepLike) {
@@ -369,7 +379,7 @@ bool NTAutomaticDetector::validateCandidate(const CandidateSleepSession& c) {
     const double share2 = aePatternOverrideShare(s, e);
     if (!(share2 < 0.05)) {
       log("❌ Short candidate discarded due to AE-pattern driving (" + percent(share2) + "% of session, threshold " +
-          fixed("%.0f", 5) + "%)");
+          wholeNumber(5) + "%)");
       return false;
     }
   }
@@ -387,7 +397,7 @@ bool NTAutomaticDetector::validateCandidate(const CandidateSleepSession& c) {
       d >= 7200 ? p.candidateSleepTimeThresholdLongSessions : p.candidateSleepTimeThresoldShortSessions;
   const double ratio = *c.sleepDuration / d;
   log("📊 Candidate validation: duration=" + truncatedWholeNumberText(d / 60) + "min, sleepDuration=" +
-      truncatedWholeNumberText(*c.sleepDuration / 60) + "min, ratio=" + fixed("%.2f", ratio) +
+      truncatedWholeNumberText(*c.sleepDuration / 60) + "min, ratio=" + twoDecimals(ratio) +
       ", required=" + numberText(required));
   if (ratio < required) {
     const double cov2 = appleCorroboration.asleepCoverage(s, e);
