@@ -10,13 +10,13 @@ namespace {
 constexpr double kBin = 900;
 
 // Verdicts as letters: S sleep, A awake, D awake with clear activity (definite).
-struct Run {
+struct Fed {
   std::vector<CandidateSleepSession> closed;
   SleepDetectionStateMachine machine;
 };
 
-Run feed(const std::string& verdicts, SleepDetectionStateMachine machine, double startBin = 0) {
-  Run run{{}, machine};
+Fed feed(const std::string& verdicts, SleepDetectionStateMachine machine, double startBin = 0) {
+  Fed run{{}, machine};
   for (std::size_t i = 0; i < verdicts.size(); ++i) {
     const char v = verdicts[i];
     const Date start((startBin + static_cast<double>(i)) * kBin);
@@ -51,7 +51,7 @@ TEST(SleepDetectionStateMachine, VerdictSequences) {
       {"AAAA", SleepDetectionState::awake, 0, {}},
   };
   for (const Case& c : cases) {
-    Run run = feed(c.verdicts, freshMachine());
+    Fed run = feed(c.verdicts, freshMachine());
     EXPECT_EQ(run.machine.currentState, c.state) << c.verdicts;
     EXPECT_EQ(run.machine.sleepIntervalsCount, c.sleepCount) << c.verdicts;
     EXPECT_EQ(run.closed, c.closed) << c.verdicts;
@@ -61,7 +61,7 @@ TEST(SleepDetectionStateMachine, VerdictSequences) {
 TEST(SleepDetectionStateMachine, ContinuationWithinAnHourConfirmsAtOnce) {
   // Closed at the end of bin 3 (t = 2700 + 900); a new candidate starts 50 or 70 minutes later.
   for (const auto& [gapMinutes, confirmed] : {std::pair{50.0, true}, std::pair{70.0, false}}) {
-    Run run = feed("SSSAAA", freshMachine());
+    Fed run = feed("SSSAAA", freshMachine());
     ASSERT_EQ(run.closed.size(), 1u);
     const double end = run.closed[0].approximateEndDate;
     SleepDetectionStateMachine& m = run.machine;
@@ -75,7 +75,7 @@ TEST(SleepDetectionStateMachine, ContinuationWithinAnHourConfirmsAtOnce) {
 
 TEST(SleepDetectionStateMachine, DefiniteAwakeningClosesAfterFourHours) {
   const std::string night = std::string(16, 'S') + "DSDSA";
-  Run run = feed(night, freshMachine());
+  Fed run = feed(night, freshMachine());
   ASSERT_EQ(run.closed.size(), 1u);
   const CandidateSleepSession& c = run.closed[0];
   EXPECT_TRUE(c.endedByDefiniteAwakening);
@@ -86,16 +86,16 @@ TEST(SleepDetectionStateMachine, DefiniteAwakeningClosesAfterFourHours) {
   EXPECT_FALSE(run.machine.lastSessionEndTime.has_value());
   EXPECT_TRUE(run.machine.recentIntervals.empty());
   // The next candidate is not a continuation: S A S does not confirm.
-  Run after = feed("SAS", run.machine, 21);
+  Fed after = feed("SAS", run.machine, 21);
   EXPECT_EQ(after.machine.currentState, SleepDetectionState::candidateAsleep);
 
   // Without the rule the same verdicts close nothing.
-  Run off = feed(night, freshMachine(false));
+  Fed off = feed(night, freshMachine(false));
   EXPECT_TRUE(off.closed.empty());
   EXPECT_EQ(off.machine.currentState, SleepDetectionState::candidateAwake);
 
   // Under four hours of confirmed sleep (12 + 2 bins): no definite awakening.
-  Run short_ = feed(std::string(12, 'S') + "DSDSA", freshMachine());
+  Fed short_ = feed(std::string(12, 'S') + "DSDSA", freshMachine());
   EXPECT_TRUE(short_.closed.empty());
 }
 
@@ -111,7 +111,7 @@ TEST(SleepDetectionStateMachine, FinalizeAtScanEnd) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
-    Run run = feed(c.verdicts, freshMachine());
+    Fed run = feed(c.verdicts, freshMachine());
     EXPECT_EQ(run.machine.finalizeAtScanEnd(), c.expected) << c.verdicts;
     EXPECT_EQ(run.machine.currentState, SleepDetectionState::awake) << c.verdicts;
   }
@@ -120,7 +120,7 @@ TEST(SleepDetectionStateMachine, FinalizeAtScanEnd) {
 TEST(SleepDetectionStateMachine, WindowOfZeroKeepsOneEntry) {
   SleepDetectionStateMachine machine = freshMachine();
   machine.definiteAwakening.windowIntervals = 0;
-  Run run = feed("SSA", machine);
+  Fed run = feed("SSA", machine);
   EXPECT_EQ(run.machine.recentIntervals.size(), 1u);
 }
 
