@@ -162,7 +162,9 @@ TEST_F(DetectorRules, ValidationBoundaries) {
     SetUp();
     c.setUp();
     EXPECT_EQ(detector->validateCandidate(c.c), c.accepted) << c.what;
-    if (c.line) EXPECT_NE(log().find(c.line), std::string::npos) << c.what << "\n" << log();
+    if (c.line) {
+      EXPECT_NE(log().find(c.line), std::string::npos) << c.what << "\n" << log();
+    }
   }
 }
 

@@ -63,7 +63,7 @@ TEST(SleepDetectionStateMachine, ContinuationWithinAnHourConfirmsAtOnce) {
   for (const auto& [gapMinutes, confirmed] : {std::pair{50.0, true}, std::pair{70.0, false}}) {
     Fed run = feed("SSSAAA", freshMachine());
     ASSERT_EQ(run.closed.size(), 1u);
-    const double end = run.closed[0].approximateEndDate;
+    const Date end = run.closed[0].approximateEndDate;
     SleepDetectionStateMachine& m = run.machine;
     const Date s1(end + gapMinutes * 60);
     m.step(s1, s1 + kBin, SleepDetectionStateTransition::sleep, false);
