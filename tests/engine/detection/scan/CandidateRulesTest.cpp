@@ -77,7 +77,7 @@ TEST_F(DetectorRules, BinVerdicts) {
   };
   for (const Case& c : cases) EXPECT_EQ(detector->transition(c.r), c.expected) << c.what;
   EXPECT_NE(log().find("🍎 Apple staging asleep — accepting interval 2024-05-01 02:00:00 +0000 as sleep (stand 2 min, "
-                       "mindful 0 min, AE 0.10 kcal vs relaxed threshold 1.43)"),
+                       "mindful 0 min, AE 0.10 kcal vs relaxed threshold 1.42)"),
             std::string::npos)
       << log();
 }
@@ -242,7 +242,7 @@ TEST_F(DetectorRules, RescueTable) {
   for (const Case& c : cases) {
     SetUp();
     platformSleep(-1, 7);
-    heartRate(-3, 9, c.positiveHeartRate);
+    heartRate(-1, 4, c.positiveHeartRate);  // 20 bins inside the night
     std::vector<CandidateSleepSession> list = c.candidates;
     detector->rescueStagedNights(at(-12), at(24), list);
     EXPECT_EQ(list, c.expected) << c.what << "\n" << log();

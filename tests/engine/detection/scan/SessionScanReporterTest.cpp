@@ -72,8 +72,10 @@ TEST_F(SessionScanReporterTest, TextOfAnEmptyAndAFullReport) {
 TEST_F(SessionScanReporterTest, SavesIntoTheDiagnosticsFolderAndRewrites) {
   SessionScanReporter report(Date(0), kFrom, kTo);
   const std::string path = report.filePathForDate(kTo);
-  EXPECT_EQ(path, (dir / "Diagnostics" / "SleepScanningReport_2024-05-02.csv").string());
-  EXPECT_EQ(report.filePathForDate(std::nullopt), (dir / "Diagnostics").string() + "/");
+  auto temporary = platform::files::temporaryDirectory();
+  ASSERT_TRUE(temporary.ok());
+  EXPECT_EQ(path, temporary.value() + "/Diagnostics/SleepScanningReport_2024-05-02.csv");
+  EXPECT_EQ(report.filePathForDate(std::nullopt), temporary.value() + "/Diagnostics/");
   report.appendToScanLog(std::string(2000, 'x'));
   report.save();
   auto first = platform::files::readFile(path);
