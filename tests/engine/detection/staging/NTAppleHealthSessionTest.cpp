@@ -47,7 +47,8 @@ TEST_F(Staging, FallbacksForTooLittleData) {
             (std::vector<NocterraSleepStageEntry>{{at(1), Stage::light}, {at(2), Stage::light}}));
   // Total active energy 0.21: partial data.
   auto partial = quietNight(0.75);
-  for (auto& e : partial->activeEnergyAggregatedValues) e.value = 0.07;
+  for (auto& e : partial->activeEnergyAggregatedValues) e.value = 0;
+  partial->activeEnergyAggregatedValues[0].value = 0.21;
   EXPECT_EQ(partial->analyzeStages(std::nullopt, std::nullopt, std::nullopt, 0),
             (std::vector<NocterraSleepStageEntry>{{at(0), Stage::awake}}));
   // One bin that passes the checks: no bin step, and the REM reruns change nothing.
