@@ -274,9 +274,13 @@ TEST_F(FixtureWeek, DayByDayThroughTheFacade) {
       EXPECT_TRUE(s.automaticSession);
       EXPECT_GT(s.quality, 0);
       EXPECT_TRUE(s.isValid(false));
-      if (i) EXPECT_LT(sessions[i - 1].startTime, s.startTime) << d.what;  // sorted by start
+      if (i) {
+        EXPECT_LT(sessions[i - 1].startTime, s.startTime) << d.what;  // sorted by start
+      }
     }
-    for (const char* line : d.reportLines) EXPECT_NE(text.find(line), std::string::npos) << d.what << ": " << line;
+    for (const char* line : d.reportLines) {
+      EXPECT_NE(text.find(line), std::string::npos) << d.what << ": " << line;
+    }
   }
 
   // The night across the change lasts seven hours.
