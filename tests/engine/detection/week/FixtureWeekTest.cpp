@@ -149,7 +149,7 @@ class FixtureWeek : public ::testing::Test {
     entered.wasUserEntered = true;
     samples.push_back(entered);
     samples.push_back(
-        sample(health::SampleType::sleepAnalysis, local(3, 23, 12), local(3, 23, 17), 3, kPhone, "iPhone14,7"));
+        sample(health::SampleType::sleepAnalysis, local(3, 23, 12), local(3, 23, 17), 0, kPhone, "iPhone14,7"));
     samples.push_back(
         sample(health::SampleType::sleepAnalysis, local(3, 23, 12), local(3, 23, 17), 1, kPhone, "iPhone14,7"));
     ASSERT_TRUE(store->save(samples).ok());
@@ -301,9 +301,9 @@ TEST_F(FixtureWeek, PlatformSleepPath) {
   auto rescued = scan(*nocterra, local(3, 27, 12));
   ASSERT_TRUE(rescued.ok());
   ASSERT_EQ(rescued.value().size(), 1u);
-  EXPECT_EQ(rescued.value()[0].startTime, local(3, 26, 23));
+  EXPECT_EQ(rescued.value()[0].startTime, local(3, 26, 23) + 1);  // the first entry, 1 s into the sample
   EXPECT_EQ(rescued.value()[0].endTime, local(3, 27, 7));
-  // The user-entered and phone-written samples of Monday give nothing.
+  // The user-entered and phone-written (in bed, unspecified) samples of Monday give nothing.
   auto monday = scan(*nocterra, local(3, 23, 12));
   ASSERT_TRUE(monday.ok());
   EXPECT_TRUE(monday.value().empty());
