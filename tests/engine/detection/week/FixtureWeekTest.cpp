@@ -303,10 +303,15 @@ TEST_F(FixtureWeek, PlatformSleepPath) {
   ASSERT_EQ(rescued.value().size(), 1u);
   EXPECT_EQ(rescued.value()[0].startTime, local(3, 26, 23) + 1);  // the first entry, 1 s into the sample
   EXPECT_EQ(rescued.value()[0].endTime, local(3, 27, 7));
-  // The user-entered and phone-written (in bed, unspecified) samples of Monday give nothing.
+  // Monday's user-entered sample is not fetched; the phone's in-bed and unspecified samples are,
+  // but no session can be built from them.
   auto monday = scan(*nocterra, local(3, 23, 12));
-  ASSERT_TRUE(monday.ok());
-  EXPECT_TRUE(monday.value().empty());
+  ASSERT_FALSE(monday.ok());
+  EXPECT_EQ(monday.error().kind(), NocterraInternalError::Kind::noSleepStageDataDetected);
+  // A day without any platform sample: success, no session.
+  auto saturday = scan(*nocterra, local(3, 28, 12));
+  ASSERT_TRUE(saturday.ok());
+  EXPECT_TRUE(saturday.value().empty());
 }
 
 TEST_F(FixtureWeek, ReanalysisAndAsleepEdit) {
