@@ -17,7 +17,6 @@ namespace nocterra {
 namespace {
 
 using glanceboard::roundedToNearestMinute;
-using sessiontext::defaultDateText;
 using sessiontext::numberText;
 using sessiontext::truncatedWholeNumberText;
 
@@ -35,7 +34,19 @@ std::string wholeNumber(double value) {
 
 std::string percent(double share) { return wholeNumber(share * 100.0); }
 
-std::string clockText(Date date) { return platform::DateFormatter::withFormat("HH:mm:ss").string(date); }
+// Formatters are made once: making one costs far more than a scan's arithmetic. Calls on one
+// formatter are serialised, and one without a zone reads the current zone at each call.
+std::string clockText(Date date) {
+  static const platform::DateFormatter formatter = platform::DateFormatter::withFormat("HH:mm:ss");
+  return formatter.string(date);
+}
+
+// The default description of a time point, "2026-03-10 23:00:00 +0000" (UTC).
+std::string defaultDateText(Date date) {
+  static const platform::DateFormatter formatter =
+      platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt());
+  return formatter.string(date);
+}
 
 std::string caseText(const NocterraInternalError& error) {
   using Kind = NocterraInternalError::Kind;

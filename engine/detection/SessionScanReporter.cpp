@@ -37,8 +37,15 @@ std::mutex& saveLock() {
   return lock;
 }
 
-std::string dayText(Date date) { return platform::DateFormatter::withFormat("yyyy-MM-dd").string(date); }
-std::string timeText(Date date) { return platform::DateFormatter::withFormat("dd/MM/yyyy - HH:mm").string(date); }
+// Made once; each reads the current zone at every call.
+std::string dayText(Date date) {
+  static const platform::DateFormatter formatter = platform::DateFormatter::withFormat("yyyy-MM-dd");
+  return formatter.string(date);
+}
+std::string timeText(Date date) {
+  static const platform::DateFormatter formatter = platform::DateFormatter::withFormat("dd/MM/yyyy - HH:mm");
+  return formatter.string(date);
+}
 
 }  // namespace
 
