@@ -350,7 +350,7 @@ std::atomic<FontDesignAvailability> gFontDesignAvailability{nullptr};
 KitColor catalogueColor(Kit::Color token) {
   Kit::Color palette = token;
   if (Kit::isSemantic(token)) {
-    palette = Kit::paletteCase(token, ThemeProvider::shared().currentTheme() == TovrelTheme::dark());
+    palette = Kit::paletteCase(token, ThemeProvider::shared().isCurrentTheme(TovrelTheme::dark()));
   }
   return ColorCatalogue::shared().color(Kit::rawValue(palette));
 }

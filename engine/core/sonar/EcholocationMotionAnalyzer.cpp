@@ -10,7 +10,10 @@ namespace nocterra {
 
 EcholocationMotionAnalyzer::EcholocationMotionAnalyzer()
     : motionProcessingQueue_(platform::dispatch::DispatchQueue::makeSerial(
-          "nocterra.echo-motion-analysis", platform::dispatch::QualityOfService::userInteractive)) {}
+          "nocterra.echo-motion-analysis", platform::dispatch::QualityOfService::userInteractive)) {
+  obs_ = platform::audio::AudioSession::sharedInstance().observeOutputVolume(
+      [pending = referenceResetPending_] { pending->store(true); });
+}
 
 void EcholocationMotionAnalyzer::enqueue(Signal signal) {
   std::shared_ptr<EcholocationMotionAnalyzer> self = weak_from_this().lock();
@@ -34,7 +37,7 @@ std::optional<Signal> EcholocationMotionAnalyzer::immobilityReferenceSignal() co
 }
 
 void EcholocationMotionAnalyzer::outputVolumeDidChange() {
-  referenceResetPending_.store(true);
+  referenceResetPending_->store(true);
 }
 
 void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
@@ -53,7 +56,7 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
   }
 
   std::unique_lock lock(mutex_);
-  if (referenceResetPending_.exchange(false)) {
+  if (referenceResetPending_->exchange(false)) {
     immobilityReferenceSignal_.reset();
   }
   if (!immobilityReferenceSignal_) {

@@ -6,6 +6,7 @@
 #include "engine/core/sonar/AudioProducedMotion.h"
 #include "engine/core/sonar/MotionDetectionDelegate.h"
 #include "engine/core/sonar/Signal.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/dispatch/Dispatch.h"
 
 #include <atomic>
@@ -54,7 +55,9 @@ class EcholocationMotionAnalyzer : public std::enable_shared_from_this<Echolocat
   mutable std::mutex mutex_;  // guards the two fields below for readers outside the queue
   std::optional<Signal> immobilityReferenceSignal_;
   std::optional<AudioProducedMotion> currentMotion_;
-  std::atomic<bool> referenceResetPending_{false};
+  // Set by a volume change, consumed by the next analysis; shared with the volume observation.
+  std::shared_ptr<std::atomic<bool>> referenceResetPending_ = std::make_shared<std::atomic<bool>>(false);
+  std::unique_ptr<platform::audio::VolumeObservation> obs_;
 };
 
 }  // namespace nocterra

@@ -1,5 +1,6 @@
 #include "engine/core/sonar/EcholocationMotionAnalyzer.h"
 
+#include "platform/audio/AudioSession.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/time/Date.h"
 
@@ -44,7 +45,9 @@ class EcholocationMotionAnalyzerTest : public ::testing::Test {
   void feed(const std::vector<double>& scales) {
     for (const double s : scales) {
       if (s == kVolumeChange) {
-        analyzer->outputVolumeDidChange();
+        // The user moves the volume: the analyser hears it through its own observation.
+        auto& session = platform::audio::AudioSession::sharedInstance();
+        session.setOutputVolume(session.outputVolume() > 0.5f ? 0.25f : 0.75f);
         continue;
       }
       analyzer->analyze(s == kEmpty ? Signal{} : scaled(s));

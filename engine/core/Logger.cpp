@@ -1,0 +1,149 @@
+#include "engine/core/Logger.h"
+
+#include "platform/console/Console.h"
+#include "platform/files/Files.h"
+
+#include <algorithm>
+
+namespace nocterra {
+namespace {
+
+constexpr std::string_view kLogPrefix = "ManualSessionLog_";
+
+// Where the Diagnostics folder is, whether or not it exists; the private directory's path as
+// the files layer names it.
+std::string diagnosticsPath() {
+  auto base = platform::files::temporaryDirectory();
+  return (base ? base.value() : std::string()) + "/Diagnostics";
+}
+
+std::mutex& appendMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool has(const std::vector<LogTarget>& targets, LogTarget target) {
+  return std::find(targets.begin(), targets.end(), target) != targets.end();
+}
+
+// UTF-8 check: the line is dropped when it is not valid text.
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view defaultIcon(LogSeverity severity) {
+  switch (severity) {
+    case LogSeverity::systemError:
+      return "❌";
+    case LogSeverity::configurationError:
+      return "⛔️";
+    case LogSeverity::warning:
+      return "⚠️";
+    case LogSeverity::configuration:
+      return "🔨";
+    case LogSeverity::confirmation:
+      return "✅";
+    case LogSeverity::information:
+      return "📫";
+  }
+  return "📫";
+}
+
+Logger::Logger(LogLevel level, std::vector<LogTarget> targets, platform::Date startDate)
+    : logLevel(level), logTargets(std::move(targets)), loggingStartDate(startDate) {}
+
+std::string Logger::timeStamp() {
+  std::call_once(formatterOnce_, [this] {
+    dateFormatter_ = platform::DateFormatter::withStyles(platform::DateStyle::mediumStyle,
+                                                         platform::DateStyle::shortStyle);
+  });
+  return dateFormatter_->string(platform::currentClock().now());
+}
+
+void Logger::logMessage(std::string_view message, LogSeverity severity, std::optional<std::string> messageIcon) {
+  const std::string icon = messageIcon ? *messageIcon : std::string(defaultIcon(severity));
+  write("\n" + icon + " " + timeStamp() + " " + std::string(message));
+}
+
+void Logger::logError(const LocalizedError& error, LogSeverity severity, std::optional<std::string> errorIcon) {
+  const std::string icon = errorIcon ? *errorIcon : std::string(defaultIcon(severity));
+  write("\n" + icon + " " + timeStamp() + error.errorDescription());
+}
+
+void Logger::write(const std::string& line) {
+  if (has(logTargets, LogTarget::file) && isValidUtf8(line)) {
+    std::lock_guard lock(appendMutex());
+    appendToFile(line);
+  }
+  if (has(logTargets, LogTarget::console)) {
+    platform::console::printLine(line);
+  }
+}
+
+void Logger::appendToFile(const std::string& line) const {
+  namespace files = platform::files;
+  // The private directory is checked before every write, so a link planted in its place is never followed.
+  if (auto base = files::temporaryDirectory(); !base) {
+    platform::console::printLine("error creating diagnostics directory: " + base.error().message);
+    return;
+  }
+  const std::string path = filePath();
+  if (auto opened = files::FileHandle::forWriting(path)) {
+    auto& handle = opened.value();
+    if (handle.seekToEnd() && handle.write(line)) {
+      platform::console::printLine("data written to file");
+    }
+    return;
+  }
+  if (auto directory = files::diagnosticsDirectory(); !directory) {
+    platform::console::printLine("error creating diagnostics directory: " + directory.error().message);
+    return;
+  }
+  // Created new; if another process made it meanwhile, appended to, so nothing of its is lost.
+  if (files::appendToFile(path, line, true)) {
+    platform::console::printLine("creating file");
+  }
+}
+
+std::string Logger::logFilePath(platform::Date forSessionStartingAt) {
+  const auto formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH-mm");
+  return diagnosticsPath() + "/" + std::string(kLogPrefix) + formatter.string(forSessionStartingAt) + ".txt";
+}
+
+std::vector<std::string> Logger::logFilePaths(platform::Date forDayOf) {
+  const std::string directory = diagnosticsPath();
+  auto base = platform::files::temporaryDirectory();
+  auto names = base ? platform::files::listDirectory(directory)
+                    : platform::Result<std::vector<std::string>>(base.error());
+  if (!names) {
+    platform::console::printLine("[NT] error: " + names.error().message);
+    return {};
+  }
+  const std::string day =
+      std::string(kLogPrefix) + platform::DateFormatter::withFormat("yyyy-MM-dd").string(forDayOf);
+  std::vector<std::string> paths;
+  for (const auto& name : names.value()) {
+    if (name.find(day) != std::string::npos) {
+      paths.push_back(directory + "/" + name);
+    }
+  }
+  return paths;
+}
+
+}  // namespace nocterra

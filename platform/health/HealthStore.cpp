@@ -1,0 +1,879 @@
+#include "platform/health/HealthStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+namespace platform::health {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS origins(
+  id INTEGER PRIMARY KEY,
+  source_name TEXT NOT NULL,
+  bundle_id TEXT NOT NULL,
+  version TEXT,
+  product_type TEXT,
+  has_device INTEGER NOT NULL,
+  device_model TEXT,
+  device_manufacturer TEXT);
+-- Kept in (type, start) order, so that a window of one type is one sequential range; seq numbers
+-- the samples in the order they were saved.
+CREATE TABLE IF NOT EXISTS samples(
+  type INTEGER NOT NULL,
+  start REAL NOT NULL,
+  seq INTEGER NOT NULL,
+  end REAL NOT NULL,
+  value REAL NOT NULL,
+  origin_id INTEGER NOT NULL REFERENCES origins(id),
+  user_entered INTEGER NOT NULL,
+  PRIMARY KEY(type, start, seq)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS type_extent(
+  type INTEGER PRIMARY KEY,
+  max_duration REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS authorization(
+  type INTEGER PRIMARY KEY,
+  status INTEGER NOT NULL);
+)sql";
+
+// A prepared statement that finalises itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) { rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_ERROR;
+};
+
+void bindOptionalText(sqlite3_stmt* stmt, int index, const std::optional<std::string>& text) {
+  if (text) {
+    sqlite3_bind_text(stmt, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_null(stmt, index);
+  }
+}
+
+std::optional<std::string> columnOptionalText(sqlite3_stmt* stmt, int column) {
+  if (sqlite3_column_type(stmt, column) == SQLITE_NULL) {
+    return std::nullopt;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return std::string(text ? text : "");
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text) : std::string();
+}
+
+// Where a sample came from: its source revision and device. Few per store, so samples refer to them.
+struct Origin {
+  SourceRevision revision;
+  std::optional<Device> device;
+
+  auto key() const {
+    return std::make_tuple(revision.source, revision.version, revision.productType, device.has_value(),
+                           device ? device->model : std::nullopt, device ? device->manufacturer : std::nullopt);
+  }
+  bool operator<(const Origin& other) const { return key() < other.key(); }
+};
+
+struct ReaderSlot {
+  const void* owner = nullptr;
+  sqlite3* connection = nullptr;
+};
+// The read connection of the store worker running on this thread, if any.
+thread_local ReaderSlot currentReader;
+
+}  // namespace
+
+struct HealthStore::Impl {
+  sqlite3* db = nullptr;
+  mutable std::mutex dbMutex;  // guards the connection, the caches and the statements below
+  std::map<long long, Origin> originsById;
+  std::map<Origin, long long> idsByOrigin;
+  Origin lastOrigin;
+  long long lastOriginId = 0;
+  long long nextSeq = 1;
+  std::map<int, double> maxDurations;
+  sqlite3_stmt* insertSample = nullptr;
+  sqlite3_stmt* insertOrigin = nullptr;
+  bool writerActive = false;
+
+  mutable std::mutex queueMutex;  // guards everything below
+  mutable std::condition_variable queueChanged;
+  std::deque<std::function<void()>> tasks;
+  std::vector<std::function<void()>> held;
+  std::size_t running = 0;
+  bool stopping = false;
+  HealthStoreFaults faults;
+
+  void stop() {
+    {
+      std::lock_guard lock(queueMutex);
+      stopping = true;
+      // Held answers still answer once, so no caller waits forever on a store that went away.
+      for (auto& answer : held) {
+        tasks.push_back(std::move(answer));
+      }
+      held.clear();
+    }
+    queueChanged.notify_all();
+  }
+
+  std::vector<sqlite3*> readers;  // one per worker beyond the first, which reads on `db`
+
+  ~Impl() {
+    for (sqlite3* reader : readers) {
+      sqlite3_close(reader);
+    }
+    sqlite3_finalize(insertSample);
+    sqlite3_finalize(insertOrigin);
+    sqlite3_close(db);
+  }
+
+  void run(sqlite3* reader) {
+    currentReader = ReaderSlot{this, reader};
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(queueMutex);
+        queueChanged.wait(lock, [this] { return stopping || !tasks.empty(); });
+        if (tasks.empty()) {
+          return;
+        }
+        task = std::move(tasks.front());
+        tasks.pop_front();
+        ++running;
+      }
+      task();
+      {
+        std::lock_guard lock(queueMutex);
+        --running;
+      }
+      queueChanged.notify_all();
+    }
+  }
+
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard lock(queueMutex);
+      tasks.push_back(std::move(task));
+    }
+    queueChanged.notify_all();
+  }
+
+  // Delivers `answer` now on the worker or holds it, as the faults say. Called on the worker.
+  void answer(std::function<void()> answerTask) {
+    {
+      std::lock_guard lock(queueMutex);
+      if (faults.holdAnswers && !stopping) {
+        held.push_back(std::move(answerTask));
+        queueChanged.notify_all();
+        return;
+      }
+    }
+    answerTask();
+  }
+
+  HealthError sqliteError(const char* what) const {
+    return HealthError{std::string(what) + ": " + sqlite3_errmsg(db)};
+  }
+
+  HealthStatus exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      HealthError error{std::string("health store: ") + (message ? message : "unknown error")};
+      sqlite3_free(message);
+      return error;
+    }
+    return {};
+  }
+
+  HealthStatus loadCaches() {
+    Statement origins(db,
+                      "SELECT id, source_name, bundle_id, version, product_type, has_device, device_model, "
+                      "device_manufacturer FROM origins");
+    if (!origins.ok()) {
+      return sqliteError("reading sources");
+    }
+    while (sqlite3_step(origins.get()) == SQLITE_ROW) {
+      sqlite3_stmt* row = origins.get();
+      Origin origin;
+      origin.revision.source = Source{columnText(row, 1), columnText(row, 2)};
+      origin.revision.version = columnOptionalText(row, 3);
+      origin.revision.productType = columnOptionalText(row, 4);
+      if (sqlite3_column_int(row, 5) != 0) {
+        origin.device = Device{columnOptionalText(row, 6), columnOptionalText(row, 7)};
+      }
+      const long long id = sqlite3_column_int64(row, 0);
+      originsById[id] = origin;
+      idsByOrigin[origin] = id;
+    }
+    Statement last(db, "SELECT coalesce(max(seq), 0) FROM samples");
+    if (!last.ok() || sqlite3_step(last.get()) != SQLITE_ROW) {
+      return sqliteError("reading the sample count");
+    }
+    nextSeq = sqlite3_column_int64(last.get(), 0) + 1;
+    Statement extents(db, "SELECT type, max_duration FROM type_extent");
+    if (!extents.ok()) {
+      return sqliteError("reading type extents");
+    }
+    while (sqlite3_step(extents.get()) == SQLITE_ROW) {
+      maxDurations[sqlite3_column_int(extents.get(), 0)] = sqlite3_column_double(extents.get(), 1);
+    }
+    return {};
+  }
+
+  // Inserts one sample under `dbMutex`; the caller manages the transaction.
+  HealthStatus insertLocked(const Sample& sample) {
+    if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
+        !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
+      return HealthError{"sample with a date or value that is not a finite number"};
+    }
+    if (sample.endDate < sample.startDate) {
+      return HealthError{"sample ends before it starts"};
+    }
+    long long originId = 0;
+    if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
+      originId = lastOriginId;  // a file's samples mostly come from one origin after another
+    } else if (auto found = idsByOrigin.find(Origin{sample.sourceRevision, sample.device}); found != idsByOrigin.end()) {
+      originId = found->second;
+    } else {
+      Origin origin{sample.sourceRevision, sample.device};
+      sqlite3_stmt* stmt = insertOrigin;
+      sqlite3_reset(stmt);
+      const Source& source = origin.revision.source;
+      sqlite3_bind_text(stmt, 1, source.name.data(), static_cast<int>(source.name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt, 2, source.bundleIdentifier.data(), static_cast<int>(source.bundleIdentifier.size()),
+                        SQLITE_TRANSIENT);
+      bindOptionalText(stmt, 3, origin.revision.version);
+      bindOptionalText(stmt, 4, origin.revision.productType);
+      sqlite3_bind_int(stmt, 5, origin.device ? 1 : 0);
+      bindOptionalText(stmt, 6, origin.device ? origin.device->model : std::nullopt);
+      bindOptionalText(stmt, 7, origin.device ? origin.device->manufacturer : std::nullopt);
+      if (sqlite3_step(stmt) != SQLITE_DONE) {
+        return sqliteError("saving a source");
+      }
+      originId = sqlite3_last_insert_rowid(db);
+      idsByOrigin[origin] = originId;
+      originsById[originId] = origin;
+    }
+    if (originId != lastOriginId) {
+      lastOriginId = originId;
+      lastOrigin = originsById[originId];
+    }
+    const int type = static_cast<int>(sample.type);
+    const double duration = sample.endDate - sample.startDate;
+    auto extent = maxDurations.find(type);
+    if (extent == maxDurations.end() || duration > extent->second) {
+      Statement update(db,
+                       "INSERT INTO type_extent(type, max_duration) VALUES(?1, ?2) "
+                       "ON CONFLICT(type) DO UPDATE SET max_duration = max(max_duration, excluded.max_duration)");
+      sqlite3_bind_int(update.get(), 1, type);
+      sqlite3_bind_double(update.get(), 2, duration);
+      if (!update.ok() || sqlite3_step(update.get()) != SQLITE_DONE) {
+        return sqliteError("saving a type extent");
+      }
+      maxDurations[type] = duration;
+    }
+    sqlite3_stmt* stmt = insertSample;
+    sqlite3_reset(stmt);
+    sqlite3_bind_int(stmt, 1, type);
+    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 4, sample.value);
+    sqlite3_bind_int64(stmt, 5, originId);
+    sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
+    sqlite3_bind_int64(stmt, 7, nextSeq);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+      return sqliteError("saving a sample");
+    }
+    ++nextSeq;
+    return {};
+  }
+
+  // Reads the samples of `type` that `predicate` matches. Every outside value is a bound parameter.
+  HealthResult<std::vector<Sample>> select(SampleType type, const SamplePredicate& predicate,
+                                           std::size_t limit, SortOrder sort) const {
+    // A worker with a connection of its own reads in parallel and takes the lock only for the caches.
+    sqlite3* connection = currentReader.owner == this && currentReader.connection ? currentReader.connection : db;
+    std::unique_lock lock(dbMutex);
+    std::string sql =
+        "SELECT type, start, end, value, origin_id, user_entered FROM samples WHERE type = ?";
+    std::vector<double> reals;
+    if (predicate.window) {
+      const auto& window = *predicate.window;
+      const double ws = window.start.timeIntervalSinceReferenceDate();
+      const double we = window.end.timeIntervalSinceReferenceDate();
+      const bool strictStart = (window.options & kQueryOptionStrictStartDate) != 0;
+      const bool strictEnd = (window.options & kQueryOptionStrictEndDate) != 0;
+      if (strictStart) {
+        sql += " AND start >= ?";
+        reals.push_back(ws);
+      } else {
+        // Bounds the index range: no sample of the type lasts longer than its recorded extent.
+        auto extent = maxDurations.find(static_cast<int>(type));
+        sql += " AND start >= ? AND (end > ? OR start >= ?)";
+        reals.push_back(ws - (extent == maxDurations.end() ? 0.0 : extent->second));
+        reals.push_back(ws);
+        reals.push_back(ws);
+      }
+      if (strictEnd) {
+        sql += " AND end <= ? AND start <= ?";
+        reals.push_back(we);
+        reals.push_back(we);
+      } else {
+        sql += " AND start < ?";
+        reals.push_back(we);
+      }
+    }
+    std::vector<long long> originIds;
+    if (predicate.sources) {
+      for (const auto& [id, origin] : originsById) {
+        if (predicate.sources->count(origin.revision.source) != 0) {
+          originIds.push_back(id);
+        }
+      }
+      if (originIds.empty()) {
+        return std::vector<Sample>{};
+      }
+      sql += " AND origin_id IN (";
+      for (std::size_t i = 0; i < originIds.size(); ++i) {
+        sql += i == 0 ? "?" : ", ?";
+      }
+      sql += ")";
+    }
+    if (predicate.excludeUserEntered) {
+      sql += " AND user_entered = 0";
+    }
+    sql += sort == SortOrder::startDateAscending ? " ORDER BY start, seq" : " ORDER BY seq";
+    if (limit > 0) {
+      sql += " LIMIT ?";
+    }
+    std::map<long long, Origin> origins;
+    if (connection != db) {
+      origins = originsById;
+      lock.unlock();
+    }
+    const std::map<long long, Origin>& originTable = connection != db ? origins : originsById;
+    Statement stmt(connection, sql);
+    if (!stmt.ok()) {
+      return HealthError{std::string("preparing a query: ") + sqlite3_errmsg(connection)};
+    }
+    int index = 1;
+    sqlite3_bind_int(stmt.get(), index++, static_cast<int>(type));
+    for (double value : reals) {
+      sqlite3_bind_double(stmt.get(), index++, value);
+    }
+    for (long long id : originIds) {
+      sqlite3_bind_int64(stmt.get(), index++, id);
+    }
+    if (limit > 0) {
+      sqlite3_bind_int64(stmt.get(), index++, static_cast<sqlite3_int64>(limit));
+    }
+    std::vector<Sample> samples;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      sqlite3_stmt* row = stmt.get();
+      Sample sample;
+      sample.type = static_cast<SampleType>(sqlite3_column_int(row, 0));
+      sample.startDate = Date(sqlite3_column_double(row, 1));
+      sample.endDate = Date(sqlite3_column_double(row, 2));
+      sample.value = sqlite3_column_double(row, 3);
+      auto origin = originTable.find(sqlite3_column_int64(row, 4));
+      if (origin != originTable.end()) {
+        sample.sourceRevision = origin->second.revision;
+        sample.device = origin->second.device;
+      }
+      sample.wasUserEntered = sqlite3_column_int(row, 5) != 0;
+      if (predicate.matches(sample)) {
+        samples.push_back(std::move(sample));
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      return HealthError{std::string("reading samples: ") + sqlite3_errmsg(connection)};
+    }
+    return samples;
+  }
+};
+
+SamplePredicate SamplePredicate::forSamples(Date start, Date end, unsigned options) {
+  SamplePredicate predicate;
+  predicate.window = Window{start, end, options};
+  return predicate;
+}
+
+SamplePredicate SamplePredicate::fromSources(std::set<Source> set) && {
+  sources = std::move(set);
+  return std::move(*this);
+}
+
+SamplePredicate SamplePredicate::notUserEntered() && {
+  excludeUserEntered = true;
+  return std::move(*this);
+}
+
+bool SamplePredicate::matches(const Sample& sample) const {
+  if (window) {
+    const bool strictStart = (window->options & kQueryOptionStrictStartDate) != 0;
+    const bool strictEnd = (window->options & kQueryOptionStrictEndDate) != 0;
+    if (strictStart ? sample.startDate < window->start
+                    : !(sample.endDate > window->start || sample.startDate >= window->start)) {
+      return false;
+    }
+    if (strictEnd ? (sample.endDate > window->end || sample.startDate > window->end)
+                  : !(sample.startDate < window->end)) {
+      return false;
+    }
+  }
+  if (sources && sources->count(sample.sourceRevision.source) == 0) {
+    return false;
+  }
+  return !(excludeUserEntered && sample.wasUserEntered);
+}
+
+StatisticsCollection::StatisticsCollection(Date anchor, TimeInterval interval, std::map<long long, Statistics> filled)
+    : anchor_(anchor), interval_(interval), filled_(std::move(filled)) {}
+
+void StatisticsCollection::enumerateStatistics(Date from, Date to,
+                                               const std::function<void(const Statistics&)>& block) const {
+  if (!(to > from) || !(interval_ > 0)) {
+    return;
+  }
+  auto k = static_cast<long long>(std::floor((from - anchor_) / interval_));
+  for (; anchor_ + static_cast<double>(k) * interval_ < to; ++k) {
+    auto found = filled_.find(k);
+    if (found != filled_.end()) {
+      block(found->second);
+    } else {
+      const Date start = anchor_ + static_cast<double>(k) * interval_;
+      block(Statistics{start, start + interval_, {}, {}, {}, {}});
+    }
+  }
+}
+
+HealthResult<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) {
+  auto impl = std::make_shared<Impl>();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    HealthError error{"cannot open the health store " + path + ": " +
+                      (impl->db ? sqlite3_errmsg(impl->db) : "out of memory")};
+    return error;
+  }
+  sqlite3_busy_timeout(impl->db, 5000);
+  if (path != ":memory:") {
+    if (auto status = impl->exec(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
+            "PRAGMA cache_size=-16384;");
+        !status.ok()) {
+      return HealthError{"cannot open the health store " + path + ": " + status.error().description};
+    }
+  }
+  if (auto status = impl->exec(kSchema); !status.ok()) {
+    return HealthError{"cannot open the health store " + path + ": " + status.error().description};
+  }
+  if (auto status = impl->loadCaches(); !status.ok()) {
+    return status.error();
+  }
+  if (sqlite3_prepare_v2(impl->db,
+                         "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) "
+                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         -1, &impl->insertSample, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(impl->db,
+                         "INSERT INTO origins(source_name, bundle_id, version, product_type, has_device, "
+                         "device_model, device_manufacturer) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK) {
+    return impl->sqliteError("preparing the health store");
+  }
+  // A file store answers on two threads, the second with a read connection of its own, so that
+  // the queries of one fetch run side by side. Committed data is what queries see.
+  if (path != ":memory:") {
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(reader, 5000);
+      sqlite3_exec(reader, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-16384;", nullptr, nullptr, nullptr);
+      impl->readers.push_back(reader);
+    } else {
+      sqlite3_close(reader);
+    }
+  }
+  // The workers share the state, so the last handle may go away on a worker itself.
+  std::vector<std::thread> workers;
+  workers.emplace_back([impl] { impl->run(nullptr); });
+  for (sqlite3* reader : impl->readers) {
+    workers.emplace_back([impl, reader] { impl->run(reader); });
+  }
+  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl), std::move(workers)));
+}
+
+HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers)
+    : path_(std::move(path)), impl_(std::move(impl)), workers_(std::move(workers)) {}
+
+HealthStore::~HealthStore() {
+  impl_->stop();
+  for (std::thread& worker : workers_) {
+    if (worker.get_id() == std::this_thread::get_id()) {
+      worker.detach();
+    } else {
+      worker.join();
+    }
+  }
+}
+
+bool HealthStore::isTypeKnown(SampleType type) const {
+  std::lock_guard lock(impl_->queueMutex);
+  return impl_->faults.unknownTypes.count(type) == 0;
+}
+
+AuthorizationStatus HealthStore::authorizationStatus(SampleType type) const {
+  {
+    std::lock_guard lock(impl_->queueMutex);
+    if (impl_->faults.statusNotDetermined.count(type) != 0) {
+      return AuthorizationStatus::notDetermined;
+    }
+  }
+  std::lock_guard lock(impl_->dbMutex);
+  Statement stmt(impl_->db, "SELECT status FROM authorization WHERE type = ?1");
+  if (!stmt.ok()) {
+    return AuthorizationStatus::notDetermined;
+  }
+  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(type));
+  if (sqlite3_step(stmt.get()) != SQLITE_ROW) {
+    return AuthorizationStatus::notDetermined;
+  }
+  const int status = sqlite3_column_int(stmt.get(), 0);
+  return status >= 0 && status <= 2 ? static_cast<AuthorizationStatus>(status) : AuthorizationStatus::notDetermined;
+}
+
+HealthStatus HealthStore::setAuthorizationStatus(SampleType type, AuthorizationStatus status) {
+  std::lock_guard lock(impl_->dbMutex);
+  Statement stmt(impl_->db,
+                 "INSERT INTO authorization(type, status) VALUES(?1, ?2) "
+                 "ON CONFLICT(type) DO UPDATE SET status = excluded.status");
+  if (!stmt.ok()) {
+    return impl_->sqliteError("saving an authorisation");
+  }
+  sqlite3_bind_int(stmt.get(), 1, static_cast<int>(type));
+  sqlite3_bind_int(stmt.get(), 2, static_cast<int>(status));
+  if (sqlite3_step(stmt.get()) != SQLITE_DONE) {
+    return impl_->sqliteError("saving an authorisation");
+  }
+  return {};
+}
+
+HealthStatus HealthStore::authorizeAll() {
+  for (SampleType type : kAllSampleTypes) {
+    if (auto status = setAuthorizationStatus(type, AuthorizationStatus::sharingAuthorized); !status.ok()) {
+      return status;
+    }
+  }
+  return {};
+}
+
+HealthStatus HealthStore::save(const std::vector<Sample>& samples) {
+  std::lock_guard lock(impl_->dbMutex);
+  assert(!impl_->writerActive && "save while a writer is open");
+  if (auto status = impl_->exec("BEGIN"); !status.ok()) {
+    return status;
+  }
+  for (const Sample& sample : samples) {
+    if (auto status = impl_->insertLocked(sample); !status.ok()) {
+      (void)impl_->exec("ROLLBACK");
+      // The caches may name sources the rollback removed; reload them from what is stored.
+      impl_->originsById.clear();
+      impl_->idsByOrigin.clear();
+      impl_->lastOriginId = 0;
+      impl_->nextSeq = 1;
+      impl_->maxDurations.clear();
+      (void)impl_->loadCaches();
+      return status;
+    }
+  }
+  return impl_->exec("COMMIT");
+}
+
+std::unique_ptr<HealthStore::Writer> HealthStore::makeWriter(std::size_t batchSize) {
+  return std::unique_ptr<Writer>(new Writer(shared_from_this(), batchSize == 0 ? 1 : batchSize));
+}
+
+HealthStore::Writer::Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize)
+    : store_(std::move(store)), batchSize_(batchSize) {
+  std::lock_guard lock(store_->impl_->dbMutex);
+  assert(!store_->impl_->writerActive && "one writer at a time");
+  store_->impl_->writerActive = true;
+}
+
+HealthStore::Writer::~Writer() {
+  std::lock_guard lock(store_->impl_->dbMutex);
+  if (open_) {
+    (void)store_->impl_->exec("ROLLBACK");
+  }
+  store_->impl_->writerActive = false;
+}
+
+HealthStatus HealthStore::Writer::add(const Sample& sample) {
+  Impl& impl = *store_->impl_;
+  std::lock_guard lock(impl.dbMutex);
+  if (!open_) {
+    if (auto status = impl.exec("BEGIN"); !status.ok()) {
+      return status;
+    }
+    open_ = true;
+  }
+  // Bad samples are refused one by one; the batch goes on.
+  if (auto status = impl.insertLocked(sample); !status.ok()) {
+    return status;
+  }
+  ++written_;
+  if (++inBatch_ >= batchSize_) {
+    inBatch_ = 0;
+    open_ = false;
+    return impl.exec("COMMIT");
+  }
+  return {};
+}
+
+HealthStatus HealthStore::Writer::finish() {
+  Impl& impl = *store_->impl_;
+  std::lock_guard lock(impl.dbMutex);
+  if (!open_) {
+    return {};
+  }
+  open_ = false;
+  inBatch_ = 0;
+  return impl.exec("COMMIT");
+}
+
+void HealthStore::executeSampleQuery(SampleType type, SamplePredicate predicate, std::size_t limit, SortOrder sort,
+                                     SampleHandler handler) {
+  Impl* impl = impl_.get();
+  impl->post([impl, type, predicate = std::move(predicate), limit, sort, handler = std::move(handler)]() mutable {
+    std::optional<std::string> failure;
+    bool unknown = false;
+    {
+      std::lock_guard lock(impl->queueMutex);
+      unknown = impl->faults.unknownTypes.count(type) != 0;
+      auto found = impl->faults.failingQueries.find(type);
+      if (found != impl->faults.failingQueries.end()) {
+        failure = found->second;
+      }
+    }
+    if (unknown) {
+      failure = "The sample type is not available on this system";
+    }
+    if (failure) {
+      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      return;
+    }
+    auto result = impl->select(type, predicate, limit, sort);
+    if (!result.ok()) {
+      impl->answer([handler = std::move(handler), error = result.error()] { handler(std::nullopt, error); });
+      return;
+    }
+    impl->answer([handler = std::move(handler), samples = std::move(result.value())]() mutable {
+      handler(std::move(samples), std::nullopt);
+    });
+  });
+}
+
+void HealthStore::executeStatisticsQuery(SampleType type, SamplePredicate predicate, unsigned options, Date anchor,
+                                         TimeInterval interval, StatisticsHandler handler) {
+  Impl* impl = impl_.get();
+  impl->post([impl, type, predicate = std::move(predicate), options, anchor, interval,
+              handler = std::move(handler)]() mutable {
+    std::optional<std::string> failure;
+    {
+      std::lock_guard lock(impl->queueMutex);
+      auto found = impl->faults.failingQueries.find(type);
+      if (found != impl->faults.failingQueries.end()) {
+        failure = found->second;
+      }
+      if (impl->faults.unknownTypes.count(type) != 0) {
+        failure = "The sample type is not available on this system";
+      }
+    }
+    if (!isQuantityType(type)) {
+      failure = "Statistics need a quantity type";
+    } else if (!(interval > 0) || !std::isfinite(interval)) {
+      failure = "The statistics interval must be positive";
+    }
+    if (failure) {
+      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      return;
+    }
+    auto result = impl->select(type, predicate, 0, SortOrder::startDateAscending);
+    if (!result.ok()) {
+      impl->answer([handler = std::move(handler), error = result.error()] { handler(std::nullopt, error); });
+      return;
+    }
+    struct Accumulator {
+      double sum = 0;
+      double total = 0;
+      std::size_t count = 0;
+      double minimum = 0;
+      double maximum = 0;
+      bool hasSum = false;
+    };
+    std::map<long long, Accumulator> accumulators;
+    auto indexOf = [&](Date date) { return static_cast<long long>(std::floor((date - anchor) / interval)); };
+    for (const Sample& sample : result.value()) {
+      if (options & kStatisticsCumulativeSum) {
+        const double duration = sample.endDate - sample.startDate;
+        if (duration > 0) {
+          for (long long k = indexOf(sample.startDate); k <= indexOf(sample.endDate); ++k) {
+            const Date start = anchor + static_cast<double>(k) * interval;
+            const double overlap = std::min(start + interval, sample.endDate) - std::max(start, sample.startDate);
+            if (overlap > 0) {
+              accumulators[k].sum += sample.value * overlap / duration;
+              accumulators[k].hasSum = true;
+            }
+          }
+        } else {
+          accumulators[indexOf(sample.startDate)].sum += sample.value;
+          accumulators[indexOf(sample.startDate)].hasSum = true;
+        }
+      }
+      if (options & (kStatisticsDiscreteAverage | kStatisticsDiscreteMin | kStatisticsDiscreteMax)) {
+        Accumulator& acc = accumulators[indexOf(sample.startDate)];
+        acc.minimum = acc.count == 0 ? sample.value : std::min(acc.minimum, sample.value);
+        acc.maximum = acc.count == 0 ? sample.value : std::max(acc.maximum, sample.value);
+        acc.total += sample.value;
+        ++acc.count;
+      }
+    }
+    std::map<long long, Statistics> filled;
+    for (const auto& [k, acc] : accumulators) {
+      Statistics statistics;
+      statistics.startDate = anchor + static_cast<double>(k) * interval;
+      statistics.endDate = statistics.startDate + interval;
+      if ((options & kStatisticsCumulativeSum) && acc.hasSum) {
+        statistics.sum = acc.sum;
+      }
+      if (acc.count > 0) {
+        if (options & kStatisticsDiscreteAverage) {
+          statistics.average = acc.total / static_cast<double>(acc.count);
+        }
+        if (options & kStatisticsDiscreteMin) {
+          statistics.minimum = acc.minimum;
+        }
+        if (options & kStatisticsDiscreteMax) {
+          statistics.maximum = acc.maximum;
+        }
+      }
+      filled.emplace(k, statistics);
+    }
+    impl->answer([handler = std::move(handler), collection = StatisticsCollection(anchor, interval, std::move(filled))] {
+      handler(collection, std::nullopt);
+    });
+  });
+}
+
+HealthResult<std::vector<Sample>> HealthStore::allSamples() const {
+  std::vector<Sample> all;
+  for (SampleType type : kAllSampleTypes) {
+    auto result = impl_->select(type, SamplePredicate{}, 0, SortOrder::startDateAscending);
+    if (!result.ok()) {
+      return result.error();
+    }
+    all.insert(all.end(), result.value().begin(), result.value().end());
+  }
+  std::stable_sort(all.begin(), all.end(), [](const Sample& a, const Sample& b) {
+    if (a.type != b.type) return a.type < b.type;
+    if (a.startDate != b.startDate) return a.startDate < b.startDate;
+    if (a.endDate != b.endDate) return a.endDate < b.endDate;
+    if (a.value != b.value) return a.value < b.value;
+    return a.sourceRevision.source < b.sourceRevision.source;
+  });
+  return all;
+}
+
+HealthResult<std::size_t> HealthStore::sampleCount() const {
+  std::lock_guard lock(impl_->dbMutex);
+  Statement stmt(impl_->db, "SELECT count(*) FROM samples");
+  if (!stmt.ok() || sqlite3_step(stmt.get()) != SQLITE_ROW) {
+    return impl_->sqliteError("counting samples");
+  }
+  return static_cast<std::size_t>(sqlite3_column_int64(stmt.get(), 0));
+}
+
+void HealthStore::setFaults(HealthStoreFaults faults) {
+  std::vector<std::function<void()>> release;
+  {
+    std::lock_guard lock(impl_->queueMutex);
+    impl_->faults = std::move(faults);
+    if (!impl_->faults.holdAnswers) {
+      release.swap(impl_->held);
+    }
+  }
+  for (auto& answer : release) {
+    impl_->post(std::move(answer));
+  }
+}
+
+std::size_t HealthStore::heldAnswerCount() const {
+  std::lock_guard lock(impl_->queueMutex);
+  return impl_->held.size();
+}
+
+bool HealthStore::waitForHeldAnswers(std::size_t count, double timeoutSeconds) const {
+  std::unique_lock lock(impl_->queueMutex);
+  return impl_->queueChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                      [&] { return impl_->held.size() >= count; });
+}
+
+void HealthStore::releaseHeldAnswer(std::size_t index) {
+  std::function<void()> answer;
+  {
+    std::lock_guard lock(impl_->queueMutex);
+    assert(index < impl_->held.size() && "no held answer at this index");
+    answer = std::move(impl_->held[index]);
+    impl_->held.erase(impl_->held.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  impl_->post(std::move(answer));
+}
+
+void HealthStore::waitUntilIdle() const {
+  std::unique_lock lock(impl_->queueMutex);
+  impl_->queueChanged.wait(lock, [&] { return impl_->tasks.empty() && impl_->running == 0; });
+}
+
+namespace {
+std::mutex defaultStoreMutex;
+std::shared_ptr<HealthStore>& defaultStoreSlot() {
+  static std::shared_ptr<HealthStore> store;
+  return store;
+}
+}  // namespace
+
+std::shared_ptr<HealthStore> defaultStore() {
+  std::lock_guard lock(defaultStoreMutex);
+  auto& slot = defaultStoreSlot();
+  if (!slot) {
+    auto opened = HealthStore::open(":memory:");
+    assert(opened.ok() && "an in-memory store always opens");
+    slot = opened.value();
+  }
+  return slot;
+}
+
+void installDefaultStore(std::shared_ptr<HealthStore> store) {
+  std::lock_guard lock(defaultStoreMutex);
+  defaultStoreSlot() = std::move(store);
+}
+
+}  // namespace platform::health

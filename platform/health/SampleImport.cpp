@@ -1,0 +1,700 @@
+#include "platform/health/SampleImport.h"
+
+#include <expat.h>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace platform::health {
+namespace {
+
+constexpr std::size_t kMaxWarnings = 5;
+constexpr std::size_t kChunk = 1 << 16;
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+bool readInt(std::string_view text, std::size_t& pos, std::size_t digits, int& out) {
+  if (pos + digits > text.size()) return false;
+  int value = 0;
+  for (std::size_t i = 0; i < digits; ++i) {
+    const char c = text[pos + i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  pos += digits;
+  out = value;
+  return true;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Converts a quantity given in `unit` to the type's own unit; absent for a unit of another dimension.
+std::optional<double> convert(SampleType type, double value, std::string_view unit) {
+  switch (type) {
+    case SampleType::heartRate:
+      if (unit.empty() || unit == "count/min") return value;
+      if (unit == "count/s") return value * 60.0;
+      return std::nullopt;
+    case SampleType::activeEnergyBurned:
+      if (unit.empty() || unit == "kcal" || unit == "Cal") return value;
+      if (unit == "cal") return value / 1000.0;
+      if (unit == "kJ") return value / 4.184;
+      return std::nullopt;
+    case SampleType::appleStandTime:
+      if (unit.empty() || unit == "min") return value;
+      if (unit == "s") return value / 60.0;
+      if (unit == "hr") return value * 60.0;
+      return std::nullopt;
+    case SampleType::sleepAnalysis:
+    case SampleType::mindfulSession:
+      return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> categoryValue(SampleType type, std::string_view text) {
+  static const std::map<std::string_view, double> names = {
+      {"HKCategoryValueSleepAnalysisInBed", 0},
+      {"HKCategoryValueSleepAnalysisAsleepUnspecified", 1},
+      {"HKCategoryValueSleepAnalysisAsleep", 1},
+      {"HKCategoryValueSleepAnalysisAwake", 2},
+      {"HKCategoryValueSleepAnalysisAsleepCore", 3},
+      {"HKCategoryValueSleepAnalysisAsleepDeep", 4},
+      {"HKCategoryValueSleepAnalysisAsleepREM", 5},
+      {"HKCategoryValueNotApplicable", 0},
+  };
+  auto found = names.find(text);
+  std::optional<double> value = found != names.end() ? std::optional<double>(found->second) : parseNumber(text);
+  if (!value || *value != std::floor(*value)) return std::nullopt;
+  if (type == SampleType::sleepAnalysis && (*value < 0 || *value > 5)) return std::nullopt;
+  if (type == SampleType::mindfulSession && *value != 0) return std::nullopt;
+  return value;
+}
+
+// "<<HKDevice: 0x...>, name:Watch, manufacturer:Maker Inc., model:Watch, hardware:Watch6,1, software:9.0>"
+struct DeviceText {
+  std::optional<std::string> model;
+  std::optional<std::string> manufacturer;
+  std::optional<std::string> hardware;
+};
+
+DeviceText parseDevice(std::string_view text) {
+  DeviceText device;
+  if (auto close = text.find(">,"); close != std::string_view::npos) {
+    text.remove_prefix(close + 2);
+  }
+  if (!text.empty() && text.back() == '>') text.remove_suffix(1);
+  while (!text.empty()) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    const auto next = text.find(", ");
+    std::string_view field = text.substr(0, next);
+    text = next == std::string_view::npos ? std::string_view() : text.substr(next + 2);
+    const auto colon = field.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view key = field.substr(0, colon);
+    std::string value(field.substr(colon + 1));
+    if (key == "model") device.model = value;
+    else if (key == "manufacturer") device.manufacturer = value;
+    else if (key == "hardware") device.hardware = value;
+  }
+  return device;
+}
+
+// Reads on the calling thread and writes on a thread of its own, so parsing and the database overlap.
+class Importer {
+ public:
+  Importer(HealthStore& store, std::string path, const ImportProgressHandler& progress)
+      : writer_(store.makeWriter(std::numeric_limits<std::size_t>::max())),  // one file, one transaction
+        path_(std::move(path)),
+        progress_(progress) {
+    batch_.reserve(kBatch);
+    thread_ = std::thread([this] { write(); });
+  }
+  ~Importer() {
+    if (thread_.joinable()) {
+      stop();
+    }
+  }
+
+  // False when the import must stop: the store failed.
+  bool add(Sample sample, std::size_t line) {
+    if (sample.endDate < sample.startDate) {
+      skip(line, "sample ends before it starts");
+      return true;
+    }
+    batch_.push_back(std::move(sample));
+    ++summary_.imported;
+    if (batch_.size() >= kBatch) {
+      return hand(false);
+    }
+    return true;
+  }
+  void skip(std::size_t line, const std::string& why) {
+    ++summary_.skipped;
+    if (summary_.warnings.size() < kMaxWarnings) {
+      summary_.warnings.push_back(path_ + ":" + std::to_string(line) + ": " + why);
+    }
+  }
+  void report(std::uint64_t bytesRead, std::uint64_t total) {
+    if (progress_) progress_(ImportProgress{bytesRead, total, summary_.imported});
+  }
+  // Writes what is left and commits; the store's failure if any.
+  HealthResult<ImportSummary> finish() {
+    hand(true);
+    thread_.join();
+    if (failure_) return *failure_;
+    if (auto status = writer_->finish(); !status.ok()) return status.error();
+    return summary_;
+  }
+  std::optional<HealthError> failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 4096;
+  static constexpr std::size_t kQueued = 4;
+
+  bool hand(bool last) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queue_.size() < kQueued || failure_; });
+    if (!batch_.empty()) queue_.push_back(std::move(batch_));
+    batch_ = {};
+    batch_.reserve(kBatch);
+    done_ = done_ || last;
+    changed_.notify_all();
+    return !failure_;
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void write() {
+    for (;;) {
+      std::vector<Sample> samples;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return;
+        samples = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+      }
+      for (const Sample& sample : samples) {
+        if (auto status = writer_->add(sample); !status.ok()) {
+          std::lock_guard lock(mutex_);
+          failure_ = status.error();
+          queue_.clear();
+          changed_.notify_all();
+          return;
+        }
+      }
+    }
+  }
+
+  std::unique_ptr<HealthStore::Writer> writer_;
+  std::string path_;
+  const ImportProgressHandler& progress_;
+  ImportSummary summary_;
+  std::vector<Sample> batch_;
+  std::mutex mutex_;  // guards the three below
+  std::condition_variable changed_;
+  std::deque<std::vector<Sample>> queue_;
+  bool done_ = false;
+  std::optional<HealthError> failure_;
+  std::thread thread_;
+};
+
+std::uint64_t fileSize(std::ifstream& in) {
+  in.seekg(0, std::ios::end);
+  const auto size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
+HealthResult<ImportSummary> importJsonLines(HealthStore& store, const std::string& path,
+                                            const ImportProgressHandler& progress) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return HealthError{"cannot open " + path};
+  const std::uint64_t total = fileSize(in);
+  Importer importer(store, path, progress);
+  std::string line;
+  std::size_t number = 0;
+  std::uint64_t bytes = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    bytes += line.size() + 1;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    auto sample = parseSampleLine(line);
+    if (!sample.ok()) {
+      importer.skip(number, sample.error().description);
+      continue;
+    }
+    if (!importer.add(std::move(sample.value()), number)) return importer.finish();
+    if (number % 20000 == 0) importer.report(bytes, total);
+  }
+  if (in.bad()) return HealthError{"cannot read " + path};
+  importer.report(total, total);
+  return importer.finish();
+}
+
+struct XmlState {
+  Importer* importer = nullptr;
+  XML_Parser parser = nullptr;
+  std::string path;
+  bool inRecord = false;
+  bool recordWanted = false;
+  std::optional<Sample> record;
+  std::string recordError;
+  std::optional<HealthError> fatal;
+};
+
+const char* attribute(const XML_Char** attributes, const char* name) {
+  for (std::size_t i = 0; attributes[i]; i += 2) {
+    if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
+  }
+  return nullptr;
+}
+
+void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto& state = *static_cast<XmlState*>(data);
+  if (std::strcmp(name, "Record") == 0) {
+    state.inRecord = true;
+    state.record.reset();
+    state.recordError.clear();
+    const char* typeText = attribute(attributes, "type");
+    auto type = typeText ? sampleTypeForIdentifier(typeText) : std::nullopt;
+    state.recordWanted = type.has_value();
+    if (!type) return;
+    Sample sample;
+    sample.type = *type;
+    const char* sourceName = attribute(attributes, "sourceName");
+    const char* start = attribute(attributes, "startDate");
+    const char* end = attribute(attributes, "endDate");
+    const char* value = attribute(attributes, "value");
+    const char* unit = attribute(attributes, "unit");
+    if (!sourceName) {
+      state.recordError = "record without a sourceName";
+      return;
+    }
+    sample.sourceRevision.source.name = sourceName;
+    if (const char* bundle = attribute(attributes, "sourceBundleIdentifier")) {
+      sample.sourceRevision.source.bundleIdentifier = bundle;
+    }
+    if (const char* version = attribute(attributes, "sourceVersion")) sample.sourceRevision.version = version;
+    if (const char* device = attribute(attributes, "device")) {
+      DeviceText parsed = parseDevice(device);
+      sample.device = Device{parsed.model, parsed.manufacturer};
+      sample.sourceRevision.productType = parsed.hardware;
+    }
+    if (const char* productType = attribute(attributes, "productType")) {
+      sample.sourceRevision.productType = productType;
+    }
+    auto startDate = start ? parseSampleDate(start) : std::nullopt;
+    auto endDate = end ? parseSampleDate(end) : startDate;
+    if (!startDate || !endDate) {
+      state.recordError = "record with a missing or unreadable date";
+      return;
+    }
+    sample.startDate = *startDate;
+    sample.endDate = *endDate;
+    if (sample.isCategory()) {
+      auto category = value ? categoryValue(sample.type, value)
+                            : (sample.type == SampleType::mindfulSession ? std::optional<double>(0) : std::nullopt);
+      if (!category) {
+        state.recordError = "record with an unreadable category value";
+        return;
+      }
+      sample.value = *category;
+    } else {
+      auto number = value ? parseNumber(value) : std::nullopt;
+      auto converted = number ? convert(sample.type, *number, unit ? unit : "") : std::nullopt;
+      if (!converted) {
+        state.recordError = "record with an unreadable value or unit";
+        return;
+      }
+      sample.value = *converted;
+    }
+    state.record = std::move(sample);
+  } else if (state.inRecord && std::strcmp(name, "MetadataEntry") == 0 && state.record) {
+    const char* key = attribute(attributes, "key");
+    const char* value = attribute(attributes, "value");
+    if (key && value && std::strcmp(key, "HKWasUserEntered") == 0) {
+      state.record->wasUserEntered = std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0 ||
+                                     std::strcmp(value, "YES") == 0;
+    }
+  }
+}
+
+void XMLCALL endElement(void* data, const XML_Char* name) {
+  auto& state = *static_cast<XmlState*>(data);
+  if (std::strcmp(name, "Record") != 0 || !state.inRecord) return;
+  state.inRecord = false;
+  if (!state.recordWanted) return;
+  if (!state.record) {
+    state.importer->skip(XML_GetCurrentLineNumber(state.parser), state.recordError);
+    return;
+  }
+  if (!state.importer->add(std::move(*state.record), XML_GetCurrentLineNumber(state.parser))) {
+    state.fatal = state.importer->failure();
+    XML_StopParser(state.parser, XML_FALSE);
+  }
+  state.record.reset();
+}
+
+HealthResult<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return HealthError{"cannot open " + path};
+  const std::uint64_t total = fileSize(in);
+  Importer importer(store, path, progress);
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"),
+                                                                               XML_ParserFree);
+  if (!parser) return HealthError{"out of memory"};
+  XmlState state;
+  state.importer = &importer;
+  state.parser = parser.get();
+  state.path = path;
+  XML_SetUserData(parser.get(), &state);
+  XML_SetElementHandler(parser.get(), startElement, endElement);
+  std::vector<char> buffer(kChunk);
+  std::uint64_t bytes = 0;
+  for (;;) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return HealthError{"cannot read " + path};
+    const bool last = got < buffer.size();
+    bytes += got;
+    if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) ==
+        XML_STATUS_ERROR) {
+      if (state.fatal) return *state.fatal;
+      return HealthError{path + ":" + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+                         ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get()))};
+    }
+    importer.report(bytes, total);
+    if (last) break;
+  }
+  return importer.finish();
+}
+
+}  // namespace
+
+std::optional<Date> parseSampleDate(std::string_view text) {
+  // "YYYY-MM-DD HH:MM:SS +HHMM" or "YYYY-MM-DDTHH:MM:SS[.fff](Z|+HH:MM)"
+  std::size_t pos = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!readInt(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-' || !readInt(text, pos, 2, month) ||
+      pos >= text.size() || text[pos++] != '-' || !readInt(text, pos, 2, day) || pos >= text.size()) {
+    return std::nullopt;
+  }
+  const bool iso = text[pos] == 'T';
+  if (text[pos] != ' ' && !iso) return std::nullopt;
+  ++pos;
+  if (!readInt(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' || !readInt(text, pos, 2, minute) ||
+      pos >= text.size() || text[pos++] != ':' || !readInt(text, pos, 2, second)) {
+    return std::nullopt;
+  }
+  double fraction = 0;
+  if (pos < text.size() && text[pos] == '.') {
+    std::size_t end = pos + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    auto parsed = parseNumber(std::string("0") + std::string(text.substr(pos, end - pos)));
+    if (!parsed || end == pos + 1) return std::nullopt;
+    fraction = *parsed;
+    pos = end;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  int offsetSeconds = 0;
+  if (!iso && pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && text[pos] == 'Z') {
+    ++pos;
+  } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    const int sign = text[pos++] == '-' ? -1 : 1;
+    int oh = 0, om = 0;
+    if (!readInt(text, pos, 2, oh)) return std::nullopt;
+    if (pos < text.size() && text[pos] == ':') ++pos;
+    if (!readInt(text, pos, 2, om) || oh > 23 || om > 59) return std::nullopt;
+    offsetSeconds = sign * (oh * 3600 + om * 60);
+  } else {
+    return std::nullopt;
+  }
+  if (pos != text.size()) return std::nullopt;
+  const long long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const double unix = static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second + fraction -
+                      offsetSeconds;
+  return Date::fromUnix(unix);
+}
+
+namespace {
+
+// A flat JSON object: every member a string, number, Boolean or null. The views point into the
+// line or into `owned`.
+struct FlatValue {
+  enum class Kind { string, number, boolean, null };
+  Kind kind = Kind::null;
+  std::string_view text;
+  double number = 0;
+  bool boolean = false;
+};
+struct FlatObject {
+  std::vector<std::pair<std::string_view, FlatValue>> members;
+  std::vector<std::string> owned;
+  const FlatValue* find(std::string_view key) const {
+    for (const auto& member : members) {
+      if (member.first == key) return &member.second;
+    }
+    return nullptr;
+  }
+};
+
+// The common case of our own lines, without escapes or nesting; anything else is left to the full parser.
+bool scanFlat(std::string_view line, FlatObject& out) {
+  std::size_t i = 0;
+  const auto skip = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+  };
+  const auto readString = [&](std::string_view& text) {
+    if (i >= line.size() || line[i] != '"') return false;
+    const std::size_t start = ++i;
+    while (i < line.size() && line[i] != '"') {
+      if (line[i] == '\\' || static_cast<unsigned char>(line[i]) < 0x20) return false;
+      ++i;
+    }
+    if (i >= line.size()) return false;
+    text = line.substr(start, i - start);
+    ++i;
+    return true;
+  };
+  skip();
+  if (i >= line.size() || line[i++] != '{') return false;
+  skip();
+  if (i < line.size() && line[i] == '}') {
+    ++i;
+  } else {
+    for (;;) {
+      skip();
+      std::string_view key;
+      if (!readString(key)) return false;
+      skip();
+      if (i >= line.size() || line[i++] != ':') return false;
+      skip();
+      FlatValue value;
+      if (i >= line.size()) return false;
+      const char c = line[i];
+      if (c == '"') {
+        value.kind = FlatValue::Kind::string;
+        if (!readString(value.text)) return false;
+      } else if (c == 't' && line.substr(i, 4) == "true") {
+        value.kind = FlatValue::Kind::boolean;
+        value.boolean = true;
+        i += 4;
+      } else if (c == 'f' && line.substr(i, 5) == "false") {
+        value.kind = FlatValue::Kind::boolean;
+        i += 5;
+      } else if (c == 'n' && line.substr(i, 4) == "null") {
+        i += 4;
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        auto [end, ec] = std::from_chars(line.data() + i, line.data() + line.size(), value.number);
+        if (ec != std::errc()) return false;
+        value.kind = FlatValue::Kind::number;
+        i = static_cast<std::size_t>(end - line.data());
+      } else {
+        return false;
+      }
+      for (const auto& member : out.members) {
+        if (member.first == key) return false;  // duplicates: let the full parser decide
+      }
+      out.members.emplace_back(key, value);
+      skip();
+      if (i < line.size() && line[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < line.size() && line[i] == '}') {
+        ++i;
+        break;
+      }
+      return false;
+    }
+  }
+  skip();
+  return i == line.size();
+}
+
+bool parseFlat(std::string_view line, FlatObject& out) {
+  if (scanFlat(line, out)) return true;
+  out.members.clear();
+  auto object = nlohmann::json::parse(line, nullptr, false);
+  if (!object.is_object()) return false;
+  out.owned.reserve(object.size() * 2);
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    out.owned.push_back(it.key());
+    std::string_view key = out.owned.back();
+    FlatValue value;
+    if (it->is_string()) {
+      value.kind = FlatValue::Kind::string;
+      out.owned.push_back(it->get<std::string>());
+      value.text = out.owned.back();
+    } else if (it->is_number()) {
+      value.kind = FlatValue::Kind::number;
+      value.number = it->get<double>();
+    } else if (it->is_boolean()) {
+      value.kind = FlatValue::Kind::boolean;
+      value.boolean = it->get<bool>();
+    } else if (!it->is_null()) {
+      value.kind = FlatValue::Kind::string;
+      value.text = "\x01";  // an array or object: unreadable wherever a member is read
+    }
+    out.members.emplace_back(key, value);
+  }
+  return true;
+}
+
+}  // namespace
+
+HealthResult<Sample> parseSampleLine(std::string_view line) {
+  FlatObject object;
+  if (!parseFlat(line, object)) return HealthError{"not a JSON object"};
+  const auto text = [&](const char* key) -> std::optional<std::string> {
+    const FlatValue* found = object.find(key);
+    if (!found || found->kind != FlatValue::Kind::string) return std::nullopt;
+    return std::string(found->text);
+  };
+  const auto date = [&](const char* key) -> std::optional<Date> {
+    const FlatValue* found = object.find(key);
+    if (!found) return std::nullopt;
+    if (found->kind == FlatValue::Kind::number) {
+      return std::isfinite(found->number) ? std::optional<Date>(Date(found->number)) : std::nullopt;
+    }
+    if (found->kind == FlatValue::Kind::string) return parseSampleDate(found->text);
+    return std::nullopt;
+  };
+  const FlatValue* typeValue = object.find("type");
+  auto type = typeValue && typeValue->kind == FlatValue::Kind::string ? sampleTypeForIdentifier(typeValue->text)
+                                                                 : std::nullopt;
+  if (!type) return HealthError{"missing or unknown \"type\""};
+  Sample sample;
+  sample.type = *type;
+  auto start = date("startDate");
+  if (!start) return HealthError{"missing or unreadable \"startDate\""};
+  auto end = object.find("endDate") ? date("endDate") : start;
+  if (!end) return HealthError{"unreadable \"endDate\""};
+  sample.startDate = *start;
+  sample.endDate = *end;
+  auto sourceName = text("sourceName");
+  if (!sourceName) return HealthError{"missing \"sourceName\""};
+  sample.sourceRevision.source.name = std::move(*sourceName);
+  sample.sourceRevision.source.bundleIdentifier = text("sourceBundleIdentifier").value_or("");
+  sample.sourceRevision.version = text("sourceVersion");
+  sample.sourceRevision.productType = text("productType");
+  auto model = text("deviceModel");
+  auto manufacturer = text("deviceManufacturer");
+  if (model || manufacturer) sample.device = Device{model, manufacturer};
+  if (const FlatValue* found = object.find("userEntered")) {
+    if (found->kind != FlatValue::Kind::boolean) return HealthError{"\"userEntered\" must be true or false"};
+    sample.wasUserEntered = found->boolean;
+  }
+  const FlatValue* value = object.find("value");
+  if (sample.isCategory()) {
+    std::optional<double> category;
+    if (!value) {
+      if (sample.type == SampleType::mindfulSession) category = 0;
+    } else if (value->kind == FlatValue::Kind::number) {
+      const double number = value->number;
+      category = categoryValue(sample.type, number == std::floor(number) && std::fabs(number) < 1e9
+                                                ? std::to_string(static_cast<long long>(number))
+                                                : std::string("x"));
+    } else if (value->kind == FlatValue::Kind::string) {
+      category = categoryValue(sample.type, value->text);
+    }
+    if (!category) return HealthError{"missing or unreadable category \"value\""};
+    sample.value = *category;
+  } else {
+    if (!value || value->kind != FlatValue::Kind::number) return HealthError{"missing or non-numeric \"value\""};
+    const FlatValue* unit = object.find("unit");
+    if (unit && unit->kind != FlatValue::Kind::string) return HealthError{"\"unit\" must be a text"};
+    auto converted = convert(sample.type, value->number, unit ? unit->text : std::string_view());
+    if (!converted || !std::isfinite(*converted)) return HealthError{"unknown \"unit\" for this type"};
+    sample.value = *converted;
+  }
+  return sample;
+}
+
+std::string sampleLine(const Sample& sample) {
+  nlohmann::ordered_json object;
+  object["type"] = std::string(identifier(sample.type));
+  object["startDate"] = sample.startDate.timeIntervalSinceReferenceDate();
+  object["endDate"] = sample.endDate.timeIntervalSinceReferenceDate();
+  if (sample.isCategory()) {
+    object["value"] = sample.categoryValue();
+  } else {
+    object["value"] = sample.value;
+    object["unit"] = std::string(unitText(*unitFor(sample.type)));
+  }
+  object["sourceName"] = sample.sourceRevision.source.name;
+  object["sourceBundleIdentifier"] = sample.sourceRevision.source.bundleIdentifier;
+  if (sample.sourceRevision.version) object["sourceVersion"] = *sample.sourceRevision.version;
+  if (sample.sourceRevision.productType) object["productType"] = *sample.sourceRevision.productType;
+  if (sample.device) {
+    if (sample.device->model) object["deviceModel"] = *sample.device->model;
+    if (sample.device->manufacturer) object["deviceManufacturer"] = *sample.device->manufacturer;
+  }
+  if (sample.wasUserEntered) object["userEntered"] = true;
+  return object.dump();
+}
+
+HealthResult<ImportFormat> detectImportFormat(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return HealthError{"cannot open " + path};
+  char c = 0;
+  while (in.get(c)) {
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '\xEF' || c == '\xBB' || c == '\xBF') continue;
+    if (c == '<') return ImportFormat::healthExportXml;
+    if (c == '{') return ImportFormat::jsonLines;
+    break;
+  }
+  return HealthError{path + ": neither JSON lines nor an XML export"};
+}
+
+HealthResult<ImportSummary> importSamples(HealthStore& store, const std::string& path,
+                                          const ImportProgressHandler& progress) {
+  auto format = detectImportFormat(path);
+  if (!format.ok()) return format.error();
+  return format.value() == ImportFormat::healthExportXml ? importXml(store, path, progress)
+                                                         : importJsonLines(store, path, progress);
+}
+
+}  // namespace platform::health

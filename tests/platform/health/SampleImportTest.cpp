@@ -1,0 +1,141 @@
+#include "platform/health/SampleImport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace platform::health {
+namespace {
+
+std::shared_ptr<HealthStore> memoryStore() {
+  auto store = HealthStore::open(":memory:");
+  EXPECT_TRUE(store.ok());
+  return store.value();
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::trunc) << text;
+  return path;
+}
+
+TEST(SampleImport, DateTexts) {
+  struct Case {
+    const char* text;
+    std::optional<double> unix;
+  };
+  const Case cases[] = {
+      {"2026-03-29 03:10:00 +0200", 1774746600},
+      {"2026-03-29T01:10:00Z", 1774746600},
+      {"2026-03-29T03:10:00+02:00", 1774746600},
+      {"2026-03-29T01:10:00.250Z", 1774746600.25},
+      {"1999-12-31 23:59:59 -0530", 946684799 + 19800},
+      {"2026-03-29 03:10:00", std::nullopt},  // no zone
+      {"2026-13-01 00:00:00 +0000", std::nullopt},
+      {"2026-03-29 03:10:00 +0200 extra", std::nullopt},
+      {"yesterday", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto date = parseSampleDate(c.text);
+    ASSERT_EQ(date.has_value(), c.unix.has_value()) << c.text;
+    if (date) {
+      EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.unix) << c.text;
+    }
+  }
+}
+
+TEST(SampleImport, LinesRoundTripAndBadLinesAreNamed) {
+  Sample sample;
+  sample.type = SampleType::activeEnergyBurned;
+  sample.startDate = Date(1000.5);
+  sample.endDate = Date(1120.5);
+  sample.value = 1.25;
+  sample.sourceRevision = {Source{"Watch, \"mine\"", "com.apple.health.x"}, std::string("10.2"), std::string("Watch6,2")};
+  sample.device = Device{"Watch", std::string("Maker")};
+  sample.wasUserEntered = true;
+  auto parsed = parseSampleLine(sampleLine(sample));
+  ASSERT_TRUE(parsed.ok()) << parsed.error().description;
+  EXPECT_EQ(parsed.value(), sample);
+
+  const char* bad[] = {
+      "not json",
+      R"({"type":"HKQuantityTypeIdentifierStepCount","startDate":0,"value":1,"sourceName":"a"})",
+      R"({"type":"HKQuantityTypeIdentifierHeartRate","value":1,"sourceName":"a"})",
+      R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":0,"value":"x","sourceName":"a"})",
+      R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":0,"value":1,"unit":"kcal","sourceName":"a"})",
+      R"({"type":"HKCategoryTypeIdentifierSleepAnalysis","startDate":0,"value":7,"sourceName":"a"})",
+      R"({"type":"HKCategoryTypeIdentifierSleepAnalysis","startDate":0,"value":2.5,"sourceName":"a"})",
+      R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":0,"value":1})",
+  };
+  for (const char* line : bad) EXPECT_FALSE(parseSampleLine(line).ok()) << line;
+}
+
+TEST(SampleImport, XmlExportAndJsonLinesGiveTheSameStore) {
+  auto fromXml = memoryStore();
+  auto fromJson = memoryStore();
+  std::vector<ImportProgress> progress;
+  auto xml = importSamples(*fromXml, NT_SOURCE_DIR "/resources/health/export-sample.xml",
+                           [&](const ImportProgress& p) { progress.push_back(p); });
+  auto json = importSamples(*fromJson, NT_SOURCE_DIR "/resources/health/samples-sample.jsonl");
+  ASSERT_TRUE(xml.ok()) << xml.error().description;
+  ASSERT_TRUE(json.ok()) << json.error().description;
+  EXPECT_EQ(xml.value().imported, 10u);
+  EXPECT_EQ(xml.value().skipped, 1u);   // the unreadable date; the step count is passed over
+  EXPECT_EQ(json.value().skipped, 2u);  // our format names no other types: the step count is an error
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back().bytesRead, progress.back().totalBytes);
+
+  auto a = fromXml->allSamples();
+  auto b = fromJson->allSamples();
+  ASSERT_TRUE(a.ok() && b.ok());
+  ASSERT_EQ(a.value().size(), b.value().size());
+  for (std::size_t i = 0; i < a.value().size(); ++i) {
+    const Sample& x = a.value()[i];
+    const Sample& y = b.value()[i];
+    EXPECT_EQ(x.type, y.type) << i;
+    EXPECT_EQ(x.startDate, y.startDate) << i;
+    EXPECT_EQ(x.endDate, y.endDate) << i;
+    EXPECT_NEAR(x.value, y.value, 1e-9) << i;  // kJ and seconds were converted
+    EXPECT_EQ(x.sourceRevision, y.sourceRevision) << i;
+    EXPECT_EQ(x.device, y.device) << i;
+    EXPECT_EQ(x.wasUserEntered, y.wasUserEntered) << i;
+  }
+}
+
+TEST(SampleImport, MalformedXmlFailsAndKeepsWhatWasStored) {
+  auto store = memoryStore();
+  ASSERT_TRUE(importSamples(*store, NT_SOURCE_DIR "/resources/health/samples-sample.jsonl").ok());
+  const auto before = store->sampleCount().value();
+  const std::string path = writeFile("broken-export.xml",
+                                     "<HealthData><Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W\" "
+                                     "startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/><Record");
+  auto result = importSamples(*store, path);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().description.find("malformed XML"), std::string::npos);
+  EXPECT_GE(store->sampleCount().value(), before);
+
+  EXPECT_FALSE(importSamples(*store, writeFile("neither.txt", "hello")).ok());
+  EXPECT_FALSE(importSamples(*store, "/nonexistent/file.jsonl").ok());
+}
+
+TEST(SampleImport, EntityExpansionIsRefused) {
+  auto store = memoryStore();
+  std::string text = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\">";
+  const char* previous = "a";
+  const char* names[] = {"b", "c", "d", "e", "f", "g", "h", "i"};
+  for (const char* name : names) {
+    text += std::string("<!ENTITY ") + name + " \"";
+    for (int i = 0; i < 10; ++i) text += std::string("&") + previous + ";";
+    text += "\">";
+    previous = name;
+  }
+  text += "]><HealthData><Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"&i;\" "
+          "startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/></HealthData>";
+  auto result = importSamples(*store, writeFile("laughs.xml", text));
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(store->sampleCount().value(), 0u);
+}
+
+}  // namespace
+}  // namespace platform::health
