@@ -124,11 +124,15 @@ TimeZone TimeZone::current() {
       return *injected().zone;
     }
   }
-  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-  icu::UnicodeString id;
-  host->getID(id);
-  auto zone = named(toUtf8(id));
-  return zone ? *zone : gmt();
+  // The machine's zone is read once; a host or test that wants another one injects it.
+  static const TimeZone host = [] {
+    std::unique_ptr<icu::TimeZone> detected(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    detected->getID(id);
+    auto zone = named(toUtf8(id));
+    return zone ? *zone : gmt();
+  }();
+  return host;
 }
 
 void TimeZone::setCurrent(std::optional<TimeZone> zone) {

@@ -39,7 +39,7 @@ class TimeZone {
   static TimeZone gmt();
   // A fixed offset east of Greenwich, in seconds.
   static TimeZone forSecondsFromGMT(int seconds);
-  // The user's current zone: the injected one, else the machine's.
+  // The user's current zone: the injected one, else the machine's (read once, at first use).
   static TimeZone current();
   // Replaces the current zone for the whole process; nullopt goes back to the machine's.
   static void setCurrent(std::optional<TimeZone> zone);

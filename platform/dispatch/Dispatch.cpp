@@ -128,6 +128,10 @@ class ThreadedBackend final : public Backend {
   }
 
   void sync(DispatchQueue& queue, const Task& task) override {
+    if (queue.kind() == DispatchQueue::Kind::concurrent) {
+      runAs(&queue, task);  // nothing to wait for: a concurrent queue may run it right here
+      return;
+    }
     if (queue.kind() == DispatchQueue::Kind::main && onMainThread() && !queue.isCurrent()) {
       // The main thread waiting for itself outside a task would never be served.
       fatal("sync onto the main queue from the main thread deadlocks");
@@ -440,7 +444,7 @@ void DispatchQueue::asyncAfter(TimeInterval delay, std::shared_ptr<DispatchWorkI
 }
 
 void DispatchQueue::sync(const Task& task) {
-  if (isCurrent()) {
+  if (isCurrent() && kind_ != Kind::concurrent) {
     detail::fatal("sync onto the queue the caller runs on deadlocks");
   }
   if (auto backend = backend_.lock()) {

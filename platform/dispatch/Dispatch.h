@@ -86,9 +86,9 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void asyncAfter(TimeInterval delay, Task task);
   void asyncAfter(TimeInterval delay, std::shared_ptr<DispatchWorkItem> item);
   // Runs a task on this queue and returns once it has run. Calling it from a task of this same
-  // queue would deadlock and fails loudly. In threaded mode a sync onto the main queue needs a
-  // thread serving the main run loop. In simulated mode the task runs at once, ahead of work
-  // already queued here.
+  // serial (or main) queue would deadlock and fails loudly. In threaded mode a sync onto the main
+  // queue needs a thread serving the main run loop, and a sync onto a global queue runs the task on
+  // the calling thread. In simulated mode the task runs at once, ahead of work already queued here.
   void sync(const Task& task);
   // True while the calling code runs as a task of this queue.
   bool isCurrent() const;

@@ -60,14 +60,11 @@ EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std
   const std::span<const double> segment(x.data() + start, end - start);
 
   std::vector<double> power = CrosscorrelationAnalysis::crosscorrelation(segment, chirp);
-  for (double& value : power) {
-    value = value * value * 10000.0;
-  }
+  signalkernels::squareAndScale(power, 10000.0);
   if (power.empty()) {
     return {};
   }
-  const std::size_t peak =
-      static_cast<std::size_t>(std::max_element(power.begin(), power.end()) - power.begin());
+  const std::size_t peak = signalkernels::indexOfLargest(power);
   const std::size_t last = std::min(peak + kWindowLastLag, power.size() - 1);
   const std::size_t first = peak + kWindowFirstLag < power.size() ? peak + kWindowFirstLag : 0;
 

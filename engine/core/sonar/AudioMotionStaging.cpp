@@ -21,15 +21,7 @@ constexpr TimeInterval kWindow = 300.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string num(double value) { return sonartext::number(value); }
-std::string stageName(Stage stage) {
-  switch (stage) {
-    case Stage::deep: return "deep";
-    case Stage::light: return "light";
-    case Stage::rem: return "rem";
-    case Stage::awake: return "awake";
-  }
-  return "unknown";
-}
+std::string stageName(Stage stage) { return std::string(caseName(stage)); }
 
 // The manager's time formatter: "yyyy-MM-dd-HH:mm" in the current time zone.
 std::string formatted(Date date) {
@@ -83,6 +75,15 @@ AudioMotionStaging::AudioMotionStaging(std::vector<RegisteredSignal> signals, st
   }
   sorted_ = std::is_sorted(signals_.begin(), signals_.end(),
                            [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
+}
+
+AudioMotionStaging::EngineLog AudioMotionStaging::engineLogFor(std::shared_ptr<Loggable> logger) {
+  if (!logger) {
+    return {};
+  }
+  return [logger = std::move(logger)](const std::string& message) {
+    logger->logMessage(message, LogSeverity::information, std::nullopt);
+  };
 }
 
 void AudioMotionStaging::line(const std::string& text) const { line(text, text); }

@@ -7,11 +7,13 @@
 // at a higher immobility level while REM stays under 15 % of the night.
 #pragma once
 
+#include "engine/core/Logger.h"
 #include "engine/core/SessionModel.h"
 #include "engine/core/sonar/RegisteredSignal.h"
 #include "platform/time/Date.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ class AudioMotionStaging {
 
   AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<platform::Date> motionsStartDate,
                      EngineLog engineLog = {});
+
+  // The engine-log lines as `logger`'s information messages without icon; none without a logger.
+  static EngineLog engineLogFor(std::shared_ptr<Loggable> logger);
 
   // The stage entries from `from` (or the first pair) to `until` (or now), at immobility level p:
   // 0 from every outside caller, raised by the REM check. Nothing when there are no pairs, no start

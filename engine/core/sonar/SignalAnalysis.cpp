@@ -56,19 +56,7 @@ struct TapRun {
 std::vector<TapRun> tapRuns(std::span<const double> kernel) {
   std::vector<TapRun> runs;
   std::size_t p = 0;
-  while (p < kernel.size()) {
-    // Silence is most of a train: skip it four taps at a time.
-    while (p + 4 <= kernel.size() && (kernel[p] == 0.0) & (kernel[p + 1] == 0.0) & (kernel[p + 2] == 0.0) &
-                                         (kernel[p + 3] == 0.0)) {
-      p += 4;
-    }
-    if (p < kernel.size() && kernel[p] == 0.0) {
-      ++p;
-      continue;
-    }
-    if (p >= kernel.size()) {
-      break;
-    }
+  while ((p = signalkernels::firstNonZero(kernel, p)) < kernel.size()) {
     std::size_t end = p;
     while (end < kernel.size() && kernel[end] != 0.0) {
       ++end;
@@ -219,6 +207,57 @@ std::size_t firstAbove(std::span<const double> values, double threshold) {
     }
   }
   return values.size();
+}
+
+__attribute__((target_clones("avx2", "default")))
+std::size_t indexOfLargest(std::span<const double> values) {
+  const double top = largest(values);
+  const Lanes limit = splat(top);
+  std::size_t i = 0;
+  for (; i + 4 <= values.size(); i += 4) {
+    const auto m = load(&values[i]) == limit;
+    if (m[0] | m[1] | m[2] | m[3]) {
+      break;
+    }
+  }
+  for (; i < values.size(); ++i) {
+    if (values[i] == top) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+__attribute__((target_clones("avx2", "default")))
+std::size_t firstNonZero(std::span<const double> values, std::size_t from) {
+  const Lanes zero = {};
+  std::size_t i = from;
+  for (; i + 16 <= values.size(); i += 16) {
+    const auto m = (load(&values[i]) != zero) | (load(&values[i + 4]) != zero) | (load(&values[i + 8]) != zero) |
+                   (load(&values[i + 12]) != zero);
+    if (m[0] | m[1] | m[2] | m[3]) {
+      break;
+    }
+  }
+  for (; i < values.size(); ++i) {
+    if (values[i] != 0.0) {
+      return i;
+    }
+  }
+  return values.size();
+}
+
+__attribute__((target_clones("avx2", "default")))
+void squareAndScale(std::span<double> values, double factor) {
+  const Lanes f = splat(factor);
+  std::size_t i = 0;
+  for (; i + 4 <= values.size(); i += 4) {
+    const Lanes v = load(&values[i]);
+    store(&values[i], v * v * f);
+  }
+  for (; i < values.size(); ++i) {
+    values[i] = values[i] * values[i] * factor;
+  }
 }
 
 }  // namespace signalkernels

@@ -12,4 +12,13 @@ double largest(std::span<const double> values);
 // The first index whose value is strictly greater than `threshold`, or the list's size.
 std::size_t firstAbove(std::span<const double> values, double threshold);
 
+// The index of the first largest value of a non-empty list without not-a-number values.
+std::size_t indexOfLargest(std::span<const double> values);
+
+// The first index at or after `from` whose value is not zero, or the list's size.
+std::size_t firstNonZero(std::span<const double> values, std::size_t from);
+
+// values[i] = values[i] * values[i] * factor.
+void squareAndScale(std::span<double> values, double factor);
+
 }  // namespace nocterra::signalkernels

@@ -271,3 +271,61 @@ TEST(ThreadedDispatch, SerialQueuesKeepOrderAndTheMainLoopServesHandOvers) {
 
 }  // namespace
 }  // namespace platform::dispatch
+
+namespace platform::dispatch {
+namespace {
+
+// One body, run under virtual and under real time: serial order, a delayed item cancelled before
+// it starts, a group joining work from several queues and its notify on the main queue.
+class BothModes : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) sim_ = std::make_unique<SimulatedDispatch>(kStart);
+  }
+  // Serves the main loop until `done` (virtual time fast-forwards; real time waits up to 10 s).
+  bool serveUntil(const std::function<bool()>& done) { return RunLoop::main().runUntil(done, 10); }
+
+  std::unique_ptr<SimulatedDispatch> sim_;
+};
+
+TEST_P(BothModes, OrderCancellationAndGroups) {
+  auto serial = DispatchQueue::makeSerial("both.serial");
+  std::mutex mutex;
+  std::vector<int> order;
+  DispatchGroup group;
+  for (int i = 0; i < 20; ++i) {
+    serial->async(group, [&, i] {
+      std::lock_guard lock(mutex);
+      order.push_back(i);
+    });
+  }
+  std::atomic<int> concurrent{0};
+  for (int i = 0; i < 8; ++i) {
+    DispatchQueue::global(QualityOfService::userInitiated)->async(group, [&] { ++concurrent; });
+  }
+  auto cancelled = std::make_shared<DispatchWorkItem>([&] { concurrent += 100; });
+  serial->asyncAfter(0.05, cancelled);
+  cancelled->cancel();
+  std::atomic<bool> notified{false};
+  std::atomic<bool> notifiedOnMain{false};
+  group.notify(DispatchQueue::main(), [&] {
+    notifiedOnMain = DispatchQueue::main()->isCurrent();
+    notified = true;
+  });
+  EXPECT_TRUE(serveUntil([&] { return notified.load(); }));
+  EXPECT_TRUE(notifiedOnMain);
+  std::atomic<bool> late{false};
+  serial->asyncAfter(0.1, [&] { late = true; });
+  EXPECT_TRUE(serveUntil([&] { return late.load(); }));
+  std::vector<int> expected(20);
+  for (int i = 0; i < 20; ++i) expected[static_cast<std::size_t>(i)] = i;
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(concurrent.load(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, BothModes, ::testing::Values(true, false),
+                         [](const auto& mode) { return mode.param ? "Simulated" : "Threaded"; });
+
+}  // namespace
+}  // namespace platform::dispatch

@@ -158,3 +158,26 @@ TEST(EcholocationMotionAnalyzerQueueTest, EnqueuedSignalsRunInOrderOnTheQueueAnd
 
 }  // namespace
 }  // namespace nocterra
+
+namespace nocterra {
+namespace {
+
+// The same hand-over on a real serial queue: every difference is analysed once, in order.
+TEST(EcholocationMotionAnalyzerQueueTest, ThreadedQueueAnalysesInOrder) {
+  auto recorder = std::make_shared<Recorder>();
+  auto analyzer = std::make_shared<EcholocationMotionAnalyzer>();
+  analyzer->setMotionDelegate(recorder);
+  std::vector<double> expected;
+  for (int i = 1; i <= 200; ++i) {
+    analyzer->enqueue(scaled(i % 7 + 1));
+    expected.push_back(10.0 * (i % 7 + 1));
+  }
+  const auto queue = analyzer->motionProcessingQueue();
+  analyzer.reset();
+  queue->sync([] {});  // everything posted before has run
+  EXPECT_EQ(recorder->intensities, expected);
+  EXPECT_EQ(recorder->events.size(), expected.size());
+}
+
+}  // namespace
+}  // namespace nocterra

@@ -1,0 +1,45 @@
+#include "Glanceboard/Shared/Foundation Types/Localization.h"
+
+#include <mutex>
+
+#include "platform/strings/Strings.h"
+
+namespace glanceboard {
+namespace {
+
+struct Tables {
+  std::mutex mutex;
+  std::map<std::string, std::map<std::string, std::string>> byName;
+};
+
+Tables& tables() {
+  static Tables instance;
+  return instance;
+}
+
+}  // namespace
+
+std::string localizedString(const std::string& key, const std::string& table, const std::string& defaultValue) {
+  Tables& all = tables();
+  std::lock_guard lock(all.mutex);
+  if (auto found = all.byName.find(table); found != all.byName.end()) {
+    if (auto entry = found->second.find(key); entry != found->second.end()) return entry->second;
+  }
+  // The platform's default table is "Localizable".
+  if (auto text = platform::strings::lookup(key, table.empty() ? "Localizable" : table)) return *text;
+  return defaultValue.empty() ? key : defaultValue;
+}
+
+void registerLocalizedTable(const std::string& table, std::map<std::string, std::string> entries) {
+  Tables& all = tables();
+  std::lock_guard lock(all.mutex);
+  all.byName[table] = std::move(entries);
+}
+
+void clearLocalizedTables() {
+  Tables& all = tables();
+  std::lock_guard lock(all.mutex);
+  all.byName.clear();
+}
+
+}  // namespace glanceboard

@@ -1,0 +1,108 @@
+// Times `nocterra night` end to end, one child process per run, so that each night's peak memory
+// (the child's maximum resident set) is its own. Counters: `realTimeFactor` (night length over wall
+// time), `peakMB`, and `nightHours`.
+//
+//     build/release/bench/night/night_bench --benchmark_counters_tabular=true
+#include "platform/files/Files.h"
+#include "platform/scenario/Scenario.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The built-in night played `times` over, back to back.
+std::string repeatedSampleNight(int times) {
+  platform::scenario::Scenario night = platform::scenario::sampleNight();
+  const platform::scenario::Scenario once = night;
+  night.name = once.name + " x" + std::to_string(times);
+  for (int k = 1; k < times; ++k) {
+    const double shift = once.duration * k;
+    for (auto span : once.hypnogram) {
+      span.at += shift;
+      if (span.stage != night.hypnogram.back().stage) night.hypnogram.push_back(span);
+    }
+    for (auto movement : once.movements) {
+      movement.at += shift;
+      night.movements.push_back(movement);
+    }
+  }
+  night.duration = once.duration * times;
+  const std::string path = "/tmp/nocterra-night-bench-" + std::to_string(getpid()) + "-x" + std::to_string(times) + ".json";
+  if (!platform::files::writeFile(path, platform::scenario::toJson(night))) std::abort();
+  return path;
+}
+
+struct ChildRun {
+  double seconds = 0;
+  double peakMB = 0;
+  bool ok = false;
+};
+
+ChildRun runNight(const std::vector<std::string>& extra) {
+  std::vector<std::string> args{NOCTERRA_TOOL, "night", "--no-progress", "--json", "/dev/null"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  ChildRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+void night(benchmark::State& state, std::vector<std::string> extra, double hours) {
+  ChildRun last;
+  for (auto _ : state) {
+    last = runNight(extra);
+    if (!last.ok) {
+      state.SkipWithError("nocterra night failed");
+      return;
+    }
+    state.SetIterationTime(last.seconds);
+  }
+  state.counters["nightHours"] = hours;
+  state.counters["realTimeFactor"] = hours * 3600.0 / last.seconds;
+  state.counters["peakMB"] = last.peakMB;
+}
+
+void BM_SonarNight8h(benchmark::State& state) { night(state, {}, 8); }
+void BM_MotionNight8h(benchmark::State& state) { night(state, {"--motion"}, 8); }
+void BM_SonarNight16h(benchmark::State& state) {
+  static const std::string scenario = repeatedSampleNight(2);
+  night(state, {"--scenario", scenario}, 16);
+}
+void BM_MotionNight16h(benchmark::State& state) {
+  static const std::string scenario = repeatedSampleNight(2);
+  night(state, {"--motion", "--scenario", scenario}, 16);
+}
+
+BENCHMARK(BM_SonarNight8h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MotionNight8h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SonarNight16h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MotionNight16h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

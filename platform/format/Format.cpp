@@ -1,0 +1,186 @@
+#include "platform/format/Format.h"
+
+#include <unicode/dtitvfmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/datefmt.h>
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/measfmt.h>
+#include <unicode/measure.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/format/IcuSupport.h"
+
+namespace platform::format {
+
+using detail::icuDate;
+using detail::icuLocale;
+using detail::unicode;
+using detail::utf8;
+
+std::optional<std::string> NumberFormatter::string(double value) const {
+  if (!std::isfinite(value)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale loc = icuLocale(locale);
+  std::unique_ptr<icu::NumberFormat> format;
+  int defaultMaxFraction = 0;
+  double defaultMultiplier = 1.0;
+  switch (numberStyle) {
+    case NumberStyle::none: {
+      auto symbols = std::make_unique<icu::DecimalFormatSymbols>(loc, status);
+      if (U_FAILURE(status)) return std::nullopt;
+      format = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"0"), symbols.release(), status);
+      break;
+    }
+    case NumberStyle::decimal:
+      format.reset(icu::NumberFormat::createInstance(loc, status));
+      defaultMaxFraction = 3;
+      break;
+    case NumberStyle::percent:
+      format.reset(icu::NumberFormat::createPercentInstance(loc, status));
+      defaultMultiplier = 100.0;
+      break;
+  }
+  if (U_FAILURE(status) || !format) return std::nullopt;
+  auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
+  if (decimal == nullptr) return std::nullopt;
+  // The multiplier is applied here so that fractional multipliers work too.
+  decimal->setMultiplier(1);
+  const int maxFraction = maximumFractionDigits.value_or(defaultMaxFraction);
+  const int minFraction = minimumFractionDigits.value_or(0);
+  decimal->setMaximumFractionDigits(std::max(maxFraction, minFraction));
+  decimal->setMinimumFractionDigits(minFraction);
+  decimal->setRoundingMode(icu::DecimalFormat::kRoundHalfEven);
+  if (percentSymbol) {
+    icu::DecimalFormatSymbols symbols(*decimal->getDecimalFormatSymbols());
+    symbols.setSymbol(icu::DecimalFormatSymbols::kPercentSymbol, unicode(*percentSymbol));
+    decimal->setDecimalFormatSymbols(symbols);
+  }
+  const double scaled = value * multiplier.value_or(defaultMultiplier);
+  if (!std::isfinite(scaled)) return std::nullopt;
+  icu::UnicodeString out;
+  decimal->format(scaled, out);
+  return utf8(out);
+}
+
+std::optional<std::string> localizedDecimal(double value, const std::string& locale) {
+  NumberFormatter formatter;
+  formatter.locale = locale;
+  formatter.numberStyle = NumberStyle::decimal;
+  return formatter.string(value);
+}
+
+namespace {
+
+icu::MeasureUnit* createDurationUnit(const std::string& symbol, UErrorCode& status) {
+  if (symbol == "s" || symbol == "sec") return icu::MeasureUnit::createSecond(status);
+  if (symbol == "ms") return icu::MeasureUnit::createMillisecond(status);
+  if (symbol == "min") return icu::MeasureUnit::createMinute(status);
+  if (symbol == "hr" || symbol == "h") return icu::MeasureUnit::createHour(status);
+  if (symbol == "d") return icu::MeasureUnit::createDay(status);
+  if (symbol == "wk") return icu::MeasureUnit::createWeek(status);
+  return nullptr;
+}
+
+icu::DateFormat::EStyle icuStyle(DateStyle style) {
+  switch (style) {
+    case DateStyle::none: return icu::DateFormat::kNone;
+    case DateStyle::short_: return icu::DateFormat::kShort;
+    case DateStyle::medium: return icu::DateFormat::kMedium;
+    case DateStyle::long_: return icu::DateFormat::kLong;
+    case DateStyle::full: return icu::DateFormat::kFull;
+  }
+  return icu::DateFormat::kNone;
+}
+
+}  // namespace
+
+std::optional<std::string> MeasurementFormatter::string(const DurationMeasurement& measurement) const {
+  if (!std::isfinite(measurement.value)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MeasureUnit* unit = createDurationUnit(measurement.unit.symbol, status);
+  if (unit == nullptr || U_FAILURE(status)) {
+    delete unit;
+    return std::nullopt;
+  }
+  const UMeasureFormatWidth width = unitStyle == UnitStyle::short_ ? UMEASFMT_WIDTH_NARROW
+                                    : unitStyle == UnitStyle::medium ? UMEASFMT_WIDTH_SHORT
+                                                                     : UMEASFMT_WIDTH_WIDE;
+  icu::MeasureFormat format(icuLocale(locale), width, status);
+  icu::Measure measure(icu::Formattable(measurement.value), unit, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::UnicodeString out;
+  icu::FieldPosition position;
+  format.formatMeasures(&measure, 1, out, position, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return utf8(out);
+}
+
+std::string patternForStyles(DateStyle dateStyle, DateStyle timeStyle, const std::string& locale) {
+  if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) return {};
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (simple == nullptr) return {};
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return utf8(pattern);
+}
+
+std::optional<std::string> DateIntervalFormatter::string(Date from, Date to) const {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString skeleton;
+  if (dateTemplate) {
+    skeleton = unicode(*dateTemplate);
+  } else {
+    const std::string pattern = patternForStyles(dateStyle, timeStyle, locale);
+    if (pattern.empty()) return std::nullopt;
+    skeleton = icu::DateTimePatternGenerator::staticGetSkeleton(unicode(pattern), status);
+    if (U_FAILURE(status)) return std::nullopt;
+  }
+  std::unique_ptr<icu::DateIntervalFormat> format(
+      icu::DateIntervalFormat::createInstance(skeleton, icuLocale(locale), status));
+  if (U_FAILURE(status) || !format) return std::nullopt;
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+  format->setTimeZone(*zone);
+  icu::DateInterval interval(icuDate(from), icuDate(to));
+  icu::UnicodeString out;
+  icu::FieldPosition position;
+  format->format(&interval, out, position, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return utf8(out);
+}
+
+std::optional<std::string> dateFormatFromTemplate(const std::string& dateTemplate, const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icuLocale(locale), status));
+  if (U_FAILURE(status) || !generator) return std::nullopt;
+  icu::UnicodeString pattern = generator->getBestPattern(unicode(dateTemplate), status);
+  if (U_FAILURE(status) || pattern.isEmpty()) return std::nullopt;
+  return utf8(pattern);
+}
+
+namespace {
+
+std::string amPmSymbol(const std::string& locale, int index) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DateFormatSymbols symbols(icuLocale(locale), status);
+  if (U_FAILURE(status)) return index == 0 ? "AM" : "PM";
+  int32_t count = 0;
+  const icu::UnicodeString* strings = symbols.getAmPmStrings(count);
+  if (strings == nullptr || count <= index) return index == 0 ? "AM" : "PM";
+  return utf8(strings[index]);
+}
+
+}  // namespace
+
+std::string amSymbol(const std::string& locale) { return amPmSymbol(locale, 0); }
+std::string pmSymbol(const std::string& locale) { return amPmSymbol(locale, 1); }
+
+}  // namespace platform::format
