@@ -84,6 +84,8 @@ TEST_F(SignalLogTest, NumberTextsWithoutScaling) {
       {{2.0, 5.0}, {"22:30:00.0,2.0", "22:30:01.0,5.0"}, "[NT] smallest factor > 0"},
       {{0.0, -0.00001, -3.0}, {"22:30:00.0,0.0", "22:30:01.0,-1e-05", "22:30:02.0,-3.0"}, nullptr},
       {{}, {}, nullptr},
+      // Scaling 1e-300 to 1 would overflow 1e10: written as it is.
+      {{1e-300, 1e10}, {"22:30:00.0,1e-300", "22:30:01.0,10000000000.0"}, nullptr},
   };
   for (const Case& c : cases) {
     console = std::make_shared<platform::console::CapturingSink>();
