@@ -120,5 +120,12 @@ TEST_F(ManualNightTest, DeviceMotionNight) {
   EXPECT_TRUE(night.signalLog.empty());
 }
 
+TEST_F(ManualNightTest, SonarNight) {
+  // Three hours keep the sanitised run short; the window is the last hour.
+  const NightOutcome night = runNight(true, 3, 3600);
+  expectHostView(night);
+  EXPECT_TRUE(platform::files::fileExists(night.signalLog)) << night.signalLog;
+}
+
 }  // namespace
 }  // namespace nocterra
