@@ -16,6 +16,8 @@ using scenario::SleepStage;
 constexpr int kTaps = 16;
 constexpr int kHalf = kTaps / 2;
 constexpr int kPhases = 512;
+// Bedding rustles when the sleeper moves: broadband, up to this deviation for the strongest movement.
+constexpr double kRustleLevel = 1e-3;
 // Geometry is evaluated once per block of this many samples.
 constexpr std::size_t kBlock = 32;
 
@@ -66,7 +68,8 @@ std::uint64_t sampleIndex(TimeInterval offset) {
 }  // namespace
 
 SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std::move(scenario)) {
-  parts_ = {{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}};
+  // Chest, head, arm, legs; and a hand that reflects only while it moves (towards the phone).
+  parts_ = {{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}, {-0.20, 0.0, 0.0}};
   const Noise posture(scenario_.seed, 10);
   std::vector<double> distance(parts_.size(), 0.0), gain(parts_.size(), 0.0);
   for (std::size_t m = 0; m < scenario_.movements.size(); ++m) {
@@ -117,6 +120,7 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     double distance = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres + parts_[k].breathing * breath;
     double gainFactor = 1.0;
+    double handGain = 0;
     double postureD = 0, postureG = 0;
     if (started > 0) {
       const std::size_t last = started - 1;
@@ -138,8 +142,10 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
       const Noise flicker(scenario_.seed, 100 + j * 16 + 8 + k);
       distance += m.strength * 0.10 * envelope * shake.smooth(offset, 0.35);
       gainFactor *= 1.0 + m.strength * 0.8 * envelope * flicker.smooth(offset, 0.25);
+      if (parts_[k].gain == 0) handGain += m.strength * 3.0 * envelope * std::abs(flicker.smooth(offset, 0.8));
     }
-    scatterers.push_back({std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * parts_[k].gain * std::max(gainFactor, 0.0)});
+    const double gain = parts_[k].gain == 0 ? handGain : parts_[k].gain * std::max(gainFactor, 0.0);
+    scatterers.push_back({std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * gain});
   }
   return scatterers;
 }
@@ -197,7 +203,7 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : moving) {
         if (t < m.at || t >= m.end()) continue;
-        value += 1e-4 * m.strength * std::sin(M_PI * (t - m.at) / m.duration) * rustle.gaussian(first + i);
+        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) * rustle.gaussian(first + i);
       }
     }
     microphone[i] += static_cast<float>(value);

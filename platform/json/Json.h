@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,8 +62,11 @@ Result<Data> decode<Data>(const Value& value, const std::string& path);
 
 // Encoding of the same types (dates as numbers, data as Base64).
 inline Value encode(bool value) { return value; }
-inline Value encode(std::int64_t value) { return value; }
-inline Value encode(int value) { return value; }
+template <std::integral Integer>
+  requires(!std::same_as<Integer, bool>)
+Value encode(Integer value) {
+  return value;
+}
 inline Value encode(double value) { return value; }
 inline Value encode(float value) { return static_cast<double>(value); }
 inline Value encode(const std::string& value) { return value; }

@@ -118,6 +118,21 @@ TEST_F(DefaultsTest, TwoProcessesWritingOneSuiteLoseNothing) {
   }
 }
 
+TEST_F(DefaultsTest, AFailedWriteLosesNothingStored) {
+  auto suite = UserDefaults::suite("faulty");
+  ASSERT_TRUE(suite->set("kept", "value"));
+  const std::string before = files::readFile(suite->filePath()).value();
+  // The lock cannot be taken: the write fails with a message and the file stays as it was.
+  ASSERT_TRUE(files::removeFile(suite->filePath() + ".lock"));
+  ASSERT_TRUE(files::createDirectory(suite->filePath() + ".lock"));
+  auto failed = suite->set("new", 1);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().where, suite->filePath() + ".lock");
+  EXPECT_EQ(files::readFile(suite->filePath()).value(), before);
+  EXPECT_EQ(suite->string("kept"), "value");
+  EXPECT_FALSE(suite->hasValue("new"));
+}
+
 TEST_F(DefaultsTest, StandardStoreLivesInItsOwnFile) {
   ASSERT_TRUE(UserDefaults::standard().set("wemcor.nocterra.yearOfBirth", 1990));
   EXPECT_EQ(UserDefaults::standard().filePath(), directory_ + "/standard.json");

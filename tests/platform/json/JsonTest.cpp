@@ -135,3 +135,17 @@ TEST(Json, Base64Table) {
 
 }  // namespace
 }  // namespace platform::json
+
+namespace platform::json {
+namespace {
+
+TEST(Json, EveryIntegerTypeEncodesAsAnInteger) {
+  Value object = Value::object();
+  set(object, "size", std::size_t{7});
+  set(object, "short", static_cast<short>(-3));
+  set(object, "flag", true);
+  EXPECT_EQ(serialize(object).value(), R"({"size":7,"short":-3,"flag":true})");
+}
+
+}  // namespace
+}  // namespace platform::json
