@@ -17,9 +17,9 @@ struct TRLoadingIndicator {
   platform::ui::Font font;
   platform::ui::Color textColor;
 
-  TRLoadingIndicator(std::optional<std::string> text, platform::ui::Color tint, double scale,
-                     platform::ui::Font font, platform::ui::Color textColor)
-      : text(std::move(text)), tint(tint), scale(scale), font(std::move(font)), textColor(textColor) {}
+  TRLoadingIndicator(std::optional<std::string> text_, platform::ui::Color tint_, double scale_,
+                     platform::ui::Font font_, platform::ui::Color textColor_)
+      : text(std::move(text_)), tint(tint_), scale(scale_), font(std::move(font_)), textColor(textColor_) {}
 
   platform::ui::View body() const;
   operator platform::ui::View() const { return body(); }  // NOLINT(google-explicit-constructor)

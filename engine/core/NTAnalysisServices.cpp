@@ -1,6 +1,7 @@
 #include "engine/core/NTAnalysisServices.h"
 
 #include "engine/core/session/SessionText.h"
+#include "engine/detection/export/RawDataExportService.h"
 
 namespace nocterra {
 namespace {
@@ -28,20 +29,11 @@ class MissingDataStaging final : public NTHealthStagingService {
   }
 };
 
-class MissingDataExport final : public NTRawDataExportService {
- public:
-  void exportDay(std::shared_ptr<NTConfiguration>, platform::Date, NocterraLockStateData,
-                 Completion completion) override {
-    completion(std::nullopt);
-  }
-  std::string scanReportPath(platform::Date date) override { return sessiontext::scanReportPath(date); }
-};
-
 }  // namespace
 
 NTAnalysisServices makeAnalysisServices() {
   return {std::make_shared<MissingDataScan>(), std::make_shared<MissingDataStaging>(),
-          std::make_shared<MissingDataExport>()};
+          makeRawDataExportService()};
 }
 
 }  // namespace nocterra

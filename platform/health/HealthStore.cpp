@@ -452,11 +452,11 @@ StatisticsCollection::StatisticsCollection(Date anchor, TimeInterval interval, s
 
 void StatisticsCollection::enumerateStatistics(Date from, Date to,
                                                const std::function<void(const Statistics&)>& block) const {
-  if (!(to > from) || !(interval_ > 0)) {
+  if (to < from || !(interval_ > 0)) {
     return;
   }
   auto k = static_cast<long long>(std::floor((from - anchor_) / interval_));
-  for (; anchor_ + static_cast<double>(k) * interval_ < to; ++k) {
+  for (; anchor_ + static_cast<double>(k) * interval_ <= to; ++k) {
     auto found = filled_.find(k);
     if (found != filled_.end()) {
       block(found->second);

@@ -79,8 +79,9 @@ struct Statistics {
 class StatisticsCollection {
  public:
   StatisticsCollection(Date anchor, TimeInterval interval, std::map<long long, Statistics> filled);
-  // Calls `block` for every interval that starts before `to` and ends after `from`, in time order,
-  // empty ones included (with no figures). Nothing when `to` is not after `from`.
+  // Calls `block` for every interval from the one holding `from` to the one holding `to` (so an end
+  // on a boundary adds the interval starting there), in time order, empty ones included (with no
+  // figures). Nothing when `to` is before `from`.
   void enumerateStatistics(Date from, Date to, const std::function<void(const Statistics&)>& block) const;
 
  private:

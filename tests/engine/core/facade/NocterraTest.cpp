@@ -431,7 +431,8 @@ TEST_F(NocterraTest, AwakeEditOfASessionWithoutEntriesKeepsNone) {
 }
 
 TEST_F(NocterraTest, MissingAnalysesAnswerWithTheMissingDataError) {
-  // The engine's own doors before the health-data analyses are in: failures, never successes.
+  // The engine's own doors before the health-data analyses are in: failures, never successes. (The
+  // raw-data export is in: the command-line check nocterra.health.generate.export covers it.)
   auto facade = std::make_unique<Nocterra>(env.configuration());
   std::optional<bool> scanOk;
   facade->findSleepSessionsForDayOfDate(env.start(), std::nullopt, [&](auto result) { scanOk = result.ok(); });
@@ -442,18 +443,10 @@ TEST_F(NocterraTest, MissingAnalysesAnswerWithTheMissingDataError) {
   const Date s = env.start();
   facade->edit(storedNight(), DateInterval{s + kHour, s + 2 * kHour}, SleepDetectionState::asleep,
                [&](auto result) { editOk = result.ok(); });
-  bool exportCalled = false;
-  std::optional<std::vector<std::string>> paths;
-  facade->exportAppleHealthDataForDate(env.start(), std::nullopt, [&](auto result) {
-    exportCalled = true;
-    paths = result;
-  });
   env.runUntilIdle();
   EXPECT_EQ(scanOk, std::optional<bool>(false));
   EXPECT_EQ(reanalysisOk, std::optional<bool>(false));
   EXPECT_EQ(editOk, std::optional<bool>(false));
-  EXPECT_TRUE(exportCalled);
-  EXPECT_FALSE(paths.has_value());
 }
 
 }  // namespace

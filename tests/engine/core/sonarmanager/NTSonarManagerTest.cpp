@@ -1,6 +1,7 @@
 #include "engine/core/sonar/NTSonarManager.h"
 
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/SimulatedBedroom.h"
 #include "platform/console/Console.h"
@@ -210,6 +211,20 @@ TEST_F(NTSonarManagerTest, BusyMicrophoneIsRetriedWholeUntilItIsFree) {
   EXPECT_EQ(log->count("[NT] Starting sonar"), 4);  // no retry once running
 }
 
+// A recording that cannot be used leaves the device without a microphone: the sonar keeps waiting.
+TEST_F(NTSonarManagerTest, UnusableRecordingBehavesAsAMissingMicrophone) {
+  auto files = std::make_shared<audio::AudioFileBackend>(audio::AudioFileBackend::Options{"/nonexistent/mic.wav", ""});
+  ASSERT_TRUE(files->microphoneError().has_value());
+  EXPECT_EQ(files->microphoneError()->where, "/nonexistent/mic.wav");
+  audio::AudioSession::sharedInstance().setBackend(files);
+  auto sonar = makeSonar();
+  sonar->startSonar();
+  sim.fastForwardBy(11);
+  EXPECT_FALSE(sonar->sonarIsRunning());
+  EXPECT_EQ(log->count("[NT] Error starting audio engine: Mic is busy"), 3);
+  sonar->pauseSonar();
+}
+
 TEST_F(NTSonarManagerTest, FailedStartRetriesEveryFiveSecondsUntilPaused) {
   auto sonar = makeSonar();
   audio::AudioSession::sharedInstance().setActivationError("Session activation failed");
@@ -276,6 +291,17 @@ TEST_F(NTSonarManagerTest, VolumeChangesReachTheChirpAtOnce) {
   auto sonar = makeSonar();
   audio::AudioSession::sharedInstance().setOutputVolume(0.95f);
   EXPECT_EQ(sonar->chirpGenerator().systemOutputVolume(), 0.95f);
+}
+
+TEST_F(NTSonarManagerTest, SessionThatWillNotActivateLeavesTheVolumeUnobserved) {
+  auto capture = std::make_shared<platform::console::CapturingSink>();
+  platform::console::ScopedSink lines(capture);
+  audio::AudioSession::sharedInstance().setActivationError("Session activation failed");
+  auto sonar = makeSonar();
+  EXPECT_NE(std::find(capture->lines().begin(), capture->lines().end(), "Error starting sonar: Session activation failed"),
+            capture->lines().end());
+  audio::AudioSession::sharedInstance().setOutputVolume(0.95f);
+  EXPECT_EQ(sonar->chirpGenerator().systemOutputVolume(), 0.5f);
 }
 
 // A night in the simulated bedroom: quiet deep sleep gives low echo intensities, the scripted body
