@@ -356,11 +356,12 @@ class TextNode final : public Node {
 
 std::string two(long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-std::string clockString(double seconds) {
+std::string clockString(double seconds, bool showsHours = true) {
   if (!std::isfinite(seconds)) seconds = 0;
   auto total = static_cast<long>(std::floor(std::abs(seconds)));
   long h = total / 3600, m = (total / 60) % 60, s = total % 60;
   std::string sign = seconds < 0 && total > 0 ? "-" : "";
+  if (!showsHours) return sign + std::to_string(total / 60) + ":" + two(s);
   if (h > 0) return sign + std::to_string(h) + ":" + two(m) + ":" + two(s);
   return sign + std::to_string(m) + ":" + two(s);
 }
@@ -439,13 +440,13 @@ Text::Text(Date date, DateStyle style) {
   rebuild();
 }
 
-Text Text::timerInterval(Date start, Date end, bool countsDown) {
+Text Text::timerInterval(Date start, Date end, bool countsDown, std::optional<Date> pauseTime, bool showsHours) {
   TextRun r;
   r.monospacedDigits = true;
-  r.dynamic = [start, end, countsDown](const EnvironmentValues& env) {
+  r.dynamic = [start, end, countsDown, pauseTime, showsHours](const EnvironmentValues& env) {
     Date lo = std::min(start, end), hi = std::max(start, end);
-    Date now = std::clamp(env.now, lo, hi);
-    return clockString(countsDown ? hi - now : now - lo);
+    Date now = std::clamp(pauseTime.value_or(env.now), lo, hi);
+    return clockString(countsDown ? hi - now : now - lo, showsHours);
   };
   return Text(std::vector<TextRun>{r});
 }

@@ -115,6 +115,8 @@ TEST(UiText, DatesAgainstNow) {
       {Text::timerInterval(kNow - 60, kNow + 3600), "1:00:00"},
       {Text::timerInterval(kNow - 60, kNow + 3600, false), "1:00"},
       {Text::timerInterval(kNow - 7200, kNow - 3600), "0:00"},
+      {Text::timerInterval(kNow - 60, kNow + 3600, true, kNow - 30), "1:00:30"},
+      {Text::timerInterval(kNow, kNow + 4503, true, std::nullopt, false), "75:03"},
   };
   for (const Case& c : cases) {
     Hosted h(c.view, {300, 100});
