@@ -186,6 +186,9 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
     if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
     if (run.monospacedDigits) add(pango_attr_font_features_new("tnum"));
+    if (run.baselineOffset != 0 && std::isfinite(run.baselineOffset)) {
+      add(pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * scale * PANGO_SCALE))));
+    }
     start = end;
   }
   pango_layout_set_attributes(layout, attrs);
@@ -474,6 +477,7 @@ void Text::rebuild() {
               if (r.kerning) spec.key += "k" + formatNumber(*r.kerning);
               if (r.italic) spec.key += "i";
               if (r.monospacedDigits) spec.key += "t";
+              if (r.baselineOffset != 0) spec.key += "b" + formatNumber(r.baselineOffset);
               spec.key += '\x1e';
               spec.runs.push_back(std::move(r));
             }
@@ -533,6 +537,10 @@ Text Text::strikethrough() const {
 }
 Text Text::monospacedDigit() const {
   return withRuns(*this, [](TextRun& r) { r.monospacedDigits = true; });
+}
+
+Text Text::baselineOffset(double points) const {
+  return withRuns(*this, [points](TextRun& r) { r.baselineOffset = points; });
 }
 
 Text operator+(const Text& a, const Text& b) {
