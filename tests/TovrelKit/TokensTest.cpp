@@ -226,8 +226,9 @@ TEST(KitColorTokens, IndexEntriesGiveNothingOutsideTheCases) {
   }
   EXPECT_FALSE(Kit::awFontCase(39));
   ASSERT_TRUE(Kit::color(111));
-  EXPECT_EQ(Kit::color(111)->name(), "white");
-  EXPECT_EQ(Kit::color(159)->name(), "chartRangeLavender");
+  EXPECT_EQ(*Kit::color(111), Kit::color(Kit::Color::white));
+  EXPECT_EQ(Kit::uiColor(111)->name(), "white");
+  EXPECT_EQ(Kit::uiColor(159)->name(), "chartRangeLavender");
   EXPECT_EQ(*Kit::suFont(42), Kit::suFont(Kit::Font::baseBoldMono));
 }
 
@@ -288,17 +289,20 @@ TEST(KitColorLookup, PaletteColoursAreCatalogueColoursWhateverTheTheme) {
   ThemeProvider& provider = ThemeProvider::shared();
   for (const TovrelTheme& theme : TovrelTheme::allThemes()) {
     provider.setCurrentTheme(theme);
-    KitColor white = Kit::color(Kit::Color::white);
+    KitColor white = Kit::uiColor(Kit::Color::white);
     EXPECT_TRUE(white.isNamed());
     EXPECT_EQ(white.name(), "white");
     EXPECT_EQ(white.any(), Rgba::white());
-    EXPECT_EQ(Kit::uiColor(Kit::Color::white), white);
-    EXPECT_EQ(Kit::color(Kit::Color::black50).any(), Rgba::black(128 / 255.0));
+    EXPECT_EQ(Kit::color(Kit::Color::white), platform::ui::Color::rgb(1, 1, 1, 1));
+    EXPECT_EQ(Kit::color(Kit::Color::black50), platform::ui::Color::rgb(0, 0, 0, 128 / 255.0));
   }
   // A catalogue colour with a dark variant adapts where it is drawn.
-  KitColor lightGray = Kit::color(Kit::Color::lightGray);
+  KitColor lightGray = Kit::uiColor(Kit::Color::lightGray);
   ASSERT_TRUE(lightGray.dark());
   EXPECT_NE(lightGray.resolved({UserInterfaceStyle::dark, false}), lightGray.resolved({UserInterfaceStyle::light, false}));
+  platform::ui::Color view = Kit::color(Kit::Color::lightGray);
+  EXPECT_EQ(view.resolved(platform::ui::ColorScheme::dark), toUi(*lightGray.dark()));
+  EXPECT_EQ(view.resolved(platform::ui::ColorScheme::light), toUi(lightGray.any()));
 }
 
 struct SemanticRow {
@@ -349,18 +353,22 @@ TEST(KitColorLookup, SemanticColoursFollowTheTheme) {
   for (const SemanticRow& row : kSemanticRows) {
     SCOPED_TRACE(row.token);
     Kit::Color token = *Kit::colorFromRawValue(row.token);
+    const Kit::Color dark = *Kit::colorFromRawValue(row.dark);
+    const Kit::Color classic = *Kit::colorFromRawValue(row.classic);
     provider.setCurrentTheme(TovrelTheme::dark());
-    EXPECT_EQ(Kit::color(token).name(), row.dark);
     EXPECT_EQ(Kit::uiColor(token).name(), row.dark);
-    EXPECT_TRUE(Kit::color(token).isNamed());
+    EXPECT_TRUE(Kit::uiColor(token).isNamed());
+    EXPECT_EQ(Kit::color(token), Kit::color(dark));
     provider.setCurrentTheme(TovrelTheme::classic());
-    EXPECT_EQ(Kit::color(token).name(), row.classic);
     EXPECT_EQ(Kit::uiColor(token).name(), row.classic);
+    EXPECT_EQ(Kit::color(token), Kit::color(classic));
     provider.setCurrentTheme(modifiedDark);
-    EXPECT_EQ(Kit::color(token).name(), row.classic);
+    EXPECT_EQ(Kit::uiColor(token).name(), row.classic);
+    EXPECT_EQ(Kit::color(token), Kit::color(classic));
   }
   provider.setCurrentTheme(TovrelTheme::dark());
-  EXPECT_EQ(Kit::color(136)->name(), "blackLevelOne");  // by index, as other deliverables ask
+  EXPECT_EQ(Kit::uiColor(136)->name(), "blackLevelOne");  // by index, as other deliverables ask
+  EXPECT_EQ(*Kit::color(136), Kit::color(Kit::Color::blackLevelOne));
 }
 
 struct FontRowCase {
@@ -423,8 +431,8 @@ TEST(KitFonts, EveryRowThroughBothLookups) {
   for (const FontRowCase& row : kFontRows) {
     SCOPED_TRACE(row.index);
     Kit::Font token = *Kit::fontCase(row.index);
-    EXPECT_EQ(Kit::font(token), (FontSpec{row.uiKitSize, row.uiKitWeight, row.design}));
-    EXPECT_EQ(Kit::suFont(token), (FontSpec{row.viewSize, row.viewWeight, row.design}));
+    EXPECT_EQ(Kit::font(token), FontSpec::system(row.uiKitSize, row.uiKitWeight, row.design));
+    EXPECT_EQ(Kit::suFont(token), FontSpec::system(row.viewSize, row.viewWeight, row.design));
     EXPECT_EQ(*Kit::font(row.index), Kit::font(token));
   }
   EXPECT_EQ(Kit::font(Kit::Font::xlRegular), Kit::font(Kit::Font::xlLight));
@@ -432,18 +440,24 @@ TEST(KitFonts, EveryRowThroughBothLookups) {
 
 TEST(KitFonts, UiKitLookupFallsBackToThePlainFontWithoutTheDesign) {
   setFontDesignAvailability([](FontDesign design) { return design != FontDesign::rounded; });
-  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::standard}));
-  EXPECT_EQ(Kit::font(Kit::Font::xlTitle), (FontSpec{28, FontWeight::regular, FontDesign::serif}));
-  EXPECT_EQ(Kit::suFont(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::rounded}));
+  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::standard));
+  EXPECT_EQ(Kit::font(Kit::Font::xlTitle), FontSpec::system(28, FontWeight::regular, FontDesign::serif));
+  EXPECT_EQ(Kit::suFont(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::rounded));
   setFontDesignAvailability(nullptr);
-  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::rounded}));
+  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::rounded));
 }
 
 TEST(KitFonts, SecondScaleWithAndWithoutBoldText) {
+  struct Spec {
+    double size;
+    FontWeight weight;
+    FontDesign design = FontDesign::standard;
+    FontSpec font() const { return FontSpec::system(size, weight, design); }
+  };
   struct Case {
     Kit::AWFont font;
-    FontSpec normal;
-    FontSpec bold;
+    Spec normal;
+    Spec bold;
   } cases[] = {
       {Kit::AWFont::xxxlBold, {38, FontWeight::bold}, {38, FontWeight::bold}},
       {Kit::AWFont::xxxlLight, {38, FontWeight::light}, {38, FontWeight::semibold}},
@@ -455,9 +469,9 @@ TEST(KitFonts, SecondScaleWithAndWithoutBoldText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.font));
-    EXPECT_EQ(Kit::awFont(c.font), c.normal);
-    EXPECT_EQ(Kit::awFont(c.font, false), c.normal);
-    EXPECT_EQ(Kit::awFont(c.font, true), c.bold);
+    EXPECT_EQ(Kit::awFont(c.font), c.normal.font());
+    EXPECT_EQ(Kit::awFont(c.font, false), c.normal.font());
+    EXPECT_EQ(Kit::awFont(c.font, true), c.bold.font());
   }
   EXPECT_EQ(static_cast<int>(Kit::AWFont::xxsRegularRound), 38);
 }
@@ -494,17 +508,17 @@ TEST(KitMetrics, RangeConversionDoesNotClamp) {
 TEST(KitGradients, ColoursAndTwoColourForms) {
   const auto& purple = Kit::Gradient::purpleGradientOneColors();
   ASSERT_EQ(purple.size(), 3u);
-  EXPECT_EQ(purple[0].any(), (Rgba{0.35, 0.16, 0.74, 1}));
-  EXPECT_EQ(purple[2].any(), (Rgba{0.57, 0.3, 1, 1}));
+  EXPECT_EQ(purple[0], platform::ui::Color::rgb(0.35, 0.16, 0.74, 1));
+  EXPECT_EQ(purple[2], platform::ui::Color::rgb(0.57, 0.3, 1, 1));
   const auto& white = Kit::Gradient::whiteGradientColors();
   ASSERT_EQ(white.size(), 3u);
-  EXPECT_EQ(white[1].any(), (Rgba{0.99, 0.985, 1, 1}));
+  EXPECT_EQ(white[1], platform::ui::Color::rgb(0.99, 0.985, 1, 1));
   EXPECT_EQ(white[2], Kit::color(Kit::Color::white));
-  EXPECT_EQ(Kit::Gradient::purpleGradientOne().colors, purple);
-  EXPECT_EQ(Kit::Gradient::whiteGradient().colors, white);
-  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor().colors,
-            (std::vector<KitColor>{purple[0], purple[1]}));
-  EXPECT_EQ(Kit::Gradient::whiteGradientTwoColor().colors, (std::vector<KitColor>{white[0], white[1]}));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOne(), platform::ui::Gradient::evenly(purple));
+  EXPECT_EQ(Kit::Gradient::whiteGradient(), platform::ui::Gradient::evenly(white));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor(), platform::ui::Gradient::evenly({purple[0], purple[1]}));
+  EXPECT_EQ(Kit::Gradient::whiteGradientTwoColor(), platform::ui::Gradient::evenly({white[0], white[1]}));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor().stops.size(), 2u);
 }
 
 TEST(KitBundle, FoundAtTheBuildTimeDirectory) {
