@@ -154,13 +154,21 @@ struct Measured {
 
 PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale) {
   PangoLayout* layout = pango_layout_new(fontSystem().context);
-  pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  // Text from payloads may not be valid UTF-8: bad bytes are shown as replacement characters.
+  bool valid = g_utf8_validate(spec.text.data(), static_cast<gssize>(spec.text.size()), nullptr) != 0;
+  if (valid) {
+    pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  } else {
+    gchar* fixed = g_utf8_make_valid(spec.text.data(), static_cast<gssize>(spec.text.size()));
+    pango_layout_set_text(layout, fixed, -1);
+    g_free(fixed);
+  }
   PangoFontDescription* base = describeFont(spec.baseFont, scale);
   pango_layout_set_font_description(layout, base);
   pango_font_description_free(base);
   PangoAttrList* attrs = pango_attr_list_new();
   unsigned start = 0;
-  for (const TextRun& run : spec.runs) {
+  for (const TextRun& run : valid ? spec.runs : std::vector<TextRun>{}) {
     auto end = static_cast<unsigned>(start + run.text.size());
     auto add = [&](PangoAttribute* a) {
       a->start_index = start;

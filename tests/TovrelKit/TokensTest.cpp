@@ -1,5 +1,7 @@
 // Token enumerations, their fixed indices and raw values, and the colour and font lookups.
 #include <cmath>
+#include <filesystem>
+#include <utility>
 #include <set>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "FakeThemeServices.h"
 #include "TovrelKit/ColorCatalogue.h"
 #include "TovrelKit/Kit.h"
+#include "TovrelKit/Theme.h"
 #include "TovrelKit/ThemeProvider.h"
 
 namespace tovrel {
@@ -426,6 +429,49 @@ const FontRowCase kFontRows[] = {
     {42, 17, FontWeight::bold, 17, FontWeight::bold, FontDesign::monospaced},  // baseBoldMono
 };
 
+TEST(KitFontTokens, EveryIndexSlotHoldsItsCase) {
+  const std::pair<Kit::Font, int> fonts[] = {
+      {Kit::Font::xxxxlThin, 0}, {Kit::Font::xxxlThin, 1}, {Kit::Font::xxxlLightRounded, 2},
+      {Kit::Font::xxlBold, 3}, {Kit::Font::xxlLight, 4}, {Kit::Font::xxlTitle, 5},
+      {Kit::Font::xxlLightRounded, 6}, {Kit::Font::xxlRegularRounded, 7}, {Kit::Font::xlBold, 8},
+      {Kit::Font::xlLight, 9}, {Kit::Font::xlRegular, 10}, {Kit::Font::xlTitle, 11},
+      {Kit::Font::xlSemiBoldRounded, 12}, {Kit::Font::lgBold, 13}, {Kit::Font::lgLight, 14},
+      {Kit::Font::lgRegular, 15}, {Kit::Font::lgTitle, 16}, {Kit::Font::lgMediumRounded, 17},
+      {Kit::Font::mdLight, 18}, {Kit::Font::mdBold, 19}, {Kit::Font::mdSemibold, 20},
+      {Kit::Font::mdRegular, 21}, {Kit::Font::mdSemiboldRounded, 22}, {Kit::Font::baseBold, 23},
+      {Kit::Font::baseRegular, 24}, {Kit::Font::baseSemibold, 25}, {Kit::Font::baseBoldRound, 26},
+      {Kit::Font::baseSemiboldRound, 27}, {Kit::Font::smBold, 28}, {Kit::Font::smBoldRounded, 29},
+      {Kit::Font::smSemibold, 30}, {Kit::Font::smSemiboldRound, 31}, {Kit::Font::smMediumRound, 32},
+      {Kit::Font::smRegular, 33}, {Kit::Font::smRegularRounded, 34}, {Kit::Font::xsHeavy, 35},
+      {Kit::Font::xsBold, 36}, {Kit::Font::xsBoldRound, 37}, {Kit::Font::xsRegular, 38},
+      {Kit::Font::xxsHeavy, 39}, {Kit::Font::xxBoldRound, 40}, {Kit::Font::baseRegularMono, 41},
+      {Kit::Font::baseBoldMono, 42}};
+  ASSERT_EQ(std::size(fonts), static_cast<size_t>(Kit::fontCaseCount));
+  for (const auto& [font, index] : fonts) {
+    EXPECT_EQ(Kit::caseIndex(font), index);
+    EXPECT_EQ(Kit::fontCase(index), font);
+  }
+  const std::pair<Kit::AWFont, int> awFonts[] = {
+      {Kit::AWFont::xxxlBold, 0}, {Kit::AWFont::xxxlLight, 1}, {Kit::AWFont::xxxlRegular, 2},
+      {Kit::AWFont::xxxlRegularRound, 3}, {Kit::AWFont::xxlBold, 4}, {Kit::AWFont::xxlLight, 5},
+      {Kit::AWFont::xxlRegular, 6}, {Kit::AWFont::xxlRegularRound, 7}, {Kit::AWFont::xlBold, 8},
+      {Kit::AWFont::xlLight, 9}, {Kit::AWFont::xlRegular, 10}, {Kit::AWFont::xlRegularRound, 11},
+      {Kit::AWFont::xlTitle, 12}, {Kit::AWFont::lgBold, 13}, {Kit::AWFont::lgSemiboldRound, 14},
+      {Kit::AWFont::lgLight, 15}, {Kit::AWFont::lgRegularRound, 16}, {Kit::AWFont::lgTitle, 17},
+      {Kit::AWFont::mdLight, 18}, {Kit::AWFont::mdBold, 19}, {Kit::AWFont::mdSemibold, 20},
+      {Kit::AWFont::mdRegular, 21}, {Kit::AWFont::mdRegularRound, 22}, {Kit::AWFont::baseBold, 23},
+      {Kit::AWFont::baseRegular, 24}, {Kit::AWFont::baseRegularRound, 25}, {Kit::AWFont::baseBoldRound, 26},
+      {Kit::AWFont::baseSemiboldRound, 27}, {Kit::AWFont::smBold, 28}, {Kit::AWFont::smBoldRounded, 29},
+      {Kit::AWFont::smSemibold, 30}, {Kit::AWFont::smSemiboldRound, 31}, {Kit::AWFont::smMediumRound, 32},
+      {Kit::AWFont::smRegular, 33}, {Kit::AWFont::smRegularRound, 34}, {Kit::AWFont::xsBold, 35},
+      {Kit::AWFont::xsRegular, 36}, {Kit::AWFont::xxsBoldRound, 37}, {Kit::AWFont::xxsRegularRound, 38}};
+  ASSERT_EQ(std::size(awFonts), static_cast<size_t>(Kit::awFontCaseCount));
+  for (const auto& [font, index] : awFonts) {
+    EXPECT_EQ(static_cast<int>(font), index);
+    EXPECT_EQ(Kit::awFontCase(index), font);
+  }
+}
+
 TEST(KitFonts, EveryRowThroughBothLookups) {
   ASSERT_EQ(std::size(kFontRows), static_cast<size_t>(Kit::fontCaseCount));
   for (const FontRowCase& row : kFontRows) {
@@ -519,6 +565,22 @@ TEST(KitGradients, ColoursAndTwoColourForms) {
   EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor(), platform::ui::Gradient::evenly({purple[0], purple[1]}));
   EXPECT_EQ(Kit::Gradient::whiteGradientTwoColor(), platform::ui::Gradient::evenly({white[0], white[1]}));
   EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor().stops.size(), 2u);
+}
+
+TEST(KitAssets, StandInImagesExistForEveryNameTheKitShows) {
+  std::vector<std::string> names = {"icon-sleep-ring-quality", "icon-sleep-ring-duration"};
+  for (const TovrelTheme& theme : TovrelTheme::allThemes()) {
+    for (const KitImage& image : {theme.mainBackgroundImage, theme.cellMoreIcon, theme.alarmReorderIcon,
+                                  theme.alarmConfigureIcon}) {
+      names.push_back(image.name);
+    }
+  }
+  EXPECT_EQ(names.size(), 10u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(NT_SOURCE_DIR) + "/resources/TovrelKit/HostAssets/" +
+                                                 name + ".png"))
+        << name;
+  }
 }
 
 TEST(KitBundle, FoundAtTheBuildTimeDirectory) {
