@@ -17,9 +17,13 @@ struct TRLoadingIndicator {
   platform::ui::Font font;
   platform::ui::Color textColor;
 
-  TRLoadingIndicator(std::optional<std::string> text, platform::ui::Color tint, double scale,
-                     platform::ui::Font font, platform::ui::Color textColor)
-      : text(std::move(text)), tint(tint), scale(scale), font(std::move(font)), textColor(textColor) {}
+  TRLoadingIndicator(std::optional<std::string> line, platform::ui::Color indicatorTint, double indicatorScale,
+                     platform::ui::Font lineFont, platform::ui::Color lineColor)
+      : text(std::move(line)),
+        tint(indicatorTint),
+        scale(indicatorScale),
+        font(std::move(lineFont)),
+        textColor(lineColor) {}
 
   platform::ui::View body() const;
   operator platform::ui::View() const { return body(); }  // NOLINT(google-explicit-constructor)

@@ -16,6 +16,8 @@ using scenario::SleepStage;
 constexpr int kTaps = 16;
 constexpr int kHalf = kTaps / 2;
 constexpr int kPhases = 512;
+// Bedding rustles when the sleeper moves: broadband, up to this deviation for the strongest movement.
+constexpr double kRustleLevel = 1e-3;
 // Geometry is evaluated once per block of this many samples.
 constexpr std::size_t kBlock = 32;
 
@@ -59,6 +61,19 @@ double stageDepth(SleepStage stage) {
   return 1.0;
 }
 
+// Normal deviates drawn once; the noise picks among them by the counter-based generator, which
+// keeps it reproducible and cheap (a table of 2^16 values repeats nothing audible).
+constexpr std::size_t kNormals = 1 << 16;
+const std::vector<float>& normalTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kNormals);
+    const Noise source(0x5eed, 99);
+    for (std::size_t i = 0; i < kNormals; ++i) t[i] = static_cast<float>(source.gaussian(i));
+    return t;
+  }();
+  return table;
+}
+
 std::uint64_t sampleIndex(TimeInterval offset) {
   return static_cast<std::uint64_t>(std::llround(offset * SimulatedBedroom::kSampleRate) + (std::int64_t{1} << 40));
 }
@@ -66,7 +81,8 @@ std::uint64_t sampleIndex(TimeInterval offset) {
 }  // namespace
 
 SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std::move(scenario)) {
-  parts_ = {{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}};
+  // Chest, head, arm, legs; and a hand that reflects only while it moves (towards the phone).
+  parts_ = {{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}, {-0.20, 0.0, 0.0}};
   const Noise posture(scenario_.seed, 10);
   std::vector<double> distance(parts_.size(), 0.0), gain(parts_.size(), 0.0);
   for (std::size_t m = 0; m < scenario_.movements.size(); ++m) {
@@ -117,6 +133,7 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     double distance = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres + parts_[k].breathing * breath;
     double gainFactor = 1.0;
+    double handGain = 0;
     double postureD = 0, postureG = 0;
     if (started > 0) {
       const std::size_t last = started - 1;
@@ -138,8 +155,10 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
       const Noise flicker(scenario_.seed, 100 + j * 16 + 8 + k);
       distance += m.strength * 0.10 * envelope * shake.smooth(offset, 0.35);
       gainFactor *= 1.0 + m.strength * 0.8 * envelope * flicker.smooth(offset, 0.25);
+      if (parts_[k].gain == 0) handGain += m.strength * 3.0 * envelope * std::abs(flicker.smooth(offset, 0.8));
     }
-    scatterers.push_back({std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * parts_[k].gain * std::max(gainFactor, 0.0)});
+    const double gain = parts_[k].gain == 0 ? handGain : parts_[k].gain * std::max(gainFactor, 0.0);
+    scatterers.push_back({std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * gain});
   }
   return scatterers;
 }
@@ -157,12 +176,16 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   std::fill(microphone.begin(), microphone.end(), 0.0f);
   if (sounding) {
     const auto& table = sincTable();
+    // Running count of sounding samples, so that stretches of silence cost nothing.
+    std::vector<std::uint32_t> soundingBefore(signal.size() + 1, 0);
+    for (std::size_t j = 0; j < signal.size(); ++j) soundingBefore[j + 1] = soundingBefore[j] + (signal[j] != 0.0f);
     const auto addPath = [&](std::size_t from, std::size_t to, double delaySamples, double gain) {
       if (gain == 0) return;
       delaySamples = std::clamp(delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
       for (std::size_t i = from; i < to; ++i) {
         const double position = static_cast<double>(historyLength_ + i) - delaySamples;
         const auto k = static_cast<std::size_t>(position);
+        if (soundingBefore[k + kHalf + 1] == soundingBefore[k - (kHalf - 1)]) continue;
         const double fraction = position - static_cast<double>(k);
         const auto& taps = table[static_cast<std::size_t>(std::lround(fraction * kPhases))];
         const float* x = &signal[k - (kHalf - 1)];
@@ -188,16 +211,18 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   // Noise, and the rustle of a moving body.
   const Noise hiss(scenario_.seed, 1);
   const Noise rustle(scenario_.seed, 2);
+  const auto& normals = normalTable();
   const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
   const std::uint64_t first = sampleIndex(start);
   const auto moving = scenario_.movementsBetween(start, start + static_cast<double>(n) / kSampleRate);
   for (std::size_t i = 0; i < n; ++i) {
-    double value = hissLevel * hiss.gaussian(first + i);
+    double value = hissLevel * static_cast<double>(normals[hiss.bits(first + i) & (kNormals - 1)]);
     if (!moving.empty()) {
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : moving) {
         if (t < m.at || t >= m.end()) continue;
-        value += 1e-4 * m.strength * std::sin(M_PI * (t - m.at) / m.duration) * rustle.gaussian(first + i);
+        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
+                 static_cast<double>(normals[rustle.bits(first + i) & (kNormals - 1)]);
       }
     }
     microphone[i] += static_cast<float>(value);

@@ -5,7 +5,8 @@
 // sleeper of a `scenario::Scenario`. The sleeper is a few reflecting body parts (chest, head, arm,
 // legs): breathing moves the chest towards the phone and back at the scenario's rate, more
 // irregularly in REM sleep and when awake; a body movement shakes every part, changes how strongly
-// each reflects, rustles, and leaves the sleeper in a slightly different posture. Broadband noise
+// each reflects, brings a hand nearer the phone, rustles the bedding, and leaves the sleeper in a
+// slightly different posture. Broadband noise
 // at the scenario's level is added throughout. Delays are fractional (sound at 343 m/s), so small
 // movements shift the echo smoothly.
 //

@@ -79,8 +79,9 @@ struct Statistics {
 class StatisticsCollection {
  public:
   StatisticsCollection(Date anchor, TimeInterval interval, std::map<long long, Statistics> filled);
-  // Calls `block` for every interval that starts before `to` and ends after `from`, in time order,
-  // empty ones included (with no figures). Nothing when `to` is not after `from`.
+  // Calls `block` for every interval from the one holding `from` to the one holding `to` (so an end
+  // on a boundary adds the interval starting there), in time order, empty ones included (with no
+  // figures). Nothing when `to` is before `from`.
   void enumerateStatistics(Date from, Date to, const std::function<void(const Statistics&)>& block) const;
 
  private:
@@ -154,6 +155,9 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   // with the samples, or with an error (unknown type, a failed read, an injected failure).
   void executeSampleQuery(SampleType type, SamplePredicate predicate, std::size_t limit, SortOrder sort,
                           SampleHandler handler);
+  // Like a sample query, but answers with one matching sample (the earliest) per distinct source
+  // revision and device: enough to tell which sources wrote in a window without reading every sample.
+  void executeOriginQuery(SampleType type, SamplePredicate predicate, SampleHandler handler);
   // Runs a statistics-collection query over the quantity type with intervals of `interval` seconds
   // anchored at `anchor`. Category types and non-positive intervals answer with an error.
   void executeStatisticsQuery(SampleType type, SamplePredicate predicate, unsigned options, Date anchor,

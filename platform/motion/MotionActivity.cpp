@@ -28,10 +28,10 @@ std::string utcText(Date date) {
 }  // namespace
 
 std::string MotionActivity::description() const {
-  return "<MotionActivity start " + utcText(startDate) + ", confidence " +
-         std::to_string(static_cast<int>(confidence)) + ", unknown " + std::to_string(unknown) + ", stationary " +
-         std::to_string(stationary) + ", walking " + std::to_string(walking) + ", running " +
-         std::to_string(running) + ", automotive " + std::to_string(automotive) + ", cycling " +
+  return "<MotionActivity start " + utcText(startDate) + "; confidence " +
+         std::to_string(static_cast<int>(confidence)) + "; unknown " + std::to_string(unknown) + "; stationary " +
+         std::to_string(stationary) + "; walking " + std::to_string(walking) + "; running " +
+         std::to_string(running) + "; automotive " + std::to_string(automotive) + "; cycling " +
          std::to_string(cycling) + ">";
 }
 

@@ -31,7 +31,8 @@ struct MotionActivity {
   bool automotive = false;
   bool cycling = false;
 
-  // "<MotionActivity start 2026-01-01 06:00:00 +0000, confidence 2, stationary 1, ...>" with every flag.
+  // "<MotionActivity start 2026-01-01 06:00:00 +0000; confidence 2; unknown 0; stationary 1; ...>" with
+  // every flag; no commas, so it fits a CSV column.
   std::string description() const;
   bool operator==(const MotionActivity&) const = default;
 };

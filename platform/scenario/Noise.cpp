@@ -18,7 +18,9 @@ double unit(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0
 
 Noise::Noise(std::uint64_t seed, std::uint64_t stream) : key_(mix(mix(seed) ^ (stream * 0xD1B54A32D192ED03ull))) {}
 
-double Noise::uniform(std::uint64_t index) const { return unit(mix(key_ ^ mix(index))); }
+std::uint64_t Noise::bits(std::uint64_t index) const { return mix(key_ ^ mix(index)); }
+
+double Noise::uniform(std::uint64_t index) const { return unit(bits(index)); }
 
 double Noise::gaussian(std::uint64_t index) const {
   // Box-Muller on two independent uniforms of this index.

@@ -12,6 +12,8 @@ class Noise {
  public:
   explicit Noise(std::uint64_t seed, std::uint64_t stream = 0);
 
+  // 64 random bits.
+  std::uint64_t bits(std::uint64_t index) const;
   // Uniform in [0, 1).
   double uniform(std::uint64_t index) const;
   // Standard normal (mean 0, deviation 1).

@@ -76,12 +76,15 @@ TEST(SimulatedBedroomTest, BreathingMovesTheChestAndAMovementShakesEveryPart) {
     const auto now = room.sleeperAt(t);
     for (std::size_t k = 0; k < now.size(); ++k) {
       moveTravel = std::max(moveTravel, std::abs(now[k].distanceMetres - before[k].distanceMetres));
-      gainChange = std::max(gainChange, std::abs(now[k].gain / before[k].gain - 1));
+      if (before[k].gain > 0) gainChange = std::max(gainChange, std::abs(now[k].gain / before[k].gain - 1));
     }
   }
   EXPECT_NEAR(breathMax - breathMin, 0.006, 0.0015);  // 6 mm of travel
   EXPECT_GT(moveTravel, 0.02);
   EXPECT_GT(gainChange, 0.2);
+  // A hand reflects only while it moves.
+  EXPECT_EQ(before.back().gain, 0.0);
+  EXPECT_GT(room.sleeperAt(102).back().gain, 0.0);
 }
 
 TEST(SimulatedBedroomTest, SameScenarioSameSignalWhereverTheRunStarts) {

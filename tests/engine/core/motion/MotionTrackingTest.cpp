@@ -206,5 +206,32 @@ TEST_F(MotionTrackingTest, ScenarioMovementsShowAsMotionsAtTheirTimes) {
   }
 }
 
+// Two hours of the built-in night through tracking and staging: a well-formed hypnogram whose
+// first window is awake and whose changes come as (t - 1 s, old), (t, new) pairs.
+TEST(MotionNightTest, SampleNightStagesIntoAWellFormedHypnogram) {
+  const auto& night = platform::scenario::sampleNight();
+  platform::console::ScopedSink silent(std::make_shared<platform::console::SilentSink>());
+  platform::dispatch::SimulatedDispatch nightSim(night.start);
+  motion::installDeviceMotionSource(std::make_shared<platform::scenario::SimulatedSleeperMotion>(night));
+  auto manager = NTMotionManager::create();
+  ASSERT_TRUE(manager->startMotionTracking());
+  nightSim.fastForwardBy(2 * 3600);
+  const auto entries = manager->calculateSleepStages(nightSim.now(), night.start);
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_GE(entries->size(), 4u);
+  EXPECT_EQ(entries->front(), (NocterraSleepStageEntry{night.start, NocterraSleepStage::awake}));
+  EXPECT_EQ(entries->back().timestamp, nightSim.now());
+  EXPECT_EQ(entries->at(1).sleepStage, NocterraSleepStage::awake);  // the first window
+  for (std::size_t i = 1; i + 1 < entries->size(); i += 2) {
+    EXPECT_EQ((*entries)[i + 1].timestamp - (*entries)[i].timestamp, 1.0);
+    EXPECT_NE((*entries)[i + 1].sleepStage, (*entries)[i].sleepStage);
+  }
+  const bool slept = std::any_of(entries->begin(), entries->end(),
+                                 [](const auto& e) { return e.sleepStage != NocterraSleepStage::awake; });
+  EXPECT_TRUE(slept);
+  manager->coreMotionManager->stopDeviceMotionUpdates();
+  motion::installDeviceMotionSource(nullptr);
+}
+
 }  // namespace
 }  // namespace nocterra

@@ -1,0 +1,318 @@
+#include "engine/core/sonar/NTSonarManager.h"
+
+#include "engine/core/sonar/AudioMotionStaging.h"
+#include "engine/core/sonar/Signal.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/console/Console.h"
+#include "platform/text/NumberText.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+
+namespace nocterra {
+
+namespace audio = platform::audio;
+namespace dispatch = platform::dispatch;
+using platform::console::printLine;
+
+namespace {
+
+// The interruption type of a notification: an unsigned whole number under the type key.
+std::optional<std::uint64_t> interruptionType(const dispatch::Notification& notification) {
+  const auto it = notification.userInfo.find(audio::kAudioSessionInterruptionTypeKey);
+  if (it == notification.userInfo.end()) return std::nullopt;
+  const std::any& value = it->second;
+  if (const auto* u64 = std::any_cast<std::uint64_t>(&value)) return *u64;
+  if (const auto* u32 = std::any_cast<unsigned int>(&value)) return *u32;
+  if (const auto* i64 = std::any_cast<std::int64_t>(&value); i64 && *i64 >= 0) return static_cast<std::uint64_t>(*i64);
+  if (const auto* i32 = std::any_cast<int>(&value); i32 && *i32 >= 0) return static_cast<std::uint64_t>(*i32);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<NTSonarManager> NTSonarManager::create(double volumeCoefficient) {
+  std::shared_ptr<NTSonarManager> manager(new NTSonarManager(volumeCoefficient));
+  manager->audioMotionProcessor_->setMotionDelegate(manager);
+  manager->configureSession();
+  return manager;
+}
+
+NTSonarManager::NTSonarManager(double volumeCoefficient)
+    : audioMotionExporter(platform::currentClock().now()),
+      rawSignalExporter(audioMotionExporter.loggingStartDate),
+      audioMotionProcessor_(std::make_shared<EcholocationMotionAnalyzer>()),
+      equalizerNode_(std::make_shared<audio::AudioUnitEQ>(1)),
+      chirpGenerator_(std::make_unique<ChirpGenerator>(0.05, volumeCoefficient,
+                                                        audio::AudioSession::sharedInstance().outputVolume())) {}
+
+NTSonarManager::~NTSonarManager() {
+  if (pendingRetry_) pendingRetry_->cancel();
+  if (timer_) timer_->invalidate();
+  if (interruptionObserver_) dispatch::NotificationCenter::defaultCenter().removeObserver(*interruptionObserver_);
+}
+
+void NTSonarManager::configureSession() {
+  // The one shared session is configured and activated: it is the session the engine plays and
+  // records through.
+  audio::AudioSession& session = audio::AudioSession::sharedInstance();
+  platform::Status configured = session.setCategory(audio::Category::playAndRecord, audio::Mode::defaultMode,
+                                                    audio::kDefaultToSpeaker);
+  if (configured) configured = session.setActive(true);
+  std::weak_ptr<NTSonarManager> weak = weak_from_this();
+  if (configured) {
+    obs_ = session.observeOutputVolume([weak, &session] {
+      auto self = weak.lock();
+      if (!self) return;
+      const float volume = session.outputVolume();
+      printLine("[NT] Observerd volume change to " + platform::text::describeFloat(volume));
+      self->chirpGenerator_->setSystemOutputVolume(volume);
+    });
+  } else {
+    printLine("Error starting sonar: " + configured.error().message);
+  }
+  // The analyser's own observation: a new volume makes a new immobility reference.
+  std::weak_ptr<EcholocationMotionAnalyzer> analyzer = audioMotionProcessor_;
+  analyzerVolumeObservation_ = session.observeOutputVolume([analyzer] {
+    if (auto alive = analyzer.lock()) alive->outputVolumeDidChange();
+  });
+}
+
+void NTSonarManager::log(const std::string& message) const {
+  if (logger) logger->logMessage(message, LogSeverity::information, std::nullopt);
+}
+
+void NTSonarManager::registerForInterruptionNotifications(bool registering) {
+  auto& centre = dispatch::NotificationCenter::defaultCenter();
+  if (registering) {
+    if (sonarIsMonitoringNotifications_) return;
+    printLine("[NT] Registering for interruption notifications");
+    std::weak_ptr<NTSonarManager> weak = weak_from_this();
+    // Only the shared session's interruptions count; the handler runs on the main queue, where the
+    // sonar's state lives.
+    interruptionObserver_ = centre.addObserver(audio::kAudioSessionInterruptionNotification,
+                                               &audio::AudioSession::sharedInstance(), dispatch::DispatchQueue::main(),
+                                               [weak](const dispatch::Notification& notification) {
+                                                 if (auto self = weak.lock()) self->interrupted(notification);
+                                               });
+    sonarIsMonitoringNotifications_ = true;
+  } else {
+    printLine("[NT] Unregistering for interruption notifications");
+    sonarIsMonitoringNotifications_ = false;
+    if (interruptionObserver_) centre.removeObserver(*interruptionObserver_);
+    interruptionObserver_.reset();
+  }
+}
+
+void NTSonarManager::interrupted(const dispatch::Notification& notification) {
+  const auto type = interruptionType(notification);
+  if (type == static_cast<std::uint64_t>(audio::InterruptionType::began)) {
+    log("[NT] Interruption begining, stopping sonar");
+    pauseSonar();
+  } else if (type == static_cast<std::uint64_t>(audio::InterruptionType::ended)) {
+    log("[NT] Interruption ended, resuming sonar");
+    startSonar();
+  }
+}
+
+bool NTSonarManager::setupAudioEngine() {
+  printLine("[NT] Setup audio engine");
+  audioEngine_ = std::make_shared<audio::AudioEngine>();
+  audioPlayerNode_.reset();
+  tapInstalled_ = false;
+  equalizerNode_->removeTap(0);
+  const audio::AudioFormat inputFormat = audioEngine_->inputNode()->inputFormat(0);
+  if (!(inputFormat.sampleRate > 0) || inputFormat.channelCount == 0) {
+    printLine("[NT] Engine failed to setup: Mic is busy, retrying...");
+    return false;
+  }
+  audioPlayerNode_ = std::make_shared<audio::AudioPlayerNode>();
+  audioEngine_->attach(audioPlayerNode_);
+  printLine("[NT] Input format: " + inputFormat.description());
+  equalizerNode_->setBand(0, {audio::AudioUnitEQFilterType::highPass, 19000.0f, 0.5f, 0.0f, false});
+  audioEngine_->attach(equalizerNode_);
+  workingSampleRate_ = inputFormat.sampleRate;
+  const audio::AudioFormat working = audio::AudioFormat::standard(inputFormat.sampleRate, 1);
+  audioEngine_->connect(audioPlayerNode_, audioEngine_->mainMixerNode(), working);
+  audioEngine_->connect(audioEngine_->inputNode(), equalizerNode_, working);
+  printLine("[NT] Nodes connected");
+  printLine("[NT] Installing audio engine tap on bus");
+  std::weak_ptr<NTSonarManager> weak = weak_from_this();
+  equalizerNode_->installTap(0, kTapBufferFrames, working, [weak](const audio::AudioPCMBuffer& buffer, platform::Date) {
+    if (auto self = weak.lock()) self->tapBuffer(buffer.channelData(0), buffer.frameLength());
+  });
+  printLine("[NT] Audio engine initialized");
+  tapInstalled_ = true;
+  return true;
+}
+
+void NTSonarManager::scheduleRetry() {
+  if (pendingRetry_) pendingRetry_->cancel();
+  std::weak_ptr<NTSonarManager> weak = weak_from_this();
+  pendingRetry_ = std::make_shared<dispatch::DispatchWorkItem>([weak] {
+    if (auto self = weak.lock()) self->startSonar();
+  });
+  dispatch::DispatchQueue::main()->asyncAfter(kRetryDelay, pendingRetry_);
+}
+
+void NTSonarManager::startSonar() {
+  if (sonarIsRunning_) return;
+  if (pendingRetry_) {
+    pendingRetry_->cancel();
+    pendingRetry_.reset();
+  }
+  log("[NT] Starting sonar");
+  registerForInterruptionNotifications(true);
+  // The whole start is retried until the tapped engine runs: a set-up that found no microphone
+  // leaves nothing worth starting.
+  if (!setupAudioEngine()) {
+    log("[NT] Error starting audio engine: Mic is busy");
+    scheduleRetry();
+    return;
+  }
+  platform::Status started = audio::AudioSession::sharedInstance().setActive(true);
+  if (started) started = audioEngine_->start();
+  if (!started) {
+    log("[NT] Error starting audio engine: " + started.error().message);
+    scheduleRetry();
+    return;
+  }
+  log("[NT] Audio engine started");
+  std::weak_ptr<NTSonarManager> weak = weak_from_this();
+  timer_ = dispatch::Timer::scheduledTimer(refreshInterval, true, [weak](dispatch::Timer& fired) {
+    if (auto self = weak.lock()) {
+      self->refreshTick();
+    } else {
+      fired.invalidate();
+    }
+  });
+  sonarIsRunning_ = true;
+  log("[NT] Sonar started");
+}
+
+void NTSonarManager::pauseSonar() {
+  log("[NT] Pausing Sonar");
+  if (pendingRetry_) {
+    pendingRetry_->cancel();
+    pendingRetry_.reset();
+  }
+  if (timer_) timer_->invalidate();
+  timer_.reset();
+  log("[NT] Invalidated timer");
+  if (audioPlayerNode_) audioPlayerNode_->stop();
+  log("[NT] Audio player stopped");
+  if (audioEngine_) audioEngine_->stop();
+  log("[NT] Audio engine stopped");
+  if (audioEngine_) audioEngine_->reset();
+  log("[NT] Audio engine reset");
+  log("[NT] Sonar Paused");
+  sonarIsRunning_ = false;
+}
+
+void NTSonarManager::refreshTick() {
+  chirp();
+  if (!measurements_) return;
+  if (oldSonarMesurements_) {
+    const auto& now = measurements_->relative_cc;
+    const auto& before = oldSonarMesurements_->relative_cc;
+    Signal difference;
+    difference.buffer.resize(std::min(now.size(), before.size()));
+    for (std::size_t j = 0; j < difference.buffer.size(); ++j) difference.buffer[j] = std::abs(now[j] - before[j]);
+    oldSonarMesurements_ = measurements_;
+    audioMotionProcessor_->enqueue(std::move(difference));
+  } else {
+    oldSonarMesurements_ = measurements_;
+  }
+}
+
+void NTSonarManager::chirp() {
+  const std::vector<double> train = chirpGenerator_->scaledChirp();
+  {
+    std::lock_guard lock(chirpMutex_);
+    chirpSignal_.assign(train.begin(), train.end());
+  }
+  if (!audioEngine_ || !audioEngine_->isRunning()) {
+    log("[NT] Audio enging not running when trying to chip");
+    return;
+  }
+  if (!audioPlayerNode_ || train.empty()) return;
+  // Played at the microphone's rate, the rate the train was made for and the echo axis assumes.
+  audio::AudioPCMBuffer buffer(audio::AudioFormat::standard(workingSampleRate_, 1), static_cast<std::uint32_t>(train.size()));
+  buffer.setFrameLength(static_cast<std::uint32_t>(train.size()));
+  float* samples = buffer.channelData(0);
+  for (std::size_t i = 0; i < train.size(); ++i) samples[i] = static_cast<float>(train[i]);
+  audioPlayerNode_->scheduleBuffer(buffer);
+  audioPlayerNode_->play();
+}
+
+void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
+  if (count >= kInputHistory) {
+    inputBuffer_.assign(samples + (count - kInputHistory), samples + count);
+  } else {
+    if (inputBuffer_.size() + count > kInputHistory) {
+      inputBuffer_.erase(inputBuffer_.begin(),
+                         inputBuffer_.begin() + static_cast<std::ptrdiff_t>(inputBuffer_.size() + count - kInputHistory));
+    }
+    inputBuffer_.insert(inputBuffer_.end(), samples, samples + count);
+  }
+  std::vector<double> chirpTrain;
+  {
+    std::lock_guard lock(chirpMutex_);
+    chirpTrain.assign(chirpSignal_.begin(), chirpSignal_.end());
+  }
+  EchoProfile profile = audioInputProcessor_.process(inputBuffer_, chirpTrain);
+  // Handed over without waiting: the audio thread never blocks on the main thread, and the main
+  // queue keeps the buffers' order.
+  std::weak_ptr<NTSonarManager> weak = weak_from_this();
+  dispatch::DispatchQueue::main()->async([weak, profile = std::move(profile)]() mutable {
+    if (auto self = weak.lock()) self->measurements_ = std::move(profile);
+  });
+}
+
+void NTSonarManager::didRegisterSignal(platform::Date timestamp, double intensity) {
+  std::lock_guard lock(listsMutex_);
+  registeredSignals_.push_back({timestamp, intensity});
+}
+
+void NTSonarManager::didUpdateMotion(EchoMotionEvent event, const std::optional<AudioProducedMotion>& motion) {
+  if (event != EchoMotionEvent::ended || !motion || !motion->endTimestamp) return;
+  if (!(*motion->endTimestamp - motion->startTimestamp > 2.0)) return;
+  std::lock_guard lock(listsMutex_);
+  registeredMotions_.push_back(*motion);
+}
+
+std::vector<RegisteredSignal> NTSonarManager::registeredSignals() const {
+  std::lock_guard lock(listsMutex_);
+  return registeredSignals_;
+}
+
+void NTSonarManager::setRegisteredSignals(std::vector<RegisteredSignal> signals) {
+  std::lock_guard lock(listsMutex_);
+  registeredSignals_ = std::move(signals);
+}
+
+std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
+  std::lock_guard lock(listsMutex_);
+  return registeredMotions_;
+}
+
+std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSleepStages(
+    std::optional<platform::Date> until, std::optional<platform::Date> from, double immobility) const {
+  std::shared_ptr<Loggable> log = logger;
+  AudioMotionStaging staging(registeredSignals(), motionsStartDate, [log](const std::string& message) {
+    if (log) log->logMessage(message, LogSeverity::information, std::nullopt);
+  });
+  return staging.calculateSleepStages(until, from, immobility);
+}
+
+std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
+  std::shared_ptr<Loggable> log = logger;
+  AudioMotionStaging staging(registeredSignals(), motionsStartDate, [log](const std::string& message) {
+    if (log) log->logMessage(message, LogSeverity::information, std::nullopt);
+  });
+  return staging.currentSleepStage(at);
+}
+
+}  // namespace nocterra

@@ -1,0 +1,157 @@
+// The active sonar of a manual night: chirps from the speaker every half second, echoes from the
+// microphone, and the echo differences that tell a sleeper's movements.
+//
+// While it runs, `NTSonarManager` plays the chirp train each 0.5 s, records the microphone through a
+// 19 kHz high-pass equaliser, turns each microphone buffer into an echo profile (`AudioInputProcessor`)
+// and, at every tick, hands the difference between the newest profile and the one of the tick before
+// to its `EcholocationMotionAnalyzer`. The analyser's reports come back through
+// `MotionDetectionDelegate`: every analysed difference becomes a registered signal, every motion
+// longer than 2 s a registered motion. The audio staging (AudioMotionStaging.h) turns the signals
+// into the night's stages and answers the session's "which stage now".
+//
+// Audio runs on the platform layer's shared audio session and engine (platform/audio), so the
+// simulated bedroom, a recording or the null back end can stand behind it.
+#pragma once
+
+#include "engine/core/Logger.h"
+#include "engine/core/SessionModel.h"
+#include "engine/core/session/NTSleepAnalysisProvider.h"
+#include "engine/core/sonar/AudioInputProcessor.h"
+#include "engine/core/sonar/AudioMotionExporter.h"
+#include "engine/core/sonar/AudioProducedMotion.h"
+#include "engine/core/sonar/ChirpGenerator.h"
+#include "engine/core/sonar/EchoProfile.h"
+#include "engine/core/sonar/EcholocationMotionAnalyzer.h"
+#include "engine/core/sonar/MotionDetectionDelegate.h"
+#include "engine/core/sonar/RawSignalExporter.h"
+#include "engine/core/sonar/RegisteredSignal.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/time/Date.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform::audio {
+class AudioEngine;
+class AudioPlayerNode;
+class AudioUnitEQ;
+class VolumeObservation;
+struct AudioFormat;
+}  // namespace platform::audio
+
+namespace platform::dispatch {
+struct Notification;
+}
+
+namespace nocterra {
+
+// Threads. The constructor, `startSonar`, `pauseSonar`, the notification registration, the refresh
+// tick and the retries belong to the main thread (the session's); interruptions are handled there
+// too. The microphone tap runs on the audio engine's queue: it alone touches `inputBuffer` and hands
+// each echo profile to the main queue without waiting, in buffer order, so `measurements` and
+// `oldSonarMesurements` are only used on the main thread. The analyser calls the delegate operations
+// on its own queue; the recorded lists are guarded, so read them through the accessors from any thread.
+//
+// Ownership: always owned by a shared_ptr (`create`). Timers, retries, the tap, the observers and the
+// analyser hold it weakly: once it is gone they do nothing.
+class NTSonarManager : public MotionDetectionDelegate,
+                       public NTSleepAnalysisProvider,
+                       public std::enable_shared_from_this<NTSonarManager> {
+ public:
+  // Builds the manager and configures and activates the shared audio session (play-and-record,
+  // default mode, default to speaker); a failure is printed and leaves the volume unobserved.
+  static std::shared_ptr<NTSonarManager> create(double volumeCoefficient);
+  ~NTSonarManager() override;
+
+  // Starts chirping and listening (nothing when running). A busy microphone, a session that will not
+  // activate or an engine that will not start is retried whole every 5 s until the tapped engine
+  // runs or the sonar is paused.
+  virtual void startSonar();
+  // Stops the timer, the player and the engine and resets it; keeps the observer, the lists, the
+  // profiles and the microphone history. Cancels a pending retry.
+  virtual void pauseSonar();
+  // true: observes the shared session's interruptions (once); false: stops observing.
+  virtual void registerForInterruptionNotifications(bool registering);
+  // A new engine, player node, connections and tap around the equaliser; false (after a console
+  // line) when the microphone has no format.
+  virtual bool setupAudioEngine();
+  // Plays the scaled chirp train once when the engine runs.
+  virtual void chirp();
+
+  // MotionDetectionDelegate, on the analyser's queue.
+  void didRegisterSignal(platform::Date timestamp, double intensity) override;
+  void didUpdateMotion(EchoMotionEvent event, const std::optional<AudioProducedMotion>& motion) override;
+
+  // NTSleepAnalysisProvider: the last non-awake entry of the night staged up to now.
+  std::optional<NocterraSleepStageEntry> currentSleepStage(platform::Date at) override;
+  // The audio staging of the recorded signals (see AudioMotionStaging.h).
+  std::optional<std::vector<NocterraSleepStageEntry>> calculateSleepStages(std::optional<platform::Date> until,
+                                                                           std::optional<platform::Date> from,
+                                                                           double immobility = 0) const;
+
+  // Snapshots of the recorded lists, and the reanalysis's replacement of the signals.
+  std::vector<RegisteredSignal> registeredSignals() const;
+  void setRegisteredSignals(std::vector<RegisteredSignal> signals);
+  std::vector<AudioProducedMotion> registeredMotions() const;
+
+  bool sonarIsRunning() const { return sonarIsRunning_; }
+  bool sonarIsMonitoringNotifications() const { return sonarIsMonitoringNotifications_; }
+  std::shared_ptr<platform::audio::AudioEngine> audioEngine() const { return audioEngine_; }
+  std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode() const { return equalizerNode_; }
+  const ChirpGenerator& chirpGenerator() const { return *chirpGenerator_; }
+  const std::shared_ptr<EcholocationMotionAnalyzer>& audioMotionProcessor() const { return audioMotionProcessor_; }
+  // The newest profile and the one of the previous tick (main thread).
+  const std::optional<EchoProfile>& measurements() const { return measurements_; }
+  const std::optional<EchoProfile>& oldSonarMesurements() const { return oldSonarMesurements_; }
+
+  static constexpr double kRefreshInterval = 0.5;
+  static constexpr double kRetryDelay = 5.0;
+  static constexpr std::uint32_t kTapBufferFrames = 4800;
+  static constexpr std::size_t kInputHistory = 48000;
+
+  // Written by the session before `startSonar` and by the reanalysis; read by the staging.
+  std::optional<platform::Date> motionsStartDate;
+  std::shared_ptr<Loggable> logger;
+  const double refreshInterval = kRefreshInterval;
+  AudioMotionExporter audioMotionExporter;
+  RawSignalExporter rawSignalExporter;
+
+ protected:
+  explicit NTSonarManager(double volumeCoefficient);
+
+ private:
+  void configureSession();
+  void refreshTick();
+  void tapBuffer(const float* samples, std::size_t count);
+  void interrupted(const platform::dispatch::Notification& notification);
+  void scheduleRetry();
+  void log(const std::string& message) const;
+
+  std::shared_ptr<platform::audio::AudioEngine> audioEngine_;
+  std::shared_ptr<platform::audio::AudioPlayerNode> audioPlayerNode_;
+  double workingSampleRate_ = 48000.0;
+  bool tapInstalled_ = false;
+  mutable std::mutex chirpMutex_;
+  std::vector<float> chirpSignal_;
+  AudioInputProcessor audioInputProcessor_;
+  std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
+  std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;
+  std::optional<EchoProfile> measurements_;
+  std::vector<double> inputBuffer_;  // audio queue only
+  std::optional<EchoProfile> oldSonarMesurements_;
+  bool sonarIsRunning_ = false;
+  std::shared_ptr<platform::dispatch::Timer> timer_;
+  mutable std::mutex listsMutex_;
+  std::vector<AudioProducedMotion> registeredMotions_;
+  std::vector<RegisteredSignal> registeredSignals_;
+  std::unique_ptr<ChirpGenerator> chirpGenerator_;
+  bool sonarIsMonitoringNotifications_ = false;
+  std::optional<platform::dispatch::ObserverToken> interruptionObserver_;
+  std::unique_ptr<platform::audio::VolumeObservation> obs_;
+  std::unique_ptr<platform::audio::VolumeObservation> analyzerVolumeObservation_;
+  std::shared_ptr<platform::dispatch::DispatchWorkItem> pendingRetry_;
+};
+
+}  // namespace nocterra

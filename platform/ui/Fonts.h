@@ -1,0 +1,27 @@
+// The fonts the layer draws text with, loaded from known files only.
+//
+// Free fonts stand in for the system fonts: Inter for the default design, Comfortaa for the
+// rounded one, DejaVu Serif and DejaVu Sans Mono for serif and monospaced, Noto Color Emoji for
+// pictographs, DejaVu Sans for any other symbol. Only these files are handed to fontconfig (a
+// configuration of our own, not the machine's), so text measures and renders the same everywhere.
+// `NT_UI_FONT_DIR`, when set, names a folder searched first for the same file names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Style.h"
+
+namespace platform::ui {
+
+struct FontFileStatus {
+  std::string file;  // the file name looked for
+  std::string path;  // where it was found; empty when missing
+};
+
+// Every font file the layer wants, and where each was found.
+const std::vector<FontFileStatus>& fontFiles();
+// The family list Pango is asked for when drawing `font`.
+std::string fontFamilies(const Font& font);
+
+}  // namespace platform::ui

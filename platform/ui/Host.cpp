@@ -1,0 +1,747 @@
+#include "platform/ui/Host.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "platform/ui/HostState.h"
+#include "platform/ui/Node.h"
+
+namespace platform::ui {
+
+// ---- HostState --------------------------------------------------------------------------------
+
+std::shared_ptr<detail::StateSlot> HostState::slot(const std::string& path, const std::function<std::any()>& initial) {
+  usedSlots_.insert(path);
+  auto it = slots_.find(path);
+  if (it != slots_.end()) return it->second;
+  auto s = std::make_shared<detail::StateSlot>();
+  s->value = initial();
+  slots_.emplace(path, s);
+  return s;
+}
+
+void HostState::invalidate() {
+  dirty = true;
+  const std::optional<Animation>& anim = currentTransactionAnimation();
+  if (anim) pending_ = anim;
+  if (!transactions.empty() && transactions.back().time == now && transactions.back().animation == anim &&
+      openTransaction_) {
+    transactions.back().changes++;
+  } else {
+    transactions.push_back({now, anim, 1});
+    openTransaction_ = true;
+  }
+}
+
+double HostState::animatedValue(const std::string& path, double target, const std::optional<Animation>& implicit) {
+  usedAnimations_.insert(path);
+  auto it = animations_.find(path);
+  if (it == animations_.end()) {
+    animations_[path] = Running{target, target, now, {}, false};
+    return target;
+  }
+  Running& r = it->second;
+  auto shown = [&]() {
+    if (!r.active) return r.to;
+    double p = r.animation.progress(now - r.start);
+    if (p >= 1) {
+      r.active = false;
+      return r.to;
+    }
+    return r.from + (r.to - r.from) * p;
+  };
+  if (target != r.to) {
+    double current = shown();
+    std::optional<Animation> anim = pending_ ? pending_ : implicit;
+    if (anim && std::isfinite(current) && std::isfinite(target)) {
+      r = Running{current, target, now, *anim, true};
+    } else {
+      r = Running{target, target, now, {}, false};
+    }
+  }
+  return shown();
+}
+
+void HostState::observe(const std::shared_ptr<ObservableObject>& object) {
+  usedObserved_.insert(object.get());
+  if (observed_.count(object.get()) != 0) return;
+  std::weak_ptr<HostState> weak = weak_from_this();
+  auto token = object->subscribeWillChange([weak] {
+    if (auto h = weak.lock()) h->dirty = true;
+  });
+  observed_[object.get()] = Observed{object, token};
+}
+
+void HostState::beginBuild(Date time) {
+  now = time;
+  dirty = false;
+  usedSlots_.clear();
+  usedAnimations_.clear();
+  usedObserved_.clear();
+}
+
+void HostState::endBuild() {
+  // State whose view left the tree is dropped: the view starts afresh if it comes back.
+  std::erase_if(slots_, [&](const auto& kv) { return usedSlots_.count(kv.first) == 0; });
+  std::erase_if(animations_, [&](const auto& kv) { return usedAnimations_.count(kv.first) == 0; });
+  for (auto it = observed_.begin(); it != observed_.end();) {
+    if (usedObserved_.count(it->first) == 0) {
+      if (auto o = it->second.object.lock()) o->unsubscribe(it->second.token);
+      it = observed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  pending_.reset();
+  openTransaction_ = false;
+}
+
+bool HostState::animating() const {
+  for (const auto& [path, r] : animations_) {
+    if (r.active && r.animation.progress(now - r.start) < 1) return true;
+  }
+  return false;
+}
+
+void HostState::settle() {
+  for (auto& [path, r] : animations_) r.active = false;
+  dirty = true;
+}
+
+HostState::~HostState() {
+  for (auto& [ptr, o] : observed_) {
+    if (auto obj = o.object.lock()) obj->unsubscribe(o.token);
+  }
+}
+
+// ---- ViewHost ---------------------------------------------------------------------------------
+
+struct ViewHost::Memory {
+  std::set<std::string> appeared;
+  std::map<std::string, std::vector<std::function<void()>>> disappear;
+  std::map<std::string, std::any> changeValues;
+  std::map<std::string, std::any> preferenceValues;
+};
+
+ViewHost::ViewHost(View root, EnvironmentValues environment)
+    : view_(std::move(root)),
+      environment_(std::move(environment)),
+      state_(std::make_shared<HostState>()),
+      memory_(std::make_unique<Memory>()) {}
+
+ViewHost::~ViewHost() = default;
+
+void ViewHost::setRoot(View root) {
+  view_ = std::move(root);
+  state_->dirty = true;
+}
+
+void ViewHost::setClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
+
+bool ViewHost::needsUpdate() const { return state_->dirty; }
+
+void ViewHost::update(Size size) {
+  auto clean = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+  size_ = {clean(size.width), clean(size.height)};
+  for (int pass = 0; pass < 8; ++pass) {
+    buildAndLayout();
+    runCallbacks();
+    if (!state_->dirty) break;
+  }
+}
+
+void ViewHost::buildAndLayout() {
+  Date now = clock_ ? clock_->now() : currentClock().now();
+  auto env = std::make_shared<EnvironmentValues>(environment_);
+  env->now = now;
+  state_->beginBuild(now);
+  BuildContext ctx;
+  ctx.host = state_.get();
+  ctx.env = env;
+  ctx.path = "";
+  root_ = view_.node() ? view_.node()->build(ctx) : nullptr;
+  if (root_) {
+    Size s = root_->sizeThatFits(ProposedSize::of(size_));
+    s.width = std::isfinite(s.width) ? s.width : size_.width;
+    s.height = std::isfinite(s.height) ? s.height : size_.height;
+    Rect bounds(0, 0, size_.width, size_.height);
+    root_->place(Rect(alignedOrigin(bounds, s, Alignment::center(), LayoutDirection::leftToRight), s));
+  }
+  state_->endBuild();
+}
+
+namespace {
+
+void visitShown(Node* n, const std::function<void(Node&)>& f) {
+  if (!n) return;
+  f(*n);
+  for (Node* c : n->shownChildren()) visitShown(c, f);
+}
+
+// The preference values of a subtree, reduced in tree order.
+void collectPreferences(Node* n, std::map<std::type_index, std::any>& acc,
+                        std::map<std::type_index, View::Reducer>& reducers) {
+  for (const PreferenceValue& p : n->preferences) {
+    auto it = acc.find(p.key);
+    if (it == acc.end()) {
+      std::any v = p.reducer.defaultValue();
+      p.reducer.reduce(v, p.value);
+      acc.emplace(p.key, std::move(v));
+      reducers.emplace(p.key, p.reducer);
+    } else {
+      p.reducer.reduce(it->second, p.value);
+    }
+  }
+  for (Node* c : n->shownChildren()) {
+    std::map<std::type_index, std::any> inner;
+    collectPreferences(c, inner, reducers);
+    for (auto& [key, value] : inner) {
+      auto it = acc.find(key);
+      if (it == acc.end()) {
+        acc.emplace(key, std::move(value));
+      } else {
+        reducers.at(key).reduce(it->second, value);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ViewHost::runCallbacks() {
+  std::vector<std::function<void()>> actions;
+  std::set<std::string> appeared;
+  std::map<std::string, std::vector<std::function<void()>>> disappear;
+  visitShown(root_.get(), [&](Node& n) {
+    if (!n.appearActions.empty() || !n.disappearActions.empty()) {
+      appeared.insert(n.path);
+      if (memory_->appeared.count(n.path) == 0) {
+        for (auto& a : n.appearActions) actions.push_back(a);
+      }
+      if (!n.disappearActions.empty()) disappear[n.path] = n.disappearActions;
+    }
+    for (size_t i = 0; i < n.changeWatches.size(); ++i) {
+      const ChangeWatch& w = n.changeWatches[i];
+      std::string key = n.path + "#" + std::to_string(i);
+      auto it = memory_->changeValues.find(key);
+      if (it != memory_->changeValues.end() && !w.equal(it->second, w.value)) {
+        std::any old = it->second;
+        std::any now = w.value;
+        auto action = w.action;
+        actions.push_back([action, old, now] { action(old, now); });
+      }
+      memory_->changeValues[key] = w.value;
+    }
+    if (!n.preferenceWatches.empty()) {
+      std::map<std::type_index, std::any> acc;
+      std::map<std::type_index, View::Reducer> reducers;
+      collectPreferences(&n, acc, reducers);
+      for (size_t i = 0; i < n.preferenceWatches.size(); ++i) {
+        const PreferenceWatch& w = n.preferenceWatches[i];
+        auto found = acc.find(w.key);
+        std::any value = found != acc.end() ? found->second : w.reducer.defaultValue();
+        std::string key = n.path + "@" + std::to_string(i);
+        auto it = memory_->preferenceValues.find(key);
+        if (it == memory_->preferenceValues.end() || !w.equal(it->second, value)) {
+          auto action = w.action;
+          actions.push_back([action, value] { action(value); });
+        }
+        memory_->preferenceValues[key] = value;
+      }
+    }
+  });
+  for (auto& [path, fns] : memory_->disappear) {
+    if (appeared.count(path) == 0) {
+      for (auto& f : fns) actions.push_back(f);
+    }
+  }
+  memory_->appeared = std::move(appeared);
+  memory_->disappear = std::move(disappear);
+  for (auto& a : actions) {
+    if (a) a();
+  }
+}
+
+// ---- Dumps ------------------------------------------------------------------------------------
+
+namespace {
+
+void dumpNode(const Node* n, int depth, std::string& out) {
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += n->kind();
+  out += ' ';
+  out += formatRect(n->frame);
+  n->describe(out);
+  for (const Effect& e : n->effects) {
+    switch (e.kind) {
+      case Effect::Kind::opacity: out += " opacity=" + formatNumber(e.a); break;
+      case Effect::Kind::offset: out += " offset=(" + formatNumber(e.a) + ", " + formatNumber(e.b) + ")"; break;
+      case Effect::Kind::scale: out += " scale=(" + formatNumber(e.a) + ", " + formatNumber(e.b) + ")"; break;
+      case Effect::Kind::rotation: out += " rotation=" + formatNumber(e.a * 180 / std::numbers::pi); break;
+      case Effect::Kind::clip: out += e.clip ? " clip=" + e.clip->kind() : " clipped"; break;
+      case Effect::Kind::group: out += " group"; break;
+      case Effect::Kind::shadow: out += " shadow"; break;
+      case Effect::Kind::multiply: out += " multiply"; break;
+      case Effect::Kind::blur: out += " blur=" + formatNumber(e.a); break;
+    }
+  }
+  if (n->layoutPriority != 0) out += " priority=" + formatNumber(n->layoutPriority);
+  if (n->zIndex != 0) out += " z=" + formatNumber(n->zIndex);
+  if (n->hidden) out += " hidden";
+  if (n->accessibility.identifier) out += " id=" + *n->accessibility.identifier;
+  for (const std::string& note : n->notes) out += " [" + note + "]";
+  out += '\n';
+  for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out);
+}
+
+struct Item {
+  AccessibilityElement element;
+  double priority = 0;
+};
+
+AccessibilityTraits traitsOf(const Node& n) {
+  return static_cast<AccessibilityTraits>((n.accessibility.traits | n.accessibility.addedTraits) &
+                                          ~n.accessibility.removedTraits);
+}
+
+void collectAccessibility(const Node* n, std::vector<Item>& out);
+
+std::vector<Item> childrenItems(const Node* n) {
+  std::vector<Item> items;
+  for (const Node* c : n->shownChildren()) {
+    std::vector<Item> inner;
+    collectAccessibility(c, inner);
+    for (Item& i : inner) {
+      if (c->accessibility.sortPriority != 0) i.priority = c->accessibility.sortPriority;
+      items.push_back(std::move(i));
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.priority > b.priority; });
+  return items;
+}
+
+void collectAccessibility(const Node* n, std::vector<Item>& out) {
+  if (n->hidden || n->accessibility.hidden) return;
+  const AccessibilityInfo& a = n->accessibility;
+  std::optional<AccessibilityChildBehavior> behavior = a.element;
+  bool hasChildren = !n->shownChildren().empty();
+  if (!behavior && a.label && hasChildren && !a.elementByDefault) behavior = AccessibilityChildBehavior::combine;
+  if (behavior == AccessibilityChildBehavior::contain) {
+    Item item;
+    item.element.isContainer = true;
+    item.element.label = a.label.value_or("");
+    item.element.identifier = a.identifier.value_or("");
+    item.element.frame = n->frame;
+    for (Item& i : childrenItems(n)) item.element.children.push_back(std::move(i.element));
+    item.priority = a.sortPriority;
+    out.push_back(std::move(item));
+    return;
+  }
+  if (behavior || a.elementByDefault) {
+    Item item;
+    AccessibilityElement& e = item.element;
+    e.frame = n->frame;
+    e.traits = traitsOf(*n);
+    std::string label = n->accessibilityText();
+    if (behavior == AccessibilityChildBehavior::combine) {
+      std::string joined;
+      std::string values;
+      for (Item& i : childrenItems(n)) {
+        std::vector<const AccessibilityElement*> stack{&i.element};
+        // Containers inside a combined element give up their elements too.
+        while (!stack.empty()) {
+          const AccessibilityElement* x = stack.back();
+          stack.pop_back();
+          if (x->isContainer) {
+            for (auto it = x->children.rbegin(); it != x->children.rend(); ++it) stack.push_back(&*it);
+            continue;
+          }
+          if (!x->label.empty()) joined += (joined.empty() ? "" : ", ") + x->label;
+          if (!x->value.empty()) values += (values.empty() ? "" : ", ") + x->value;
+          e.traits |= static_cast<AccessibilityTraits>(x->traits & ~static_cast<AccessibilityTraits>(
+                                                                      AccessibilityTrait::staticText));
+        }
+      }
+      if (label.empty()) label = joined;
+      if (!a.value) e.value = values;
+      if ((e.traits & static_cast<AccessibilityTraits>(AccessibilityTrait::button)) == 0 && !label.empty() &&
+          a.traits == 0) {
+        e.traits |= static_cast<AccessibilityTraits>(AccessibilityTrait::staticText);
+      }
+      e.traits = static_cast<AccessibilityTraits>((e.traits | a.addedTraits) & ~a.removedTraits);
+    }
+    e.label = a.label.value_or(label);
+    if (a.value) e.value = *a.value;
+    e.hint = a.hint.value_or("");
+    e.identifier = a.identifier.value_or("");
+    item.priority = a.sortPriority;
+    out.push_back(std::move(item));
+    return;
+  }
+  std::vector<Item> items = childrenItems(n);
+  for (Item& i : items) {
+    if (a.identifier && i.element.identifier.empty() && items.size() == 1) i.element.identifier = *a.identifier;
+    if (a.sortPriority != 0) i.priority = a.sortPriority;
+    out.push_back(std::move(i));
+  }
+}
+
+std::string traitList(AccessibilityTraits traits) {
+  std::string out;
+  for (std::uint16_t bit = 1; bit != 0 && bit <= 256; bit = static_cast<std::uint16_t>(bit << 1)) {
+    if ((traits & bit) == 0) continue;
+    if (!out.empty()) out += ",";
+    out += traitName(static_cast<AccessibilityTrait>(bit));
+  }
+  return out;
+}
+
+void dumpElement(const AccessibilityElement& e, int depth, std::string& out) {
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += e.isContainer ? "container" : "element";
+  if (!e.label.empty()) out += " \"" + e.label + "\"";
+  if (!e.value.empty()) out += " value=\"" + e.value + "\"";
+  if (!e.hint.empty()) out += " hint=\"" + e.hint + "\"";
+  if (e.traits != 0) out += " traits=" + traitList(e.traits);
+  if (!e.identifier.empty()) out += " id=" + e.identifier;
+  out += " " + formatRect(e.frame) + "\n";
+  for (const auto& c : e.children) dumpElement(c, depth + 1, out);
+}
+
+}  // namespace
+
+const char* traitName(AccessibilityTrait trait) {
+  switch (trait) {
+    case AccessibilityTrait::button: return "button";
+    case AccessibilityTrait::header: return "header";
+    case AccessibilityTrait::image: return "image";
+    case AccessibilityTrait::staticText: return "staticText";
+    case AccessibilityTrait::selected: return "selected";
+    case AccessibilityTrait::link: return "link";
+    case AccessibilityTrait::updatesFrequently: return "updatesFrequently";
+    case AccessibilityTrait::adjustable: return "adjustable";
+    case AccessibilityTrait::notEnabled: return "notEnabled";
+  }
+  return "?";
+}
+
+std::string ViewHost::dump() const {
+  std::string out;
+  if (root_) dumpNode(root_.get(), 0, out);
+  return out;
+}
+
+AccessibilityElement ViewHost::accessibilityTree() const {
+  AccessibilityElement root;
+  root.isContainer = true;
+  root.frame = Rect(0, 0, size_.width, size_.height);
+  if (root_) {
+    std::vector<Item> items;
+    collectAccessibility(root_.get(), items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.priority > b.priority; });
+    for (Item& i : items) root.children.push_back(std::move(i.element));
+  }
+  return root;
+}
+
+std::string ViewHost::dumpAccessibility() const {
+  std::string out;
+  for (const auto& e : accessibilityTree().children) dumpElement(e, 0, out);
+  return out;
+}
+
+namespace {
+Node* findById(Node* n, std::string_view id, std::vector<Node*>& ancestors) {
+  if (!n || n->hidden) return nullptr;
+  if (n->accessibility.identifier && *n->accessibility.identifier == id) return n;
+  ancestors.push_back(n);
+  for (Node* c : n->shownChildren()) {
+    if (Node* f = findById(c, id, ancestors)) return f;
+  }
+  ancestors.pop_back();
+  return nullptr;
+}
+
+Node* findGesture(Node* target, const std::vector<Node*>& ancestors, const std::function<bool(Node&)>& has) {
+  Node* found = nullptr;
+  std::function<void(Node*)> down = [&](Node* n) {
+    if (found || n->hidden) return;
+    if (has(*n)) {
+      found = n;
+      return;
+    }
+    for (Node* c : n->shownChildren()) down(c);
+  };
+  down(target);
+  if (found) return found;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    if (has(**it)) return *it;
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::optional<Rect> ViewHost::frameOf(std::string_view identifier) const {
+  std::vector<Node*> ancestors;
+  if (Node* n = findById(root_.get(), identifier, ancestors)) return n->frame;
+  return std::nullopt;
+}
+
+Status ViewHost::tap(std::string_view identifier) {
+  std::vector<Node*> ancestors;
+  Node* n = findById(root_.get(), identifier, ancestors);
+  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
+  Node* g = findGesture(n, ancestors, [](Node& x) { return static_cast<bool>(x.gestures.tap); });
+  if (!g) return Status::failure("nothing to tap at \"" + std::string(identifier) + "\"");
+  auto action = g->gestures.tap;
+  action();
+  update(size_);
+  return Status::success();
+}
+
+Status ViewHost::press(std::string_view identifier, double seconds) {
+  std::vector<Node*> ancestors;
+  Node* n = findById(root_.get(), identifier, ancestors);
+  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
+  if (!std::isfinite(seconds) || seconds < 0) return Status::failure("press duration must be a finite, positive time");
+  Node* g = findGesture(n, ancestors, [&](Node& x) {
+    return (x.gestures.longPress && seconds >= x.gestures.longPressDuration) || static_cast<bool>(x.gestures.tap);
+  });
+  if (!g) return Status::failure("nothing to press at \"" + std::string(identifier) + "\"");
+  std::function<void()> action =
+      g->gestures.longPress && seconds >= g->gestures.longPressDuration ? g->gestures.longPress : g->gestures.tap;
+  action();
+  update(size_);
+  return Status::success();
+}
+
+Status ViewHost::drag(std::string_view identifier, Size translation, int steps) {
+  std::vector<Node*> ancestors;
+  Node* n = findById(root_.get(), identifier, ancestors);
+  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
+  if (!std::isfinite(translation.width) || !std::isfinite(translation.height)) {
+    return Status::failure("drag translation must be finite");
+  }
+  Node* g = findGesture(n, ancestors, [](Node& x) { return x.gestures.dragChanged || x.gestures.dragEnded; });
+  if (!g) return Status::failure("nothing to drag at \"" + std::string(identifier) + "\"");
+  double distance = std::hypot(translation.width, translation.height);
+  if (distance < g->gestures.dragMinimumDistance) {
+    return Status::failure("drag shorter than the gesture's minimum distance");
+  }
+  Gestures gestures = g->gestures;  // the tree is rebuilt while dragging
+  Point start = n->frame.center();
+  steps = std::max(1, steps);
+  DragValue v;
+  for (int i = 1; i <= steps; ++i) {
+    double t = static_cast<double>(i) / steps;
+    v = DragValue{start, {start.x + translation.width * t, start.y + translation.height * t},
+                  {translation.width * t, translation.height * t}};
+    if (std::hypot(v.translation.width, v.translation.height) < gestures.dragMinimumDistance) continue;
+    if (gestures.dragChanged) gestures.dragChanged(v);
+    update(size_);
+  }
+  if (gestures.dragEnded) gestures.dragEnded(v);
+  update(size_);
+  return Status::success();
+}
+
+bool ViewHost::isAnimating() const { return state_->animating(); }
+
+void ViewHost::settle() {
+  state_->settle();
+  update(size_);
+}
+
+const std::vector<Transaction>& ViewHost::transactions() const { return state_->transactions; }
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+Status ViewHost::draw(void* cairo) const {
+  auto* cr = static_cast<cairo_t*>(cairo);
+  if (root_) {
+    DrawContext dc{cr};
+    root_->draw(dc);
+  }
+  cairo_status_t st = cairo_status(cr);
+  if (st != CAIRO_STATUS_SUCCESS) return Status::failure(std::string("drawing failed: ") + cairo_status_to_string(st));
+  return Status::success();
+}
+
+namespace {
+constexpr double kMaxPixels = 16384;
+
+Status checkScale(double scale, Size size, int& w, int& h) {
+  if (!std::isfinite(scale) || scale <= 0) return Status::failure("scale must be a finite, positive number");
+  double pw = std::ceil(size.width * scale), ph = std::ceil(size.height * scale);
+  if (pw > kMaxPixels || ph > kMaxPixels) return Status::failure("rendering larger than 16384 pixels per side");
+  w = std::max(1, static_cast<int>(pw));
+  h = std::max(1, static_cast<int>(ph));
+  return Status::success();
+}
+
+}  // namespace
+
+Status ViewHost::render(double scale, Bitmap& out) const {
+  int w = 0, h = 0;
+  if (Status s = checkScale(scale, size_, w, h); !s) return s;
+  out.width = w;
+  out.height = h;
+  out.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  out.data.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(h), 0);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32, w, h, out.stride);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  Status s = draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return s;
+}
+
+Color Bitmap::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  std::uint32_t px = 0;
+  std::memcpy(&px, data.data() + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4, 4);
+  double a = ((px >> 24) & 0xFF) / 255.0;
+  auto un = [&](std::uint32_t v) { return a > 0 ? std::min(1.0, (v & 0xFF) / 255.0 / a) : 0.0; };
+  return Color::rgb(un(px >> 16), un(px >> 8), un(px), a);
+}
+
+Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.data.size() < static_cast<size_t>(bitmap.stride) * static_cast<size_t>(bitmap.height)) {
+    return Status::failure("empty bitmap");
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    return Status::failure("PNG encoder unavailable");
+  }
+  std::vector<std::uint8_t> row(static_cast<size_t>(bitmap.width) * 4);
+  // Un-premultiplying by table: one lookup per channel instead of a division.
+  static const std::vector<std::uint8_t> unpremultiply = [] {
+    std::vector<std::uint8_t> t(256 * 256);
+    for (std::uint32_t a = 1; a < 256; ++a) {
+      for (std::uint32_t v = 0; v < 256; ++v) t[a * 256 + v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+    }
+    return t;
+  }();
+  if (setjmp(png_jmpbuf(png))) {  // NOLINT: libpng reports errors by long jump
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return Status::failure("PNG encoding failed");
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, 3);  // Z_RLE: flat interface colours compress well and fast
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, info);
+  for (int y = 0; y < bitmap.height; ++y) {
+    const std::uint8_t* src = bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
+    for (int x = 0; x < bitmap.width; ++x) {
+      std::uint32_t px = 0;
+      std::memcpy(&px, src + static_cast<size_t>(x) * 4, 4);
+      std::uint32_t a = px >> 24;
+      std::uint8_t* d = row.data() + static_cast<size_t>(x) * 4;
+      const std::uint8_t* t = unpremultiply.data() + a * 256;
+      auto un = [t](std::uint32_t v) { return t[v & 0xFF]; };
+      d[0] = un(px >> 16);
+      d[1] = un(px >> 8);
+      d[2] = un(px);
+      d[3] = static_cast<std::uint8_t>(a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return Status::success();
+}
+
+Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
+  Bitmap bitmap;
+  if (Status s = render(scale, bitmap); !s) return s;
+  return encodePNG(bitmap, out);
+}
+
+Status ViewHost::writePNG(const std::string& path, double scale) const {
+  std::vector<std::uint8_t> bytes;
+  if (Status s = pngData(bytes, scale); !s) return s;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return Status::failure("cannot write " + path);
+  size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
+  bool closed = std::fclose(f) == 0;
+  if (written != bytes.size() || !closed) return Status::failure("cannot write " + path);
+  return Status::success();
+}
+
+Status ViewHost::pixel(double scale, int x, int y, Color& out) const {
+  Bitmap bitmap;
+  if (Status s = render(scale, bitmap); !s) return s;
+  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return Status::failure("pixel outside the rendering");
+  out = bitmap.pixel(x, y);
+  return Status::success();
+}
+
+Status ViewHost::writeSVG(const std::string& path) const {
+  cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), size_.width, size_.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return Status::failure("cannot write " + path);
+  }
+  cairo_t* cr = cairo_create(surface);
+  Status s = draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Status::failure("cannot write " + path);
+  cairo_surface_destroy(surface);
+  return s;
+}
+
+Status ViewHost::writePDF(const std::string& path) const {
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), size_.width, size_.height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return Status::failure("cannot write " + path);
+  }
+  cairo_t* cr = cairo_create(surface);
+  Status s = draw(cr);
+  cairo_show_page(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Status::failure("cannot write " + path);
+  cairo_surface_destroy(surface);
+  return s;
+}
+
+std::string dumpLayout(const View& view, Size size, EnvironmentValues environment) {
+  ViewHost host(view, std::move(environment));
+  host.update(size);
+  return host.dump();
+}
+
+Status renderPNG(const View& view, Size size, double scale, const std::string& path, EnvironmentValues environment) {
+  ViewHost host(view, std::move(environment));
+  host.update(size);
+  return host.writePNG(path, scale);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,132 @@
+// Hosting a view: layout, drawing to PNG/SVG/PDF, text dumps, accessibility, a gesture driver.
+//
+// A `ViewHost` owns a root view and what must outlive one update: view state by identity,
+// running animations, observed objects, appear/change callbacks. `update(size)` proposes `size`
+// to the root, places it centred, then runs the callbacks (and updates again while they change
+// state). "Now" is read from the host's clock at each update, so a `VirtualClock` makes
+// animations and timer texts deterministic: advance the clock, update, look.
+//
+//   ViewHost host(myView());
+//   host.update({170, 170});
+//   host.dump();                      // "VStack (0, 0, 170, 170)\n  Text ..." for tests
+//   (void)host.writePNG("out.png", 3);
+//   (void)host.tap("start-button");   // runs the button's action, then updates
+//
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time/Date.h"
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+class Node;
+class HostState;
+struct Transaction;
+
+// The result of an operation that can fail on bad input or I/O.
+struct [[nodiscard]] Status {
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+  explicit operator bool() const { return ok(); }
+  static Status success() { return {}; }
+  static Status failure(std::string message) { return {std::move(message)}; }
+};
+
+// A rendering: premultiplied ARGB in native 32-bit words (Cairo's image format), row by row.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes per row
+  std::vector<std::uint8_t> data;
+  // Straight-alpha colour of one pixel; transparent outside.
+  Color pixel(int x, int y) const;
+};
+
+// PNG bytes of `bitmap` (fast compression: renders are written often and read rarely).
+Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out);
+
+struct AccessibilityElement {
+  bool isContainer = false;
+  std::string label, value, hint, identifier;
+  AccessibilityTraits traits = 0;
+  Rect frame;
+  std::vector<AccessibilityElement> children;  // containers only
+};
+
+class ViewHost {
+ public:
+  explicit ViewHost(View root, EnvironmentValues environment = {});
+  ~ViewHost();
+  ViewHost(const ViewHost&) = delete;
+  ViewHost& operator=(const ViewHost&) = delete;
+
+  void setRoot(View root);
+  // Changes take effect at the next update; `now` is overwritten from the clock.
+  EnvironmentValues& environment() { return environment_; }
+  // The clock "now" is read from; the process clock (`currentClock()`) when never set.
+  void setClock(std::shared_ptr<const Clock> clock);
+
+  // Lays the root out in `size` (non-finite or negative lengths count as 0).
+  void update(Size size);
+  // True when state or an observed object changed since the last update.
+  bool needsUpdate() const;
+  Size size() const { return size_; }
+
+  // The laid-out tree: one line per node, "Kind (x, y, w, h) attributes", indented by depth.
+  std::string dump() const;
+  AccessibilityElement accessibilityTree() const;
+  std::string dumpAccessibility() const;
+  // The frame of the node carrying `identifier`, if shown.
+  std::optional<Rect> frameOf(std::string_view identifier) const;
+
+  // Drawing at `scale` pixels per point; the background stays transparent.
+  Status render(double scale, Bitmap& out) const;
+  Status writePNG(const std::string& path, double scale = 1) const;
+  Status pngData(std::vector<std::uint8_t>& out, double scale = 1) const;
+  // RGBA of one pixel of a rendering at `scale` (for probes in tests).
+  Status pixel(double scale, int x, int y, Color& out) const;
+  Status writeSVG(const std::string& path) const;
+  Status writePDF(const std::string& path) const;
+
+  // The test driver: acts on the view carrying `identifier` (its own gesture, else a gesture
+  // inside it, else the nearest around it), then updates.
+  Status tap(std::string_view identifier);
+  Status press(std::string_view identifier, double seconds);
+  Status drag(std::string_view identifier, Size translation, int steps = 4);
+
+  bool isAnimating() const;
+  // Ends every running animation at its target, then updates.
+  void settle();
+  const std::vector<Transaction>& transactions() const;
+
+  const Node* rootNode() const { return root_.get(); }
+
+ private:
+  void buildAndLayout();
+  void runCallbacks();
+  Status draw(void* cairo) const;
+
+  View view_;
+  EnvironmentValues environment_;
+  std::shared_ptr<const Clock> clock_;
+  std::shared_ptr<HostState> state_;
+  std::unique_ptr<Node> root_;
+  Size size_;
+  struct Memory;
+  std::unique_ptr<Memory> memory_;
+};
+
+// One-shot helpers for a view without state of its own.
+std::string dumpLayout(const View& view, Size size, EnvironmentValues environment = {});
+Status renderPNG(const View& view, Size size, double scale, const std::string& path,
+                 EnvironmentValues environment = {});
+
+const char* traitName(AccessibilityTrait trait);
+
+}  // namespace platform::ui

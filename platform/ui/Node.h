@@ -1,0 +1,158 @@
+// Laid-out nodes: what a view description becomes for one update of a host.
+//
+// Internal to the layer and to code that extends it with view kinds of its own (a `ViewNode`
+// subclass building a `Node` subclass). A node answers size proposals (answers are cached per
+// proposal for the update), is placed at an absolute frame in root coordinates, and draws itself
+// with Cairo. Modifiers that do not change layout (opacity, transforms, accessibility, gestures)
+// are recorded on the node they modify rather than wrapping it.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+typedef struct _cairo cairo_t;                  // NOLINT(modernize-use-using): Cairo's own spelling
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(modernize-use-using)
+
+namespace platform::ui {
+
+class HostState;
+
+struct BuildContext {
+  HostState* host = nullptr;  // null for a one-shot render without state
+  std::shared_ptr<const EnvironmentValues> env;
+  std::string path = "";
+  std::optional<Axis> stackAxis;  // the axis of the stack directly around, for spacers
+
+  // Builds `node` as a child identified by `key`.
+  std::unique_ptr<Node> buildChild(const std::shared_ptr<const ViewNode>& node, const std::string& key,
+                                   std::optional<Axis> axis = std::nullopt);
+};
+
+struct Effect {
+  enum class Kind : std::uint8_t { opacity, offset, scale, rotation, clip, group, shadow, multiply, blur };
+  Kind kind = Kind::opacity;
+  double a = 0, b = 0, c = 0;
+  UnitPoint anchor;
+  std::shared_ptr<const Shape> clip;  // empty: the node's frame
+  Color color;
+};
+
+struct AccessibilityInfo {
+  std::optional<std::string> label, value, hint, identifier;
+  AccessibilityTraits traits = 0;        // from the view kind (text, image, button)
+  AccessibilityTraits addedTraits = 0;
+  AccessibilityTraits removedTraits = 0;
+  bool hidden = false;
+  bool elementByDefault = false;  // text, images, buttons
+  std::optional<AccessibilityChildBehavior> element;
+  double sortPriority = 0;
+};
+
+struct Gestures {
+  std::function<void()> tap;
+  std::function<void()> longPress;
+  double longPressDuration = 0.5;
+  std::function<void(const DragValue&)> dragChanged, dragEnded;
+  double dragMinimumDistance = 10;
+  bool any() const { return tap || longPress || dragChanged || dragEnded; }
+};
+
+struct ChangeWatch {
+  std::any value;
+  std::function<bool(const std::any&, const std::any&)> equal;
+  std::function<void(const std::any&, const std::any&)> action;
+};
+
+struct PreferenceValue {
+  std::type_index key;
+  std::any value;
+  View::Reducer reducer;
+};
+
+struct PreferenceWatch {
+  std::type_index key;
+  View::Reducer reducer;
+  std::function<bool(const std::any&, const std::any&)> equal;
+  std::function<void(const std::any&)> action;
+};
+
+struct DrawContext {
+  cairo_t* cr = nullptr;
+};
+
+class Node {
+ public:
+  explicit Node(const BuildContext& ctx) : env(ctx.env), path(ctx.path) {}
+  virtual ~Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  virtual const char* kind() const = 0;
+  // The size this node picks for `proposal`; never negative or non-finite.
+  Size sizeThatFits(const ProposedSize& proposal);
+  // Fixes the node's frame (absolute) and places its children.
+  void place(const Rect& frame);
+  // Draws the node with its effects.
+  void draw(DrawContext& dc);
+
+  virtual bool isSpacer() const { return false; }
+  // Extra attributes for the dump, each preceded by a space.
+  virtual void describe(std::string& out) const;
+  // The children that are shown (all but the losers of a first-that-fits).
+  virtual std::vector<Node*> shownChildren() const;
+  // Text this node reads out when it becomes an accessibility element.
+  virtual std::string accessibilityText() const { return {}; }
+
+  std::shared_ptr<const EnvironmentValues> env;
+  std::string path;
+  Rect frame;
+  std::vector<std::unique_ptr<Node>> children;
+  std::vector<Effect> effects;  // innermost first
+  double layoutPriority = 0;
+  double zIndex = 0;
+  bool hidden = false;
+  AccessibilityInfo accessibility;
+  Gestures gestures;
+  std::vector<std::function<void()>> appearActions, disappearActions;
+  std::vector<ChangeWatch> changeWatches;
+  std::vector<PreferenceValue> preferences;
+  std::vector<PreferenceWatch> preferenceWatches;
+  std::vector<std::string> notes;  // from `tagged`, shown in the dump
+
+ protected:
+  virtual Size computeSize(const ProposedSize& proposal) = 0;
+  virtual void placeChildren(const Rect& frame);
+  // Draws what the node itself shows; the default draws the shown children by z order.
+  virtual void drawContent(DrawContext& dc);
+
+ private:
+  void drawEffects(DrawContext& dc, int index);
+  std::vector<std::pair<ProposedSize, Size>> cache_;
+};
+
+// A node without content of its own laying out one child in its own frame (used by wrappers).
+std::unique_ptr<Node> makeEmptyNode(const BuildContext& ctx);
+
+// Aligns a child of `size` inside `bounds`, honouring the layout direction.
+Point alignedOrigin(const Rect& bounds, Size size, Alignment alignment, LayoutDirection direction);
+
+// Sets Cairo's source to `paint` over `bounds`.
+void setPaint(cairo_t* cr, const Paint& paint, const Rect& bounds, ColorScheme scheme, double opacity = 1);
+void appendPath(cairo_t* cr, const Path& path);
+// Fills the current Cairo path with an angular gradient (Cairo has none of its own).
+void fillAngular(cairo_t* cr, const AngularGradient& g, const Rect& bounds, ColorScheme scheme, double opacity);
+
+// Blurs an image surface in place: three box passes of about `radius` device pixels.
+void blurSurface(cairo_surface_t* surface, double radius);
+
+std::string formatNumber(double v);
+std::string formatRect(const Rect& r);
+
+}  // namespace platform::ui

@@ -1,0 +1,566 @@
+// Text through Pango, with a fontconfig configuration that holds only the fonts we ship.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Internal.h"
+
+namespace platform::ui {
+namespace {
+
+const char* const kFontFiles[] = {
+    "Inter-Thin.otf",       "Inter-ExtraLight.otf", "Inter-Light.otf",       "Inter-Regular.otf",
+    "Inter-Medium.otf",     "Inter-SemiBold.otf",   "Inter-Bold.otf",        "Inter-ExtraBold.otf",
+    "Inter-Black.otf",      "Inter-Italic.otf",     "Inter-SemiBoldItalic.otf", "Inter-BoldItalic.otf",
+    "Comfortaa-Light.ttf",  "Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf",
+    "DejaVuSerif.ttf",      "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf",
+    "DejaVuSansMono.ttf",   "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+    "DejaVuSans.ttf",       "DejaVuSans-Bold.ttf",  "NotoColorEmoji.ttf",
+};
+
+const char* const kFontDirs[] = {
+    "/usr/share/fonts/opentype/inter",
+    "/usr/share/fonts/truetype/comfortaa",
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/truetype/noto",
+};
+
+struct FontSystem {
+  std::vector<FontFileStatus> files;
+  PangoFontMap* map = nullptr;
+  PangoContext* context = nullptr;
+};
+
+FontSystem* createFontSystem() {
+  auto* fs = new FontSystem();  // lives for the process, like the platform's font registry
+  std::vector<std::string> dirs;
+  if (const char* extra = std::getenv("NT_UI_FONT_DIR"); extra && *extra) dirs.emplace_back(extra);
+  for (const char* d : kFontDirs) dirs.emplace_back(d);
+  FcConfig* config = FcConfigCreate();
+  // Bitmap fonts (the colour emoji) come in one pixel size; scale them to the size asked for.
+  static const char kScaleBitmaps[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name>
+        <matrix><name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
+  </match>
+</fontconfig>)";
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kScaleBitmaps), FcTrue);
+  for (const char* file : kFontFiles) {
+    FontFileStatus st{file, {}};
+    for (const std::string& d : dirs) {
+      std::error_code ec;
+      std::filesystem::path p = std::filesystem::path(d) / file;
+      if (std::filesystem::is_regular_file(p, ec)) {
+        st.path = p.string();
+        break;
+      }
+    }
+    if (!st.path.empty()) {
+      FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(st.path.c_str()));
+    }
+    fs->files.push_back(st);
+  }
+  fs->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap*>(fs->map), config);
+  FcConfigDestroy(config);
+  fs->context = pango_font_map_create_context(fs->map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(fs->context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(fs->context, 72);
+  pango_context_set_round_glyph_positions(fs->context, FALSE);
+  return fs;
+}
+
+FontSystem& fontSystem() {
+  static FontSystem* fs = createFontSystem();
+  return *fs;
+}
+
+PangoWeight pangoWeight(FontWeight w) {
+  switch (w) {
+    case FontWeight::ultraLight: return PANGO_WEIGHT_ULTRALIGHT;
+    case FontWeight::thin: return PANGO_WEIGHT_THIN;
+    case FontWeight::light: return PANGO_WEIGHT_LIGHT;
+    case FontWeight::regular: return PANGO_WEIGHT_NORMAL;
+    case FontWeight::medium: return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::bold: return PANGO_WEIGHT_BOLD;
+    case FontWeight::heavy: return PANGO_WEIGHT_ULTRABOLD;
+    case FontWeight::black: return PANGO_WEIGHT_HEAVY;
+  }
+  return PANGO_WEIGHT_NORMAL;
+}
+
+PangoFontDescription* describeFont(const Font& font, double scale) {
+  PangoFontDescription* d = pango_font_description_new();
+  std::string families = fontFamilies(font);
+  pango_font_description_set_family(d, families.c_str());
+  pango_font_description_set_weight(d, pangoWeight(font.weight));
+  pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  double size = std::isfinite(font.size) && font.size > 0 ? font.size : 17.0;
+  size = std::clamp(size * scale, 0.5, 2000.0);
+  pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+  return d;
+}
+
+// What a text needs to be laid out, resolved from its runs and the environment.
+struct TextSpec {
+  std::string text;
+  std::vector<TextRun> runs;  // dynamic runs already resolved
+  Font baseFont;
+  Font displayFont;                 // the first run's font, for the dump
+  std::optional<Color> displayColor;  // the first run's own colour
+  std::optional<int> lineLimit;
+  double minimumScale = 1;
+  TextAlignment alignment = TextAlignment::leading;
+  TruncationMode truncation = TruncationMode::tail;
+  bool rtl = false;
+  std::string key;  // identifies the spec for the measurement cache
+};
+
+struct Measured {
+  Size size;
+  double scale = 1;
+  std::optional<int> lines;  // the line limit used
+  bool truncated = false;
+  int lineCount = 0;
+};
+
+PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale) {
+  PangoLayout* layout = pango_layout_new(fontSystem().context);
+  // Text from payloads may not be valid UTF-8: bad bytes are shown as replacement characters.
+  bool valid = g_utf8_validate(spec.text.data(), static_cast<gssize>(spec.text.size()), nullptr) != 0;
+  if (valid) {
+    pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  } else {
+    gchar* fixed = g_utf8_make_valid(spec.text.data(), static_cast<gssize>(spec.text.size()));
+    pango_layout_set_text(layout, fixed, -1);
+    g_free(fixed);
+  }
+  PangoFontDescription* base = describeFont(spec.baseFont, scale);
+  pango_layout_set_font_description(layout, base);
+  pango_font_description_free(base);
+  PangoAttrList* attrs = pango_attr_list_new();
+  unsigned start = 0;
+  for (const TextRun& run : valid ? spec.runs : std::vector<TextRun>{}) {
+    auto end = static_cast<unsigned>(start + run.text.size());
+    auto add = [&](PangoAttribute* a) {
+      a->start_index = start;
+      a->end_index = end;
+      pango_attr_list_insert(attrs, a);
+    };
+    Font f = run.font.value_or(spec.baseFont);
+    if (run.weight) f.weight = *run.weight;
+    if (run.italic) f.italic = true;
+    if (run.font || run.weight || run.italic) {
+      PangoFontDescription* d = describeFont(f, scale);
+      add(pango_attr_font_desc_new(d));
+      pango_font_description_free(d);
+    }
+    if (run.color) {
+      auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+      add(pango_attr_foreground_new(c16(run.color->r()), c16(run.color->g()), c16(run.color->b())));
+      add(pango_attr_foreground_alpha_new(c16(run.color->a())));
+    }
+    if (run.kerning && std::isfinite(*run.kerning)) {
+      add(pango_attr_letter_spacing_new(static_cast<int>(std::lround(*run.kerning * scale * PANGO_SCALE))));
+    }
+    if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
+    if (run.monospacedDigits) add(pango_attr_font_features_new("tnum"));
+    if (run.baselineOffset != 0 && std::isfinite(run.baselineOffset)) {
+      add(pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * scale * PANGO_SCALE))));
+    }
+    start = end;
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  if (width && std::isfinite(*width)) {
+    pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
+  }
+  if (lines) {
+    pango_layout_set_height(layout, -std::max(1, *lines));
+    PangoEllipsizeMode mode = spec.truncation == TruncationMode::head     ? PANGO_ELLIPSIZE_START
+                              : spec.truncation == TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                          : PANGO_ELLIPSIZE_END;
+    pango_layout_set_ellipsize(layout, mode);
+  }
+  PangoAlignment a = PANGO_ALIGN_LEFT;
+  bool leading = spec.alignment == TextAlignment::leading, trailing = spec.alignment == TextAlignment::trailing;
+  if (spec.alignment == TextAlignment::center) a = PANGO_ALIGN_CENTER;
+  if ((leading && spec.rtl) || (trailing && !spec.rtl)) a = PANGO_ALIGN_RIGHT;
+  pango_layout_set_alignment(layout, a);
+  return layout;
+}
+
+Size layoutSize(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+Measured measureOnce(const TextSpec& spec, const ProposedSize& p, std::optional<int> lines, double scale) {
+  PangoLayout* layout = makeLayout(spec, p.width, lines, scale);
+  Measured m;
+  m.size = layoutSize(layout);
+  m.scale = scale;
+  m.lines = lines;
+  m.lineCount = pango_layout_get_line_count(layout);
+  m.truncated = pango_layout_is_ellipsized(layout) != 0;
+  g_object_unref(layout);
+  return m;
+}
+
+// Lines that fit in the proposed height (at least one), or the line limit.
+std::optional<int> linesFor(const TextSpec& spec, const ProposedSize& p, const Measured& full) {
+  std::optional<int> lines = spec.lineLimit;
+  if (p.height && std::isfinite(*p.height) && full.size.height > *p.height + 0.01 && full.lineCount > 0) {
+    double lineHeight = full.size.height / full.lineCount;
+    int fit = std::max(1, static_cast<int>(std::floor((*p.height + 0.01) / lineHeight)));
+    lines = lines ? std::min(*lines, fit) : fit;
+  }
+  return lines;
+}
+
+void appendDouble(std::string& key, const std::optional<double>& v) {
+  char bytes[sizeof(double) + 1] = {};
+  if (v) {
+    bytes[0] = 1;
+    std::memcpy(bytes + 1, &*v, sizeof(double));
+  }
+  key.append(bytes, sizeof bytes);
+}
+
+Measured measure(const TextSpec& spec, const ProposedSize& p) {
+  static std::unordered_map<std::string, Measured> cache;
+  std::string key = spec.key;
+  appendDouble(key, p.width);
+  appendDouble(key, p.height);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  Measured m = measureOnce(spec, p, spec.lineLimit, 1);
+  std::optional<int> lines = linesFor(spec, p, m);
+  if (lines != spec.lineLimit) m = measureOnce(spec, p, lines, 1);
+  bool tooTall = p.height && std::isfinite(*p.height) && m.size.height > *p.height + 0.01;
+  if ((m.truncated || tooTall) && spec.minimumScale < 1) {
+    // Shrinks the font (down to the minimum factor) until the text fits untruncated.
+    double lo = spec.minimumScale, hi = 1;
+    Measured best = measureOnce(spec, p, lines, lo);
+    if (!best.truncated) {
+      for (int i = 0; i < 7; ++i) {
+        double mid = (lo + hi) / 2;
+        Measured t = measureOnce(spec, p, lines, mid);
+        if (t.truncated) {
+          hi = mid;
+        } else {
+          lo = mid;
+          best = t;
+        }
+      }
+    }
+    m = best;
+  }
+  if (p.width && std::isfinite(*p.width)) m.size.width = std::min(m.size.width, std::max(0.0, *p.width));
+  if (cache.size() > 8192) cache.clear();
+  cache.emplace(std::move(key), m);
+  return m;
+}
+
+struct LayoutEntry {
+  PangoLayout* layout;
+};
+
+std::unordered_map<std::string, LayoutEntry>& drawingLayouts() {
+  static auto* cache = new std::unordered_map<std::string, LayoutEntry>();
+  return *cache;
+}
+
+// Layouts kept for drawing: the same texts are drawn frame after frame.
+PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int> lines, double scale) {
+  auto& cache = drawingLayouts();
+  std::string key = spec.key;
+  appendDouble(key, width);
+  appendDouble(key, lines ? std::optional<double>(*lines) : std::nullopt);
+  appendDouble(key, scale);
+  if (auto it = cache.find(key); it != cache.end()) return it->second.layout;
+  if (cache.size() > 512) {
+    for (auto& [k, e] : cache) g_object_unref(e.layout);
+    cache.clear();
+  }
+  PangoLayout* layout = makeLayout(spec, width, lines, scale);
+  cache.emplace(std::move(key), LayoutEntry{layout});
+  return layout;
+}
+
+class TextNode final : public Node {
+ public:
+  TextNode(const BuildContext& ctx, TextSpec spec) : Node(ctx), spec_(std::move(spec)) {
+    accessibility.elementByDefault = true;
+    accessibility.traits = static_cast<AccessibilityTraits>(AccessibilityTrait::staticText);
+  }
+  const char* kind() const override { return "Text"; }
+  std::string accessibilityText() const override { return spec_.text; }
+  void describe(std::string& out) const override {
+    out += " text=\"" + spec_.text + "\" font=\"" + spec_.displayFont.description() + "\"";
+    Paint p = spec_.displayColor ? Paint(*spec_.displayColor) : env->resolvedForeground();
+    if (const Color* c = std::get_if<Color>(&p)) {
+      out += " color=" + c->hexString(env->colorScheme);
+    } else {
+      out += " color=gradient";
+    }
+    if (placed_.scale < 1) out += " scale=" + formatNumber(placed_.scale);
+    if (placed_.lineCount > 1) out += " lines=" + std::to_string(placed_.lineCount);
+    if (placed_.truncated) out += " truncated";
+  }
+
+ protected:
+  Size computeSize(const ProposedSize& p) override { return measure(spec_, p).size; }
+  void placeChildren(const Rect& f) override {
+    // The proposal that produced this size: the frame itself.
+    placed_ = measure(spec_, ProposedSize::of(f.size));
+  }
+  void drawContent(DrawContext& dc) override {
+    if (spec_.text.empty()) return;
+    cairo_t* cr = dc.cr;
+    PangoLayout* layout = drawingLayout(spec_, frame.width(), placed_.lines, placed_.scale);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_save(cr);
+    setPaint(cr, env->resolvedForeground(), frame, env->colorScheme);
+    double dy = std::max(0.0, (frame.height() - static_cast<double>(logical.height) / PANGO_SCALE) / 2);
+    cairo_move_to(cr, frame.minX() - static_cast<double>(logical.x) / PANGO_SCALE, frame.minY() + dy);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+  }
+
+ private:
+  TextSpec spec_;
+  Measured placed_;
+};
+
+std::string two(long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+std::string clockString(double seconds, bool showsHours = true) {
+  if (!std::isfinite(seconds)) seconds = 0;
+  auto total = static_cast<long>(std::floor(std::abs(seconds)));
+  long h = total / 3600, m = (total / 60) % 60, s = total % 60;
+  std::string sign = seconds < 0 && total > 0 ? "-" : "";
+  if (!showsHours) return sign + std::to_string(total / 60) + ":" + two(s);
+  if (h > 0) return sign + std::to_string(h) + ":" + two(m) + ":" + two(s);
+  return sign + std::to_string(m) + ":" + two(s);
+}
+
+std::string relativeString(double seconds) {
+  if (!std::isfinite(seconds)) seconds = 0;
+  auto total = static_cast<long>(std::floor(std::abs(seconds)));
+  struct Unit {
+    long size;
+    const char* name;
+  };
+  const Unit units[] = {{86400, "day"}, {3600, "hr"}, {60, "min"}, {1, "sec"}};
+  std::vector<std::string> parts;
+  long rest = total;
+  for (const Unit& u : units) {
+    long n = rest / u.size;
+    rest %= u.size;
+    if (n > 0 || (!parts.empty() && parts.size() < 2)) {
+      if (n > 0) {
+        std::string name = u.name;
+        if (name == "day" && n != 1) name = "days";
+        parts.push_back(std::to_string(n) + " " + name);
+      }
+    }
+    if (parts.size() == 2) break;
+    if (!parts.empty() && n == 0) break;
+  }
+  if (parts.empty()) return "0 sec";
+  std::string out = parts[0];
+  if (parts.size() > 1) out += ", " + parts[1];
+  return out;
+}
+
+}  // namespace
+
+const std::vector<FontFileStatus>& fontFiles() { return fontSystem().files; }
+
+std::string fontFamilies(const Font& font) {
+  std::string primary;
+  if (font.family) {
+    primary = *font.family;
+  } else {
+    switch (font.design) {
+      case FontDesign::standard: primary = "Inter"; break;
+      case FontDesign::rounded: primary = "Comfortaa"; break;
+      case FontDesign::serif: primary = "DejaVu Serif"; break;
+      case FontDesign::monospaced: primary = "DejaVu Sans Mono"; break;
+    }
+  }
+  return primary + ",Inter,Noto Color Emoji,DejaVu Sans";
+}
+
+// ---- Text -------------------------------------------------------------------------------------
+
+Text::Text(std::string text) {
+  TextRun r;
+  r.text = std::move(text);
+  runs_.push_back(std::move(r));
+  rebuild();
+}
+
+Text::Text(std::vector<TextRun> runs) : runs_(std::move(runs)) { rebuild(); }
+
+Text::Text(Date date, DateStyle style) {
+  TextRun r;
+  r.dynamic = [date, style](const EnvironmentValues& env) {
+    double delta = date - env.now;  // positive: in the future
+    switch (style) {
+      case DateStyle::relative: return relativeString(delta);
+      case DateStyle::offset: return (delta < 0 ? "-" : "+") + relativeString(delta);
+      case DateStyle::timer: return clockString(std::abs(delta));
+    }
+    return std::string();
+  };
+  runs_.push_back(std::move(r));
+  rebuild();
+}
+
+Text Text::timerInterval(Date start, Date end, bool countsDown, std::optional<Date> pauseTime, bool showsHours) {
+  TextRun r;
+  r.monospacedDigits = true;
+  r.dynamic = [start, end, countsDown, pauseTime, showsHours](const EnvironmentValues& env) {
+    Date lo = std::min(start, end), hi = std::max(start, end);
+    Date now = std::clamp(pauseTime.value_or(env.now), lo, hi);
+    return clockString(countsDown ? hi - now : now - lo, showsHours);
+  };
+  return Text(std::vector<TextRun>{r});
+}
+
+void Text::rebuild() {
+  std::vector<TextRun> runs = runs_;
+  node_ = makeView([runs](BuildContext& ctx) -> std::unique_ptr<Node> {
+            const EnvironmentValues& env = *ctx.env;
+            TextSpec spec;
+            spec.baseFont = env.font;
+            spec.lineLimit = env.lineLimit;
+            spec.minimumScale = env.minimumScaleFactor;
+            spec.alignment = env.multilineTextAlignment;
+            spec.truncation = env.truncationMode;
+            spec.rtl = env.layoutDirection == LayoutDirection::rightToLeft;
+            for (const TextRun& run : runs) {
+              TextRun r = run;
+              if (r.dynamic) r.text = r.dynamic(env);
+              r.dynamic = nullptr;
+              spec.text += r.text;
+              spec.key += r.text;
+              spec.key += '\x1f';
+              if (r.font) spec.key += r.font->description();
+              if (r.weight) spec.key += toString(*r.weight);
+              if (r.kerning) spec.key += "k" + formatNumber(*r.kerning);
+              if (r.italic) spec.key += "i";
+              if (r.monospacedDigits) spec.key += "t";
+              if (r.baselineOffset != 0) spec.key += "b" + formatNumber(r.baselineOffset);
+              spec.key += '\x1e';
+              spec.runs.push_back(std::move(r));
+            }
+ if (!spec.runs.empty()) {
+              const TextRun& first = spec.runs.front();
+              spec.displayFont = first.font.value_or(spec.baseFont);
+              if (first.weight) spec.displayFont.weight = *first.weight;
+              if (first.italic) spec.displayFont.italic = true;
+              spec.displayColor = first.color;
+            } else {
+              spec.displayFont = spec.baseFont;
+            }
+            spec.key += spec.baseFont.description() + "|" + (spec.lineLimit ? std::to_string(*spec.lineLimit) : "-") +
+                        "|" + formatNumber(spec.minimumScale) + "|" +
+                        std::to_string(static_cast<int>(spec.alignment)) +
+                        std::to_string(static_cast<int>(spec.truncation)) + (spec.rtl ? "r" : "l");
+            return std::make_unique<TextNode>(ctx, std::move(spec));
+          }).node();
+}
+
+namespace {
+Text withRuns(const Text& t, const std::function<void(TextRun&)>& change) {
+  std::vector<TextRun> runs = t.runs();
+  for (TextRun& r : runs) change(r);
+  return Text(std::move(runs));
+}
+}  // namespace
+
+Text Text::font(const Font& f) const {
+  return withRuns(*this, [&](TextRun& r) {
+    if (!r.font) r.font = f;
+  });
+}
+Text Text::fontWeight(FontWeight w) const {
+  return withRuns(*this, [&](TextRun& r) {
+    if (!r.weight) r.weight = w;
+  });
+}
+Text Text::foregroundColor(const Color& c) const {
+  return withRuns(*this, [&](TextRun& r) {
+    if (!r.color) r.color = c;
+  });
+}
+Text Text::kerning(double k) const {
+  return withRuns(*this, [&](TextRun& r) {
+    if (!r.kerning) r.kerning = k;
+  });
+}
+Text Text::italic() const {
+  return withRuns(*this, [](TextRun& r) { r.italic = true; });
+}
+Text Text::underline() const {
+  return withRuns(*this, [](TextRun& r) { r.underline = true; });
+}
+Text Text::strikethrough() const {
+  return withRuns(*this, [](TextRun& r) { r.strikethrough = true; });
+}
+Text Text::monospacedDigit() const {
+  return withRuns(*this, [](TextRun& r) { r.monospacedDigits = true; });
+}
+
+Text Text::baselineOffset(double points) const {
+  return withRuns(*this, [points](TextRun& r) { r.baselineOffset = points; });
+}
+
+Text operator+(const Text& a, const Text& b) {
+  std::vector<TextRun> runs = a.runs();
+  runs.insert(runs.end(), b.runs().begin(), b.runs().end());
+  return Text(std::move(runs));
+}
+
+}  // namespace platform::ui
+
+// Fontconfig keeps the character sets of fonts added to a configuration for the life of the
+// process; they are not ours to free. Leak checkers in every program using the layer skip them.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
