@@ -154,13 +154,21 @@ struct Measured {
 
 PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale) {
   PangoLayout* layout = pango_layout_new(fontSystem().context);
-  pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  // Text from payloads may not be valid UTF-8: bad bytes are shown as replacement characters.
+  bool valid = g_utf8_validate(spec.text.data(), static_cast<gssize>(spec.text.size()), nullptr) != 0;
+  if (valid) {
+    pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  } else {
+    gchar* fixed = g_utf8_make_valid(spec.text.data(), static_cast<gssize>(spec.text.size()));
+    pango_layout_set_text(layout, fixed, -1);
+    g_free(fixed);
+  }
   PangoFontDescription* base = describeFont(spec.baseFont, scale);
   pango_layout_set_font_description(layout, base);
   pango_font_description_free(base);
   PangoAttrList* attrs = pango_attr_list_new();
   unsigned start = 0;
-  for (const TextRun& run : spec.runs) {
+  for (const TextRun& run : valid ? spec.runs : std::vector<TextRun>{}) {
     auto end = static_cast<unsigned>(start + run.text.size());
     auto add = [&](PangoAttribute* a) {
       a->start_index = start;
@@ -186,6 +194,9 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
     if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
     if (run.monospacedDigits) add(pango_attr_font_features_new("tnum"));
+    if (run.baselineOffset != 0 && std::isfinite(run.baselineOffset)) {
+      add(pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * scale * PANGO_SCALE))));
+    }
     start = end;
   }
   pango_layout_set_attributes(layout, attrs);
@@ -474,6 +485,7 @@ void Text::rebuild() {
               if (r.kerning) spec.key += "k" + formatNumber(*r.kerning);
               if (r.italic) spec.key += "i";
               if (r.monospacedDigits) spec.key += "t";
+              if (r.baselineOffset != 0) spec.key += "b" + formatNumber(r.baselineOffset);
               spec.key += '\x1e';
               spec.runs.push_back(std::move(r));
             }
@@ -533,6 +545,10 @@ Text Text::strikethrough() const {
 }
 Text Text::monospacedDigit() const {
   return withRuns(*this, [](TextRun& r) { r.monospacedDigits = true; });
+}
+
+Text Text::baselineOffset(double points) const {
+  return withRuns(*this, [points](TextRun& r) { r.baselineOffset = points; });
 }
 
 Text operator+(const Text& a, const Text& b) {

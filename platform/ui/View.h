@@ -362,6 +362,7 @@ struct TextRun {
   bool underline = false;
   bool strikethrough = false;
   bool monospacedDigits = false;
+  double baselineOffset = 0;  // points the run is raised (negative: lowered)
   // Text that depends on the environment's "now" (timers, relative dates); replaces `text`.
   std::function<std::string(const EnvironmentValues&)> dynamic;
 };
@@ -391,6 +392,7 @@ class Text : public View {
   Text underline() const;
   Text strikethrough() const;
   Text monospacedDigit() const;
+  Text baselineOffset(double points) const;
 
   const std::vector<TextRun>& runs() const { return runs_; }
   friend Text operator+(const Text& a, const Text& b);

@@ -204,6 +204,7 @@ TEST(UiImages, AssetsBytesAndBadInput) {
   env.displayScale = 2;
 
   std::vector<std::uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  std::vector<std::uint8_t> truncated(png.begin(), png.begin() + 40);
   std::vector<std::uint8_t> huge = png;
   huge[16] = 0x7F;  // a width far beyond the limit in the header
   Hosted h(VStack(HorizontalAlignment::center, 0,
@@ -214,11 +215,12 @@ TEST(UiImages, AssetsBytesAndBadInput) {
                    Image("../dot").accessibilityIdentifier("escape"),
                    Image::fromData(garbage).accessibilityIdentifier("garbage"),
                    Image::fromData(huge).accessibilityIdentifier("huge"),
+                   Image::fromData(truncated).accessibilityIdentifier("truncated"),
                    Image::systemName("no.such.symbol").accessibilityIdentifier("nosymbol")}),
            {100, 100}, env);
   EXPECT_EQ(h.frame("asset").size, (Size{4, 2}));
   EXPECT_EQ(h.frame("bytes").size, (Size{8, 4}));
-  for (const char* id : {"missing", "escape", "garbage", "huge", "nosymbol"}) {
+  for (const char* id : {"missing", "escape", "garbage", "huge", "truncated", "nosymbol"}) {
     EXPECT_EQ(h.frame(id).size, (Size{0, 0})) << id;
   }
   std::vector<std::uint8_t> out;

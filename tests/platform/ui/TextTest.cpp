@@ -124,6 +124,16 @@ TEST(UiText, DatesAgainstNow) {
   }
 }
 
+TEST(UiText, InvalidUtf8IsDrawnWithReplacements) {
+  Hosted h(VStack({Text(std::string("bad \xff\xfe bytes")).accessibilityIdentifier("t"),
+                   (Text(std::string("\xc3")) + Text("x").bold()).accessibilityIdentifier("u")}),
+           {300, 100});
+  EXPECT_GT(h.frame("t").width(), 20);
+  EXPECT_GT(h.frame("u").width(), 0);
+  std::vector<std::uint8_t> png;
+  EXPECT_TRUE(h->pngData(png, 2));
+}
+
 TEST(UiText, TimerTextFollowsTheClock) {
   Hosted h(Text::timerInterval(kNow, kNow + 600), {300, 100});
   EXPECT_NE(h->dump().find("text=\"10:00\""), std::string::npos);
