@@ -25,6 +25,11 @@
 
 typedef struct _cairo cairo_t;
 
+namespace platform::ui {
+class View;
+struct GeometryProxy;
+}  // namespace platform::ui
+
 namespace glanceboard {
 
 using tovrel::Rgba;
@@ -176,6 +181,8 @@ class SessionStagesChartViewModel {
   std::optional<GuideLines> createHorizontalLinePath(const DiagramRect& rect, const std::vector<Shape>& shapes) const;
   // Paints the diagram into `context`; nothing for a model without runs.
   void draw(cairo_t* context, const DiagramRect& rect) const;
+  // The same picture as a declarative view in the reader's frame (`SessionStagesChartView.cpp`).
+  platform::ui::View getDrawnView(const platform::ui::GeometryProxy& gr) const;
 
  private:
   void willChange();

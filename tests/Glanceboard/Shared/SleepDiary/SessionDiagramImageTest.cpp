@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include "TovrelKit/Kit.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/View.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
 namespace glanceboard {
@@ -107,6 +109,23 @@ TEST_F(DiagramImageTest, NothingToDrawGivesNoImage) {
   EXPECT_EQ(cairo_image_surface_get_data(surface)[3], 0);
   cairo_destroy(context);
   cairo_surface_destroy(surface);
+}
+
+TEST_F(DiagramImageTest, TheDeclarativeViewDrawsTheSamePicture) {
+  const SessionStagesChartViewModel model(alternatingNight(start), false, false, 2, false);
+  platform::ui::ViewHost host(platform::ui::GeometryReader(
+      [&model](const platform::ui::GeometryProxy& gr) { return model.getDrawnView(gr); }));
+  host.update({280, 100});
+  const auto image = Generator::makeNewChartImage(model, {280, 100}, false, Generator::PreviewType::phoneApp, start,
+                                                  start + 4 * kHour);
+  ASSERT_TRUE(image);
+  for (const auto& [x, y] : {std::pair{35, 75}, std::pair{105, 25}, std::pair{35, 25}, std::pair{245, 25}}) {
+    platform::ui::Color color;
+    ASSERT_TRUE(host.pixel(1, x, y, color).ok());
+    const Rgba expected = image->pixel(x, y);
+    EXPECT_NEAR(color.a(), expected.alpha, 0.02) << x << "," << y;
+    EXPECT_NEAR(color.b(), expected.blue, 0.02) << x << "," << y;
+  }
 }
 
 TEST(DiagramGeometry, CornersEdgesAndSingleStage) {
