@@ -29,6 +29,10 @@ namespace nocterra {
 
 class NTAppleHealthSession;
 
+// A time point as the scan log writes it: the platform's default description, "2026-03-10 23:00:00
+// +0000" (UTC, whole seconds).
+std::string scanLogDateText(Date date);
+
 // The evidence of one bin.
 struct IntervalHealthData {
   NocterraAppleHealthStatisticsEntry heartRate;

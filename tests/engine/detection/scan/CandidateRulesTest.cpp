@@ -2,6 +2,7 @@
 // staged-night rescue, the session window and pinning.
 #include "engine/detection/NTAutomaticDetector.h"
 
+#include "engine/core/session/SessionText.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/health/HealthStore.h"
 
@@ -49,6 +50,17 @@ IntervalHealthData bin(double startHours, double energy = 0.1, double stand = 0)
   r.standMinutes = stand;
   r.awakeThreshold = 0.95;
   return r;
+}
+
+TEST(ScanLogDateText, IsThePlatformsDefaultDescription) {
+  for (double seconds : {0.0, -1.0, -0.5, 59.9, 951782400.0, 1e9, -3e9, 2e10,
+                         4.0 * 365.25 * 86400 - 86400}) {
+    EXPECT_EQ(scanLogDateText(Date(seconds)), sessiontext::defaultDateText(Date(seconds))) << seconds;
+  }
+  for (double day = -800; day < 800; day += 1) {
+    const Date d(day * 86400 * 31 + 3661);
+    ASSERT_EQ(scanLogDateText(d), sessiontext::defaultDateText(d)) << day;
+  }
 }
 
 TEST_F(DetectorRules, BinVerdicts) {
