@@ -234,9 +234,18 @@ constexpr bool semanticTableIsSound() {
 }
 static_assert(semanticTableIsSound(), "semantic rows are in index order and name palette cases only");
 
+// A font row of a table; made into the view layer's font on lookup.
+struct Spec {
+  double size;
+  FontWeight weight;
+  FontDesign design;
+
+  FontSpec font() const { return FontSpec::system(size, weight, design); }
+};
+
 struct FontRow {
-  FontSpec uiKit;
-  FontSpec view;
+  Spec uiKit;
+  Spec view;
 };
 
 // UIKit-style and view fonts by case index; they differ for xlRegular and xxBoldRound only.
@@ -287,8 +296,8 @@ constexpr std::array<FontRow, Kit::fontCaseCount> kFonts = {{
 }};
 
 struct AWFontRow {
-  FontSpec normal;
-  FontSpec boldText;
+  Spec normal;
+  Spec boldText;
 };
 
 constexpr std::array<AWFontRow, Kit::awFontCaseCount> kAWFonts = {{
@@ -341,12 +350,12 @@ std::atomic<FontDesignAvailability> gFontDesignAvailability{nullptr};
 KitColor catalogueColor(Kit::Color token) {
   Kit::Color palette = token;
   if (Kit::isSemantic(token)) {
-    palette = Kit::paletteCase(token, ThemeProvider::shared().currentTheme() == TovrelTheme::dark());
+    palette = Kit::paletteCase(token, ThemeProvider::shared().isCurrentTheme(TovrelTheme::dark()));
   }
   return ColorCatalogue::shared().color(Kit::rawValue(palette));
 }
 
-KitColor srgb(double red, double green, double blue) { return KitColor::fixed({red, green, blue, 1.0}); }
+platform::ui::Color srgb(double red, double green, double blue) { return platform::ui::Color::rgb(red, green, blue, 1.0); }
 
 }  // namespace
 
@@ -396,11 +405,11 @@ Kit::Color Kit::paletteCase(Color color, bool darkTheme) {
   return darkTheme ? row.dark : row.classic;
 }
 
-KitColor Kit::color(Color color) { return catalogueColor(color); }
+platform::ui::Color Kit::color(Color color) { return toUi(catalogueColor(color)); }
 KitColor Kit::uiColor(Color color) { return catalogueColor(color); }
 
 FontSpec Kit::font(Font font) {
-  FontSpec spec = kFonts[static_cast<size_t>(font)].uiKit;
+  FontSpec spec = kFonts[static_cast<size_t>(font)].uiKit.font();
   if (spec.design != FontDesign::standard) {
     FontDesignAvailability available = gFontDesignAvailability.load();
     if (available != nullptr && !available(spec.design)) spec.design = FontDesign::standard;
@@ -408,14 +417,14 @@ FontSpec Kit::font(Font font) {
   return spec;
 }
 
-FontSpec Kit::suFont(Font font) { return kFonts[static_cast<size_t>(font)].view; }
-FontSpec Kit::awFont(AWFont font) { return kAWFonts[static_cast<size_t>(font)].normal; }
+FontSpec Kit::suFont(Font font) { return kFonts[static_cast<size_t>(font)].view.font(); }
+FontSpec Kit::awFont(AWFont font) { return kAWFonts[static_cast<size_t>(font)].normal.font(); }
 FontSpec Kit::awFont(AWFont font, bool isBoldTextEnabled) {
   const AWFontRow& row = kAWFonts[static_cast<size_t>(font)];
-  return isBoldTextEnabled ? row.boldText : row.normal;
+  return (isBoldTextEnabled ? row.boldText : row.normal).font();
 }
 
-std::optional<KitColor> Kit::color(int caseIndex) {
+std::optional<platform::ui::Color> Kit::color(int caseIndex) {
   if (auto token = colorCase(caseIndex)) return color(*token);
   return std::nullopt;
 }
@@ -473,33 +482,35 @@ const std::optional<KitBundle>& Kit::bundle() {
   return found;
 }
 
-const std::vector<KitColor>& Kit::Gradient::purpleGradientOneColors() {
-  static const std::vector<KitColor> colors = {srgb(0.35, 0.16, 0.74), srgb(0.46, 0.23, 0.87), srgb(0.57, 0.3, 1)};
+const std::vector<platform::ui::Color>& Kit::Gradient::purpleGradientOneColors() {
+  static const std::vector<platform::ui::Color> colors = {srgb(0.35, 0.16, 0.74), srgb(0.46, 0.23, 0.87), srgb(0.57, 0.3, 1)};
   return colors;
 }
 
-const std::vector<KitColor>& Kit::Gradient::whiteGradientColors() {
-  static const std::vector<KitColor> colors = {srgb(0.95, 0.9, 1), srgb(0.99, 0.985, 1), Kit::color(Color::white)};
+const std::vector<platform::ui::Color>& Kit::Gradient::whiteGradientColors() {
+  static const std::vector<platform::ui::Color> colors = {srgb(0.95, 0.9, 1), srgb(0.99, 0.985, 1), Kit::color(Color::white)};
   return colors;
 }
 
-const KitGradient& Kit::Gradient::purpleGradientOne() {
-  static const KitGradient gradient{purpleGradientOneColors()};
+const platform::ui::Gradient& Kit::Gradient::purpleGradientOne() {
+  static const platform::ui::Gradient gradient = platform::ui::Gradient::evenly(purpleGradientOneColors());
   return gradient;
 }
 
-const KitGradient& Kit::Gradient::whiteGradient() {
-  static const KitGradient gradient{whiteGradientColors()};
+const platform::ui::Gradient& Kit::Gradient::whiteGradient() {
+  static const platform::ui::Gradient gradient = platform::ui::Gradient::evenly(whiteGradientColors());
   return gradient;
 }
 
-const KitGradient& Kit::Gradient::purpleGradientOneTwoColor() {
-  static const KitGradient gradient{{purpleGradientOneColors()[0], purpleGradientOneColors()[1]}};
+const platform::ui::Gradient& Kit::Gradient::purpleGradientOneTwoColor() {
+  static const platform::ui::Gradient gradient =
+      platform::ui::Gradient::evenly({purpleGradientOneColors()[0], purpleGradientOneColors()[1]});
   return gradient;
 }
 
-const KitGradient& Kit::Gradient::whiteGradientTwoColor() {
-  static const KitGradient gradient{{whiteGradientColors()[0], whiteGradientColors()[1]}};
+const platform::ui::Gradient& Kit::Gradient::whiteGradientTwoColor() {
+  static const platform::ui::Gradient gradient =
+      platform::ui::Gradient::evenly({whiteGradientColors()[0], whiteGradientColors()[1]});
   return gradient;
 }
 

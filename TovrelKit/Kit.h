@@ -18,13 +18,6 @@
 
 namespace tovrel {
 
-// A gradient as an ordered list of evenly spaced colours.
-struct KitGradient {
-  std::vector<KitColor> colors;
-
-  bool operator==(const KitGradient&) const = default;
-};
-
 // Where the kit finds its own resources (the colour catalogue); see `Kit::bundle()`.
 struct KitBundle {
   std::string path;  // a directory
@@ -303,12 +296,13 @@ struct Kit {
   // The kit's gradients, each built once on first use.
   struct Gradient {
     Gradient() = delete;
-    static const std::vector<KitColor>& purpleGradientOneColors();
-    static const std::vector<KitColor>& whiteGradientColors();
-    static const KitGradient& purpleGradientOne();
-    static const KitGradient& whiteGradient();
-    static const KitGradient& purpleGradientOneTwoColor();
-    static const KitGradient& whiteGradientTwoColor();
+    static const std::vector<platform::ui::Color>& purpleGradientOneColors();
+    static const std::vector<platform::ui::Color>& whiteGradientColors();
+    // Evenly spaced gradients of those colours (all three, or the first two).
+    static const platform::ui::Gradient& purpleGradientOne();
+    static const platform::ui::Gradient& whiteGradient();
+    static const platform::ui::Gradient& purpleGradientOneTwoColor();
+    static const platform::ui::Gradient& whiteGradientTwoColor();
   };
 
   // Raw values and case lookup.
@@ -328,11 +322,11 @@ struct Kit {
   // case is itself under both.
   static Color paletteCase(Color color, bool darkTheme);
 
-  // The view colour of a token (semantic tokens by the current theme). Never fails: a name missing
-  // from the catalogue gives a clear colour that keeps the name.
-  static KitColor color(Color color);
-  // The UIKit-style colour of a token; the same catalogue colour, resolved for the traits where it
-  // is drawn.
+  // The view colour of a token (semantic tokens by the current theme), with its dark variant where
+  // the catalogue has one. Never fails: a name missing from the catalogue gives a clear colour.
+  static platform::ui::Color color(Color color);
+  // The UIKit-style colour of a token: the same catalogue colour under its name, resolved for the
+  // traits where it is drawn.
   static KitColor uiColor(Color color);
   // The UIKit-style font of a token: the system font, with the design only when it is available.
   static FontSpec font(Font font);
@@ -343,7 +337,7 @@ struct Kit {
 
   // The same four entries by case index, as other deliverables call them: nothing for an index
   // that names no case (78, negative, past the last case).
-  static std::optional<KitColor> color(int caseIndex);
+  static std::optional<platform::ui::Color> color(int caseIndex);
   static std::optional<KitColor> uiColor(int caseIndex);
   static std::optional<FontSpec> font(int caseIndex);
   static std::optional<FontSpec> suFont(int caseIndex);

@@ -63,4 +63,15 @@ bool KitColor::operator==(const KitColor& other) const {
   return false;
 }
 
+platform::ui::Color toUi(const Rgba& color) {
+  return platform::ui::Color::rgb(color.red, color.green, color.blue, color.alpha);
+}
+
+platform::ui::Color toUi(const KitColor& color) {
+  const Rgba light = color.resolved({UserInterfaceStyle::light, false});
+  const Rgba dark = color.resolved({UserInterfaceStyle::dark, false});
+  if (light == dark) return toUi(light);
+  return platform::ui::Color::dynamic(toUi(light), toUi(dark));
+}
+
 }  // namespace tovrel

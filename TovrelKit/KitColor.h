@@ -3,14 +3,17 @@
 // A `KitColor` is what a colour token resolves to: a named colour of the kit's catalogue (a value for
 // any appearance and, for some, one for the dark appearance), a fixed sRGB value, or a dynamic colour
 // whose value a provider picks for the traits it is drawn under. It resolves to plain `Rgba` only where
-// it is drawn, so a catalogue colour adapts to the appearance of the place that uses it. A `FontSpec`
-// names a system font by point size, weight and design; the view layer maps it to a real face.
+// it is drawn, so a catalogue colour adapts to the appearance of the place that uses it; `toUi` gives
+// it in the view layer's colour type. Fonts are the view layer's `Font` values (system fonts by size,
+// weight and design).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/ui/Style.h"
 
 namespace tovrel {
 
@@ -81,18 +84,15 @@ class KitColor {
   std::shared_ptr<const Provider> provider_;
 };
 
-enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+// The view layer's colour for a kit colour: a catalogue colour keeps its dark variant; a dynamic
+// colour takes its values under the light and the dark appearance (not wide).
+platform::ui::Color toUi(const KitColor& color);
+platform::ui::Color toUi(const Rgba& color);
 
-// The system font designs; `standard` is the default design (no design asked for).
-enum class FontDesign { standard, rounded, serif, monospaced };
-
+using FontWeight = platform::ui::FontWeight;
+// `standard` is the default design (no design asked for).
+using FontDesign = platform::ui::FontDesign;
 // A system font by size (points), weight and design.
-struct FontSpec {
-  double size = 17.0;
-  FontWeight weight = FontWeight::regular;
-  FontDesign design = FontDesign::standard;
-
-  bool operator==(const FontSpec&) const = default;
-};
+using FontSpec = platform::ui::Font;
 
 }  // namespace tovrel

@@ -11,20 +11,20 @@ std::string iconName(SleepRingType type) {
   return type == SleepRingType::quality ? "icon-sleep-ring-quality" : "icon-sleep-ring-duration";
 }
 
-KitColor backgroundColor(SleepRingType type) {
+platform::ui::Color backgroundColor(SleepRingType type) {
   return Kit::color(type == SleepRingType::quality ? Kit::Color::purpleOne10 : Kit::Color::white10);
 }
 
-const KitGradient& arcGradient(SleepRingType type) {
+const platform::ui::Gradient& arcGradient(SleepRingType type) {
   return type == SleepRingType::quality ? Kit::Gradient::purpleGradientOneTwoColor()
                                         : Kit::Gradient::whiteGradientTwoColor();
 }
 
-const KitGradient& fullRingGradient(SleepRingType type) {
+const platform::ui::Gradient& fullRingGradient(SleepRingType type) {
   return type == SleepRingType::quality ? Kit::Gradient::purpleGradientOne() : Kit::Gradient::whiteGradient();
 }
 
-const std::vector<KitColor>& capColors(SleepRingType type) {
+const std::vector<platform::ui::Color>& capColors(SleepRingType type) {
   return type == SleepRingType::quality ? Kit::Gradient::purpleGradientOneColors()
                                         : Kit::Gradient::whiteGradientColors();
 }

@@ -18,12 +18,12 @@ enum class SleepRingType { quality, duration };
 // The icon drawn at the ring's start, by name in the host's assets.
 std::string iconName(SleepRingType type);
 // The track colour.
-KitColor backgroundColor(SleepRingType type);
+platform::ui::Color backgroundColor(SleepRingType type);
 // The arc's gradient below the full-ring threshold, the closed ring's at and above it, and the colours
 // of the start and end caps (first and last).
-const KitGradient& arcGradient(SleepRingType type);
-const KitGradient& fullRingGradient(SleepRingType type);
-const std::vector<KitColor>& capColors(SleepRingType type);
+const platform::ui::Gradient& arcGradient(SleepRingType type);
+const platform::ui::Gradient& fullRingGradient(SleepRingType type);
+const std::vector<platform::ui::Color>& capColors(SleepRingType type);
 
 struct SleepRing {
   SleepRingType type = SleepRingType::quality;

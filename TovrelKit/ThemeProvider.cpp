@@ -164,7 +164,12 @@ std::optional<std::string> ThemeProvider::currentThemeName() const {
   return suite->string(Kit::selectedTheme);
 }
 
-bool ThemeProvider::isCurrentThemeClassic() const { return currentTheme() == TovrelTheme::classic(); }
+bool ThemeProvider::isCurrentThemeClassic() const { return isCurrentTheme(TovrelTheme::classic()); }
+
+bool ThemeProvider::isCurrentTheme(const TovrelTheme& theme) const {
+  std::lock_guard lock(themeMutex_);
+  return currentTheme_ == theme;
+}
 
 bool ThemeProvider::isSystemThemeEnabled() const {
   std::optional<std::string> stored = currentThemeName();

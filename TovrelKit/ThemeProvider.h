@@ -93,6 +93,8 @@ class ThemeProvider final : public ThemeProviderType {
   // The string under "TovrelTheme" in the suite; nothing without a suite or a string.
   std::optional<std::string> currentThemeName() const override;
   bool isCurrentThemeClassic() const;
+  // Whether the current theme equals `theme`, without copying it; safe from any thread.
+  bool isCurrentTheme(const TovrelTheme& theme) const;
   // Whether the stored name says to follow the system ("general.theme.system.selectedName" or "Auto").
   bool isSystemThemeEnabled() const;
   // Follows the system appearance from now on: sets the theme it gives and stores the system name.

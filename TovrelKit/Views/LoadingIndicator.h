@@ -17,9 +17,13 @@ struct TRLoadingIndicator {
   platform::ui::Font font;
   platform::ui::Color textColor;
 
-  TRLoadingIndicator(std::optional<std::string> text_, platform::ui::Color tint_, double scale_,
-                     platform::ui::Font font_, platform::ui::Color textColor_)
-      : text(std::move(text_)), tint(tint_), scale(scale_), font(std::move(font_)), textColor(textColor_) {}
+  TRLoadingIndicator(std::optional<std::string> line, platform::ui::Color indicatorTint, double indicatorScale,
+                     platform::ui::Font lineFont, platform::ui::Color lineColor)
+      : text(std::move(line)),
+        tint(indicatorTint),
+        scale(indicatorScale),
+        font(std::move(lineFont)),
+        textColor(lineColor) {}
 
   platform::ui::View body() const;
   operator platform::ui::View() const { return body(); }  // NOLINT(google-explicit-constructor)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TovrelKit/Views/UiBridge.h"
 
 namespace tovrel {
 
@@ -37,9 +36,9 @@ ui::View arcRing(const SleepRingView& ring, double d) {
   const double s = ring.ringStrokeWidth;
   const RingDrawingPlan plan = planRing(d, d, s, ring.progress, ring.showStartCap);
   ui::Views layers;
-  layers.push_back(ui::Circle().stroke(toUi(backgroundColor(ring.ringType)), ringStroke(s, ui::LineCap::butt)).padding(s / 2));
+  layers.push_back(ui::Circle().stroke(backgroundColor(ring.ringType), ringStroke(s, ui::LineCap::butt)).padding(s / 2));
   ui::AngularGradient arc;
-  arc.gradient = toUi(arcGradient(ring.ringType));
+  arc.gradient = arcGradient(ring.ringType);
   arc.startAngle = ui::Angle::degrees(0);
   arc.endAngle = ui::Angle::degrees(360);
   layers.push_back(ui::Circle()
@@ -48,7 +47,7 @@ ui::View arcRing(const SleepRingView& ring, double d) {
                        .rotationEffect(ui::Angle::degrees(-90))
                        .padding(s / 2));
   if (plan.startCap) {
-    layers.push_back(ui::Circle().fill(toUi(capColors(ring.ringType).front())).frame(s, s).offset(0, -plan.startCapLift));
+    layers.push_back(ui::Circle().fill(capColors(ring.ringType).front()).frame(s, s).offset(0, -plan.startCapLift));
   }
   return ui::ZStack(ui::Alignment::center(), std::move(layers));
 }
@@ -69,14 +68,14 @@ ui::View closedRing(const SleepRingView& ring) {
     rotated.translateBy(center.x, center.y);
     rotated.rotate(ui::Angle::degrees(plan.endAngleDegrees));
     rotated.translateBy(-center.x, -center.y);
-    rotated.stroke(path, ui::GraphicsContext::conicGradient(toUi(fullRingGradient(type)), center, ui::Angle::degrees(0)),
+    rotated.stroke(path, ui::GraphicsContext::conicGradient(fullRingGradient(type), center, ui::Angle::degrees(0)),
                    ringStroke(s, ui::LineCap::round));
 
     for (const RingDrawingPlan::Circle& shadow : plan.shadows) {
       context.fill(ellipse(shadow.x, shadow.y, shadow.diameter, shadow.diameter),
                    ui::Color::rgb(0, 0, 0, shadow.blackOpacity));
     }
-    context.fill(ellipse(plan.capX, plan.capY, s, s), toUi(capColors(type).back()));
+    context.fill(ellipse(plan.capX, plan.capY, s, s), capColors(type).back());
   });
 }
 

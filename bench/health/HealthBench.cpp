@@ -2,7 +2,10 @@
 //
 //   build/test/bench/health/health_bench
 // Targets: import at least 200 000 samples a second; a 36-hour window query of heart rate and active
-// energy with 15-minute binning, on a year of minute-level data, under 5 ms.
+// energy with 15-minute binning, on a year of minute-level data, under 5 ms; the export of a day with
+// per-second heart rate under 200 ms.
+#include "engine/detection/export/RawDataExporter.h"
+#include "platform/files/Files.h"
 #include "platform/health/HealthStore.h"
 #include "platform/health/SampleImport.h"
 
@@ -183,6 +186,48 @@ void BM_WindowQuery36HoursWithBinning(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowQuery36HoursWithBinning)->Unit(benchmark::kMillisecond);
+
+// A day of per-second heart rate (86 400 samples) and minute-level active energy, exported whole:
+// collection, aggregation, the text and the file.
+void BM_ExportDayWithPerSecondHeartRate(benchmark::State& state) {
+  platform::TimeZone::setCurrent(platform::TimeZone::named("Europe/Berlin"));
+  platform::files::setTemporaryDirectoryBase(std::filesystem::temp_directory_path().string() + "/nocterra-bench-export");
+  std::filesystem::create_directories(std::filesystem::temp_directory_path() / "nocterra-bench-export");
+  const std::string path = tempPath("export.db");
+  removeStore(path);
+  auto store = HealthStore::open(path).value();
+  (void)store->authorizeAll();
+  const Date noon(796046400.0);  // 2026-03-24 12:00 Berlin
+  const Date start = *nocterra::RawDataExporter::exportStartDate(noon);
+  {
+    auto writer = store->makeWriter();
+    for (int i = 0; i < 86400; ++i) {
+      Sample sample = minuteSample(SampleType::heartRate, 0);
+      sample.startDate = sample.endDate = start + static_cast<double>(i);
+      sample.value = 55 + i % 30;
+      (void)writer->add(sample);
+      if (i % 60 == 0) {
+        Sample energy = minuteSample(SampleType::activeEnergyBurned, 0);
+        energy.startDate = start + static_cast<double>(i);
+        energy.endDate = energy.startDate + 60;
+        (void)writer->add(energy);
+      }
+    }
+    (void)writer->finish();
+  }
+  auto exporter = std::make_shared<nocterra::RawDataExporter>(store);
+  auto configuration = std::make_shared<nocterra::NTConfiguration>(0.0, 1);
+  for (auto _ : state) {
+    std::promise<std::optional<std::string>> written;
+    exporter->exportForDate(noon, std::nullopt, configuration, [&](auto file) { written.set_value(file); });
+    if (!written.get_future().get()) {
+      state.SkipWithError("the export was not written");
+      return;
+    }
+  }
+  platform::files::setTemporaryDirectoryBase(std::nullopt);
+}
+BENCHMARK(BM_ExportDayWithPerSecondHeartRate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -49,7 +49,8 @@ struct ChildRun {
 };
 
 ChildRun runNight(const std::vector<std::string>& extra) {
-  std::vector<std::string> args{NOCTERRA_TOOL, "night", "--no-progress", "--json", "/dev/null"};
+  std::vector<std::string> args{NOCTERRA_TOOL, "night", "--no-progress", "--json",
+                                "/tmp/nocterra-night-bench-" + std::to_string(getpid()) + ".json"};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();

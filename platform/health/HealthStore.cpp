@@ -309,12 +309,13 @@ struct HealthStore::Impl {
 
   // Reads the samples of `type` that `predicate` matches. Every outside value is a bound parameter.
   HealthResult<std::vector<Sample>> select(SampleType type, const SamplePredicate& predicate,
-                                           std::size_t limit, SortOrder sort) const {
+                                           std::size_t limit, SortOrder sort, bool onePerOrigin = false) const {
     // A worker with a connection of its own reads in parallel and takes the lock only for the caches.
     sqlite3* connection = currentReader.owner == this && currentReader.connection ? currentReader.connection : db;
     std::unique_lock lock(dbMutex);
-    std::string sql =
-        "SELECT type, start, end, value, origin_id, user_entered FROM samples WHERE type = ?";
+    std::string sql = onePerOrigin
+                          ? "SELECT type, min(start), end, value, origin_id, user_entered FROM samples WHERE type = ?"
+                          : "SELECT type, start, end, value, origin_id, user_entered FROM samples WHERE type = ?";
     std::vector<double> reals;
     if (predicate.window) {
       const auto& window = *predicate.window;
@@ -361,8 +362,12 @@ struct HealthStore::Impl {
     if (predicate.excludeUserEntered) {
       sql += " AND user_entered = 0";
     }
-    sql += sort == SortOrder::startDateAscending ? " ORDER BY start, seq" : " ORDER BY seq";
-    if (limit > 0) {
+    if (onePerOrigin) {
+      sql += " GROUP BY origin_id ORDER BY origin_id";
+    } else {
+      sql += sort == SortOrder::startDateAscending ? " ORDER BY start, seq" : " ORDER BY seq";
+    }
+    if (limit > 0 && !onePerOrigin) {
       sql += " LIMIT ?";
     }
     std::map<long long, Origin> origins;
@@ -383,7 +388,7 @@ struct HealthStore::Impl {
     for (long long id : originIds) {
       sqlite3_bind_int64(stmt.get(), index++, id);
     }
-    if (limit > 0) {
+    if (limit > 0 && !onePerOrigin) {
       sqlite3_bind_int64(stmt.get(), index++, static_cast<sqlite3_int64>(limit));
     }
     std::vector<Sample> samples;
@@ -681,6 +686,31 @@ void HealthStore::executeSampleQuery(SampleType type, SamplePredicate predicate,
       return;
     }
     auto result = impl->select(type, predicate, limit, sort);
+    if (!result.ok()) {
+      impl->answer([handler = std::move(handler), error = result.error()] { handler(std::nullopt, error); });
+      return;
+    }
+    impl->answer([handler = std::move(handler), samples = std::move(result.value())]() mutable {
+      handler(std::move(samples), std::nullopt);
+    });
+  });
+}
+
+void HealthStore::executeOriginQuery(SampleType type, SamplePredicate predicate, SampleHandler handler) {
+  Impl* impl = impl_.get();
+  impl->post([impl, type, predicate = std::move(predicate), handler = std::move(handler)]() mutable {
+    std::optional<std::string> failure;
+    {
+      std::lock_guard lock(impl->queueMutex);
+      auto found = impl->faults.failingQueries.find(type);
+      if (found != impl->faults.failingQueries.end()) failure = found->second;
+      if (impl->faults.unknownTypes.count(type) != 0) failure = "The sample type is not available on this system";
+    }
+    if (failure) {
+      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      return;
+    }
+    auto result = impl->select(type, predicate, 0, SortOrder::none, /*onePerOrigin=*/true);
     if (!result.ok()) {
       impl->answer([handler = std::move(handler), error = result.error()] { handler(std::nullopt, error); });
       return;

@@ -155,6 +155,9 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   // with the samples, or with an error (unknown type, a failed read, an injected failure).
   void executeSampleQuery(SampleType type, SamplePredicate predicate, std::size_t limit, SortOrder sort,
                           SampleHandler handler);
+  // Like a sample query, but answers with one matching sample (the earliest) per distinct source
+  // revision and device: enough to tell which sources wrote in a window without reading every sample.
+  void executeOriginQuery(SampleType type, SamplePredicate predicate, SampleHandler handler);
   // Runs a statistics-collection query over the quantity type with intervals of `interval` seconds
   // anchored at `anchor`. Category types and non-positive intervals answer with an error.
   void executeStatisticsQuery(SampleType type, SamplePredicate predicate, unsigned options, Date anchor,

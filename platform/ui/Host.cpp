@@ -290,12 +290,14 @@ void dumpNode(const Node* n, int depth, std::string& out) {
       case Effect::Kind::group: out += " group"; break;
       case Effect::Kind::shadow: out += " shadow"; break;
       case Effect::Kind::multiply: out += " multiply"; break;
+      case Effect::Kind::blur: out += " blur=" + formatNumber(e.a); break;
     }
   }
   if (n->layoutPriority != 0) out += " priority=" + formatNumber(n->layoutPriority);
   if (n->zIndex != 0) out += " z=" + formatNumber(n->zIndex);
   if (n->hidden) out += " hidden";
   if (n->accessibility.identifier) out += " id=" + *n->accessibility.identifier;
+  for (const std::string& note : n->notes) out += " [" + note + "]";
   out += '\n';
   for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out);
 }

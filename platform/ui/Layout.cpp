@@ -1,5 +1,7 @@
 // Containers and layout modifiers: stacks, spacers, padding, frames, layers, first-that-fits,
 // geometry readers and custom layouts.
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -408,6 +410,203 @@ class LayerNode final : public Node {
   Alignment a_;
 };
 
+// Content drawn through the alpha of a mask laid out over it.
+class MaskNode final : public Node {
+ public:
+  MaskNode(const BuildContext& ctx, Alignment a) : Node(ctx), a_(a) {}
+  const char* kind() const override { return "Mask"; }
+
+ protected:
+  Size computeSize(const ProposedSize& p) override {
+    return children.empty() ? Size{} : children[0]->sizeThatFits(p);
+  }
+  void placeChildren(const Rect& f) override {
+    if (children.empty()) return;
+    children[0]->place(f);
+    if (children.size() > 1) {
+      Size s = children[1]->sizeThatFits(ProposedSize::of(f.size));
+      children[1]->place(Rect(alignedOrigin(f, s, a_, env->layoutDirection), s));
+    }
+  }
+  void drawContent(DrawContext& dc) override {
+    if (children.size() < 2) return;
+    cairo_t* cr = dc.cr;
+    cairo_push_group(cr);
+    children[0]->draw(dc);
+    cairo_pattern_t* content = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    children[1]->draw(dc);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source(cr, content);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+    cairo_pattern_destroy(content);
+  }
+
+ private:
+  Alignment a_;
+};
+
+class ScrollNode final : public Node {
+ public:
+  ScrollNode(const BuildContext& ctx, Axis axis, double offset) : Node(ctx), axis_(axis), offset_(offset) {
+    Effect clip;
+    clip.kind = Effect::Kind::clip;
+    effects.push_back(clip);
+  }
+  const char* kind() const override { return "ScrollView"; }
+  void describe(std::string& out) const override {
+    if (offset_ != 0) out += " scrolled=" + formatNumber(offset_);
+  }
+
+ protected:
+  ProposedSize inner(const ProposedSize& p) const {
+    return axis_ == Axis::vertical ? ProposedSize{p.width, std::nullopt} : ProposedSize{std::nullopt, p.height};
+  }
+  Size computeSize(const ProposedSize& p) override {
+    Size c = children.empty() ? Size{} : children[0]->sizeThatFits(inner(p));
+    return {p.width.value_or(c.width), p.height.value_or(c.height)};
+  }
+  void placeChildren(const Rect& f) override {
+    if (children.empty()) return;
+    Size c = children[0]->sizeThatFits(inner(ProposedSize::of(f.size)));
+    double x = f.minX(), y = f.minY();
+    if (axis_ == Axis::vertical) {
+      x = f.minX() + (f.width() - c.width) / 2;
+      y -= offset_;
+    } else {
+      y = f.minY() + (f.height() - c.height) / 2;
+      x -= offset_;
+    }
+    children[0]->place(Rect(x, y, c.width, c.height));
+  }
+
+ private:
+  Axis axis_;
+  double offset_;
+};
+
+class GridNode final : public Node {
+ public:
+  GridNode(const BuildContext& ctx, std::vector<GridItem> columns, double spacing)
+      : Node(ctx), columns_(std::move(columns)), spacing_(spacing) {}
+  const char* kind() const override { return "LazyVGrid"; }
+
+ protected:
+  struct Plan {
+    std::vector<double> widths, gaps;
+    std::vector<GridItem> items;
+    std::vector<double> rowHeights;
+  };
+  Plan plan(std::optional<double> width) const {
+    Plan p;
+    expandColumns(columns_, width.value_or(0), p.items);
+    p.widths = resolveWidths(p.items, width.value_or(0), !width.has_value());
+    for (size_t i = 0; i + 1 < p.items.size(); ++i) p.gaps.push_back(p.items[i].spacing.value_or(kDefaultSpacing));
+    size_t n = std::max<size_t>(1, p.items.size());
+    for (size_t i = 0; i < children.size(); i += n) {
+      double h = 0;
+      for (size_t k = 0; k < n && i + k < children.size(); ++k) {
+        h = std::max(h, children[i + k]->sizeThatFits({p.widths.empty() ? 0 : p.widths[k], std::nullopt}).height);
+      }
+      p.rowHeights.push_back(h);
+    }
+    return p;
+  }
+  Size computeSize(const ProposedSize& prop) override {
+    Plan p = plan(prop.width);
+    double w = 0, h = 0;
+    for (double x : p.widths) w += x;
+    for (double g : p.gaps) w += g;
+    for (double r : p.rowHeights) h += r;
+    if (!p.rowHeights.empty()) h += spacing_ * static_cast<double>(p.rowHeights.size() - 1);
+    return {prop.width ? std::max(w, 0.0) : w, h};
+  }
+  void placeChildren(const Rect& f) override {
+    Plan p = plan(f.width());
+    size_t n = std::max<size_t>(1, p.items.size());
+    double y = f.minY();
+    for (size_t row = 0; row < p.rowHeights.size(); ++row) {
+      double x = f.minX();
+      for (size_t k = 0; k < n; ++k) {
+        size_t i = row * n + k;
+        if (i >= children.size()) break;
+        double cw = p.widths.empty() ? 0 : p.widths[k];
+        Size s = children[i]->sizeThatFits({cw, std::nullopt});
+        Rect cell(x, y, cw, p.rowHeights[row]);
+        children[i]->place(Rect(alignedOrigin(cell, s, p.items.empty() ? Alignment::center() : p.items[k].alignment,
+                                              env->layoutDirection),
+                                s));
+        x += cw + (k < p.gaps.size() ? p.gaps[k] : 0);
+      }
+      y += p.rowHeights[row] + spacing_;
+    }
+  }
+
+ public:
+  // Adaptive items become as many flexible columns as fit.
+  static void expandColumns(const std::vector<GridItem>& in, double width, std::vector<GridItem>& out) {
+    double fixedTotal = 0;
+    for (const GridItem& g : in) {
+      if (g.kind == GridItem::Kind::fixed) fixedTotal += g.minimum + g.spacing.value_or(kDefaultSpacing);
+    }
+    for (const GridItem& g : in) {
+      if (g.kind != GridItem::Kind::adaptive) {
+        out.push_back(g);
+        continue;
+      }
+      double sp = g.spacing.value_or(kDefaultSpacing);
+      double room = std::max(0.0, width - fixedTotal);
+      double minimum = std::max(1.0, g.minimum);
+      auto count = static_cast<size_t>(std::max(1.0, std::floor((room + sp) / (minimum + sp))));
+      count = std::min<size_t>(count, 64);
+      for (size_t i = 0; i < count; ++i) out.push_back({GridItem::Kind::flexible, g.minimum, g.maximum, sp, g.alignment});
+    }
+  }
+  static std::vector<double> resolveWidths(const std::vector<GridItem>& items, double width, bool ideal) {
+    std::vector<double> w(items.size(), 0);
+    double room = width;
+    std::vector<size_t> open;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i + 1 < items.size()) room -= items[i].spacing.value_or(kDefaultSpacing);
+      if (items[i].kind == GridItem::Kind::fixed) {
+        w[i] = std::max(0.0, items[i].minimum);
+        room -= w[i];
+      } else {
+        open.push_back(i);
+      }
+    }
+    // Flexible columns share what is left, each within its bounds; a column held at a bound
+    // gives the rest back to the others.
+    while (!open.empty()) {
+      double share = ideal ? 0 : std::max(0.0, room) / static_cast<double>(open.size());
+      bool settled = true;
+      for (auto it = open.begin(); it != open.end();) {
+        const GridItem& g = items[*it];
+        double lo = std::max(0.0, g.minimum), hi = std::max(lo, g.maximum);
+        double v = std::clamp(share, lo, hi);
+        if (v != share) {
+          w[*it] = v;
+          room -= v;
+          it = open.erase(it);
+          settled = false;
+        } else {
+          ++it;
+        }
+      }
+      if (settled) {
+        for (size_t i : open) w[i] = share;
+        break;
+      }
+    }
+    return w;
+  }
+
+ private:
+  std::vector<GridItem> columns_;
+  double spacing_;
+};
+
 class PositionNode final : public Node {
  public:
   PositionNode(const BuildContext& ctx, Point p) : Node(ctx), p_(p) {}
@@ -649,6 +848,37 @@ View Spacer(std::optional<double> minLength) {
   return makeView([m](BuildContext& ctx) -> std::unique_ptr<Node> { return std::make_unique<SpacerNode>(ctx, m); });
 }
 
+View ScrollView(Axis axis, View content, double offset) {
+  double o = std::isfinite(offset) ? offset : 0;
+  auto child = content.node();
+  return makeView([axis, o, child](BuildContext& ctx) -> std::unique_ptr<Node> {
+    auto node = std::make_unique<ScrollNode>(ctx, axis, o);
+    if (auto c = ctx.buildChild(child, "c", axis)) node->children.push_back(std::move(c));
+    return node;
+  });
+}
+
+View LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing, Views children) {
+  std::vector<ViewNode::Child> flat;
+  spreadInto(children, flat);
+  double sp = spacing && std::isfinite(*spacing) ? *spacing : kDefaultSpacing;
+  for (GridItem& g : columns) {
+    if (!std::isfinite(g.minimum) || g.minimum < 0) g.minimum = 0;
+    if (std::isnan(g.maximum) || g.maximum < g.minimum) g.maximum = g.minimum;
+  }
+  return makeView([columns, sp, flat](BuildContext& ctx) -> std::unique_ptr<Node> {
+    auto node = std::make_unique<GridNode>(ctx, columns, sp);
+    node->children = buildChildren(ctx, flat, std::nullopt);
+    return node;
+  });
+}
+
+std::vector<double> gridColumnWidths(const std::vector<GridItem>& columns, double width) {
+  std::vector<GridItem> items;
+  GridNode::expandColumns(columns, width, items);
+  return GridNode::resolveWidths(items, width, false);
+}
+
 View Divider() {
   return makeView([](BuildContext& ctx) -> std::unique_ptr<Node> { return std::make_unique<DividerNode>(ctx); });
 }
@@ -732,6 +962,20 @@ View View::background(const View& view, Alignment alignment) const {
     auto node = std::make_unique<LayerNode>(ctx, false, alignment);
     node->children.push_back(std::move(c));
     if (auto l = ctx.buildChild(layer, "bg")) node->children.push_back(std::move(l));
+    return node;
+  });
+}
+
+View View::mask(const View& maskView, Alignment alignment) const {
+  auto content = node_;
+  auto layer = maskView.node();
+  if (!content) return *this;
+  return makeView([content, layer, alignment](BuildContext& ctx) -> std::unique_ptr<Node> {
+    auto c = ctx.buildChild(content, "c", ctx.stackAxis);
+    if (!c) return nullptr;
+    auto node = std::make_unique<MaskNode>(ctx, alignment);
+    node->children.push_back(std::move(c));
+    if (auto l = ctx.buildChild(layer, "mask")) node->children.push_back(std::move(l));
     return node;
   });
 }

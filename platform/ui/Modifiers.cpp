@@ -117,6 +117,17 @@ View View::shadow(const Color& color, double radius, double x, double y) const {
   return addEffect(*this, e);
 }
 
+View View::blur(double radius) const {
+  Effect e;
+  e.kind = Effect::Kind::blur;
+  e.a = std::isfinite(radius) ? std::max(0.0, radius) : 0.0;
+  return addEffect(*this, e);
+}
+
+View View::tagged(std::string note) const {
+  return merge(*this, [note](Node& n) { n.notes.push_back(note); });
+}
+
 // ---- Environment ----------------------------------------------------------------------------
 
 View View::transformEnvironment(std::function<void(EnvironmentValues&)> change) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 namespace platform::ui {
@@ -15,6 +16,22 @@ double cleanProposal(double v) { return std::isnan(v) ? 0.0 : std::max(v, 0.0); 
 double cleanLength(double v) {
   if (std::isnan(v) || v < 0) return 0;
   return v;
+}
+
+}  // namespace
+
+void blurSurface(cairo_surface_t* surface, double radius);
+
+namespace {
+
+// Blurs the surface of a popped group by `radius` points (in the context's device pixels).
+void blurPattern(cairo_t* cr, cairo_pattern_t* pattern, double radius) {
+  if (radius <= 0) return;
+  cairo_surface_t* surface = nullptr;
+  if (cairo_pattern_get_surface(pattern, &surface) != CAIRO_STATUS_SUCCESS || !surface) return;
+  double dx = radius, dy = 0;
+  cairo_user_to_device_distance(cr, &dx, &dy);
+  blurSurface(surface, std::hypot(dx, dy));
 }
 
 class EmptyNode final : public Node {
@@ -168,28 +185,80 @@ void Node::drawEffects(DrawContext& dc, int index) {
       cairo_pattern_t* content = cairo_pop_group(cr);
       Color c = e.color.resolved(env->colorScheme);
       double radius = std::isfinite(e.a) ? std::max(0.0, e.a) : 0.0;
-      // A soft edge from a few displaced copies of the content's alpha; Cairo has no blur.
-      const int rings = radius > 0 ? 2 : 0;
-      const int perRing = 8;
-      int copies = 1 + rings * perRing;
-      cairo_set_source_rgba(cr, c.r(), c.g(), c.b(), c.a() / copies * (radius > 0 ? 1.6 : 1.0));
-      for (int ring = 0; ring <= rings; ++ring) {
-        int n = ring == 0 ? 1 : perRing;
-        double rr = radius * ring / std::max(1, rings) * 0.5;
-        for (int k = 0; k < n; ++k) {
-          double ang = 2 * std::numbers::pi * k / n;
-          cairo_save(cr);
-          cairo_translate(cr, e.b + rr * std::cos(ang), e.c + rr * std::sin(ang));
-          cairo_mask(cr, content);
-          cairo_restore(cr);
-        }
+      cairo_push_group(cr);
+      cairo_set_source_rgba(cr, c.r(), c.g(), c.b(), c.a());
+      cairo_save(cr);
+      cairo_translate(cr, e.b, e.c);
+      cairo_mask(cr, content);
+      cairo_restore(cr);
+      cairo_pattern_t* shade = cairo_pop_group(cr);
+      blurPattern(cr, shade, radius);
+      cairo_set_source(cr, shade);
+      cairo_paint(cr);
+      cairo_pattern_destroy(shade);
+      cairo_set_source(cr, content);
+      cairo_paint(cr);
+      cairo_pattern_destroy(content);
+      return;
+    }
+    case Effect::Kind::blur: {
+      double radius = std::isfinite(e.a) ? std::max(0.0, e.a) : 0.0;
+      if (radius <= 0) {
+        drawEffects(dc, index - 1);
+        return;
       }
+      cairo_push_group(cr);
+      drawEffects(dc, index - 1);
+      cairo_pattern_t* content = cairo_pop_group(cr);
+      blurPattern(cr, content, radius);
       cairo_set_source(cr, content);
       cairo_paint(cr);
       cairo_pattern_destroy(content);
       return;
     }
   }
+}
+
+void blurSurface(cairo_surface_t* surface, double radius) {
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return;
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return;
+  int box = static_cast<int>(std::lround(radius / 2));
+  if (box < 1) return;
+  cairo_surface_flush(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data || w <= 0 || h <= 0) return;
+  std::vector<std::uint32_t> line(static_cast<size_t>(std::max(w, h)));
+  // One running-sum box pass over `n` pixels `step` bytes apart.
+  auto pass = [&](unsigned char* start, int n, int step) {
+    for (int i = 0; i < n; ++i) std::memcpy(&line[static_cast<size_t>(i)], start + static_cast<ptrdiff_t>(i) * step, 4);
+    double window = 2 * box + 1;
+    for (int shift = 0; shift < 32; shift += 8) {
+      long sum = 0;
+      auto at = [&](int i) -> long {
+        i = std::clamp(i, 0, n - 1);
+        return static_cast<long>((line[static_cast<size_t>(i)] >> shift) & 0xFF);
+      };
+      // Outside the surface counts as transparent, so edges fade instead of smearing.
+      auto atOrZero = [&](int i) -> long { return (i < 0 || i >= n) ? 0 : at(i); };
+      for (int i = -box; i <= box; ++i) sum += atOrZero(i);
+      for (int i = 0; i < n; ++i) {
+        unsigned char* px = start + static_cast<ptrdiff_t>(i) * step;
+        std::uint32_t v = 0;
+        std::memcpy(&v, px, 4);
+        auto out = static_cast<std::uint32_t>(std::lround(static_cast<double>(sum) / window));
+        v = (v & ~(0xFFu << shift)) | (std::min<std::uint32_t>(out, 255) << shift);
+        std::memcpy(px, &v, 4);
+        sum += atOrZero(i + box + 1) - atOrZero(i - box);
+      }
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int y = 0; y < h; ++y) pass(data + static_cast<ptrdiff_t>(y) * stride, w, 4);
+    for (int x = 0; x < w; ++x) pass(data + static_cast<ptrdiff_t>(x) * 4, h, stride);
+  }
+  cairo_surface_mark_dirty(surface);
 }
 
 Point alignedOrigin(const Rect& b, Size s, Alignment a, LayoutDirection dir) {

@@ -17,7 +17,8 @@
 
 #include "platform/ui/View.h"
 
-typedef struct _cairo cairo_t;  // NOLINT(modernize-use-using): Cairo's own spelling
+typedef struct _cairo cairo_t;                  // NOLINT(modernize-use-using): Cairo's own spelling
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(modernize-use-using)
 
 namespace platform::ui {
 
@@ -35,7 +36,7 @@ struct BuildContext {
 };
 
 struct Effect {
-  enum class Kind : std::uint8_t { opacity, offset, scale, rotation, clip, group, shadow, multiply };
+  enum class Kind : std::uint8_t { opacity, offset, scale, rotation, clip, group, shadow, multiply, blur };
   Kind kind = Kind::opacity;
   double a = 0, b = 0, c = 0;
   UnitPoint anchor;
@@ -123,6 +124,7 @@ class Node {
   std::vector<ChangeWatch> changeWatches;
   std::vector<PreferenceValue> preferences;
   std::vector<PreferenceWatch> preferenceWatches;
+  std::vector<std::string> notes;  // from `tagged`, shown in the dump
 
  protected:
   virtual Size computeSize(const ProposedSize& proposal) = 0;
@@ -146,6 +148,9 @@ void setPaint(cairo_t* cr, const Paint& paint, const Rect& bounds, ColorScheme s
 void appendPath(cairo_t* cr, const Path& path);
 // Fills the current Cairo path with an angular gradient (Cairo has none of its own).
 void fillAngular(cairo_t* cr, const AngularGradient& g, const Rect& bounds, ColorScheme scheme, double opacity);
+
+// Blurs an image surface in place: three box passes of about `radius` device pixels.
+void blurSurface(cairo_surface_t* surface, double radius);
 
 std::string formatNumber(double v);
 std::string formatRect(const Rect& r);

@@ -154,13 +154,21 @@ struct Measured {
 
 PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale) {
   PangoLayout* layout = pango_layout_new(fontSystem().context);
-  pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  // Text from payloads may not be valid UTF-8: bad bytes are shown as replacement characters.
+  bool valid = g_utf8_validate(spec.text.data(), static_cast<gssize>(spec.text.size()), nullptr) != 0;
+  if (valid) {
+    pango_layout_set_text(layout, spec.text.c_str(), static_cast<int>(spec.text.size()));
+  } else {
+    gchar* fixed = g_utf8_make_valid(spec.text.data(), static_cast<gssize>(spec.text.size()));
+    pango_layout_set_text(layout, fixed, -1);
+    g_free(fixed);
+  }
   PangoFontDescription* base = describeFont(spec.baseFont, scale);
   pango_layout_set_font_description(layout, base);
   pango_font_description_free(base);
   PangoAttrList* attrs = pango_attr_list_new();
   unsigned start = 0;
-  for (const TextRun& run : spec.runs) {
+  for (const TextRun& run : valid ? spec.runs : std::vector<TextRun>{}) {
     auto end = static_cast<unsigned>(start + run.text.size());
     auto add = [&](PangoAttribute* a) {
       a->start_index = start;
@@ -186,6 +194,9 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
     if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
     if (run.monospacedDigits) add(pango_attr_font_features_new("tnum"));
+    if (run.baselineOffset != 0 && std::isfinite(run.baselineOffset)) {
+      add(pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * scale * PANGO_SCALE))));
+    }
     start = end;
   }
   pango_layout_set_attributes(layout, attrs);
@@ -356,11 +367,12 @@ class TextNode final : public Node {
 
 std::string two(long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-std::string clockString(double seconds) {
+std::string clockString(double seconds, bool showsHours = true) {
   if (!std::isfinite(seconds)) seconds = 0;
   auto total = static_cast<long>(std::floor(std::abs(seconds)));
   long h = total / 3600, m = (total / 60) % 60, s = total % 60;
   std::string sign = seconds < 0 && total > 0 ? "-" : "";
+  if (!showsHours) return sign + std::to_string(total / 60) + ":" + two(s);
   if (h > 0) return sign + std::to_string(h) + ":" + two(m) + ":" + two(s);
   return sign + std::to_string(m) + ":" + two(s);
 }
@@ -439,13 +451,13 @@ Text::Text(Date date, DateStyle style) {
   rebuild();
 }
 
-Text Text::timerInterval(Date start, Date end, bool countsDown) {
+Text Text::timerInterval(Date start, Date end, bool countsDown, std::optional<Date> pauseTime, bool showsHours) {
   TextRun r;
   r.monospacedDigits = true;
-  r.dynamic = [start, end, countsDown](const EnvironmentValues& env) {
+  r.dynamic = [start, end, countsDown, pauseTime, showsHours](const EnvironmentValues& env) {
     Date lo = std::min(start, end), hi = std::max(start, end);
-    Date now = std::clamp(env.now, lo, hi);
-    return clockString(countsDown ? hi - now : now - lo);
+    Date now = std::clamp(pauseTime.value_or(env.now), lo, hi);
+    return clockString(countsDown ? hi - now : now - lo, showsHours);
   };
   return Text(std::vector<TextRun>{r});
 }
@@ -473,6 +485,7 @@ void Text::rebuild() {
               if (r.kerning) spec.key += "k" + formatNumber(*r.kerning);
               if (r.italic) spec.key += "i";
               if (r.monospacedDigits) spec.key += "t";
+              if (r.baselineOffset != 0) spec.key += "b" + formatNumber(r.baselineOffset);
               spec.key += '\x1e';
               spec.runs.push_back(std::move(r));
             }
@@ -532,6 +545,10 @@ Text Text::strikethrough() const {
 }
 Text Text::monospacedDigit() const {
   return withRuns(*this, [](TextRun& r) { r.monospacedDigits = true; });
+}
+
+Text Text::baselineOffset(double points) const {
+  return withRuns(*this, [points](TextRun& r) { r.baselineOffset = points; });
 }
 
 Text operator+(const Text& a, const Text& b) {

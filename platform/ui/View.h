@@ -163,6 +163,10 @@ class View {
   View compositingGroup() const;
   View drawingGroup() const { return compositingGroup(); }
   View shadow(const Color& color, double radius, double x = 0, double y = 0) const;
+  // Gaussian-like blur of the drawn view (three box passes); vector outputs draw it unblurred.
+  View blur(double radius) const;
+  // Shows the view only where `mask` is opaque; the mask is laid out like an overlay.
+  View mask(const View& mask, Alignment alignment = Alignment::center()) const;
   View blendMultiply() const;
 
   // Environment.
@@ -195,6 +199,9 @@ class View {
   View accessibilitySortPriority(double priority) const;
   // Identity: state below survives while the id stays the same, and resets when it changes.
   View id(std::string identity) const;
+  // A free-form note shown in the layout dump as ` [note]`, for layers that add their own
+  // markers (an accent group, a deep link) and test them without pixels.
+  View tagged(std::string note) const;
 
   // Gestures (the test driver of Host.h invokes them by identifier).
   View onTapGesture(std::function<void()> action) const;
@@ -286,6 +293,31 @@ View ViewThatFits(Axes axes, Views children);
 View GeometryReader(std::function<View(const GeometryProxy&)> content);
 // Expands along its stack's axis; at least `minLength` long (8 points when not given).
 View Spacer(std::optional<double> minLength = std::nullopt);
+// A column of a vertical grid: a fixed width, a flexible share between bounds, or as many
+// columns of at least `minimum` as fit (adaptive).
+struct GridItem {
+  enum class Kind : std::uint8_t { fixed, flexible, adaptive };
+  Kind kind = Kind::flexible;
+  double minimum = 10;
+  double maximum = kInfinity;
+  std::optional<double> spacing;  // after this column; 8 when not given
+  Alignment alignment = Alignment::center();
+  static GridItem fixed(double width) { return {Kind::fixed, width, width, std::nullopt, Alignment::center()}; }
+  static GridItem flexible(double minimum = 10, double maximum = kInfinity) {
+    return {Kind::flexible, minimum, maximum, std::nullopt, Alignment::center()};
+  }
+  static GridItem adaptive(double minimum, double maximum = kInfinity) {
+    return {Kind::adaptive, minimum, maximum, std::nullopt, Alignment::center()};
+  }
+};
+// Children in rows of `columns`, each row as tall as its tallest cell, rows `spacing` apart.
+View LazyVGrid(std::vector<GridItem> columns, std::optional<double> spacing, Views children);
+// The column widths a vertical grid of `columns` gives `width`.
+std::vector<double> gridColumnWidths(const std::vector<GridItem>& columns, double width);
+
+// Content laid out at its ideal length along `axis` (the rest of the offer across), clipped to the
+// offer and moved by `offset` (how far the content is scrolled, in points).
+View ScrollView(Axis axis, View content, double offset = 0);
 View Divider();
 View EmptyView();
 
@@ -330,6 +362,7 @@ struct TextRun {
   bool underline = false;
   bool strikethrough = false;
   bool monospacedDigits = false;
+  double baselineOffset = 0;  // points the run is raised (negative: lowered)
   // Text that depends on the environment's "now" (timers, relative dates); replaces `text`.
   std::function<std::string(const EnvironmentValues&)> dynamic;
 };
@@ -345,8 +378,10 @@ class Text : public View {
   // A date shown against the environment's "now": `relative` "2 hr, 5 min", `offset` "+2 hr, 5 min"
   // (or "-..."), `timer` "2:05:07" counting up or down.
   Text(Date date, DateStyle style);
-  // A count-down (or up) over a time range against "now", "1:02:03" or "12:03"; stops at the range's ends.
-  static Text timerInterval(Date start, Date end, bool countsDown = true);
+  // A count-down (or up) over a time range against "now", "1:02:03" or "12:03"; stops at the range's
+  // ends, and stands still at `pauseTime` when given. Without hours, minutes run past 59 ("75:03").
+  static Text timerInterval(Date start, Date end, bool countsDown = true,
+                            std::optional<Date> pauseTime = std::nullopt, bool showsHours = true);
 
   Text font(const Font& font) const;
   Text fontWeight(FontWeight weight) const;
@@ -357,6 +392,7 @@ class Text : public View {
   Text underline() const;
   Text strikethrough() const;
   Text monospacedDigit() const;
+  Text baselineOffset(double points) const;
 
   const std::vector<TextRun>& runs() const { return runs_; }
   friend Text operator+(const Text& a, const Text& b);

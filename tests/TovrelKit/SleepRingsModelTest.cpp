@@ -11,10 +11,10 @@ namespace {
 TEST(SleepRingTypes, TableOfTypes) {
   EXPECT_EQ(iconName(SleepRingType::quality), "icon-sleep-ring-quality");
   EXPECT_EQ(iconName(SleepRingType::duration), "icon-sleep-ring-duration");
-  EXPECT_EQ(backgroundColor(SleepRingType::quality).name(), "purpleOne10");
-  EXPECT_EQ(backgroundColor(SleepRingType::duration).name(), "white10");
-  EXPECT_EQ(arcGradient(SleepRingType::quality).colors.size(), 2u);
-  EXPECT_EQ(fullRingGradient(SleepRingType::duration).colors.size(), 3u);
+  EXPECT_EQ(backgroundColor(SleepRingType::quality), Kit::color(Kit::Color::purpleOne10));
+  EXPECT_EQ(backgroundColor(SleepRingType::duration), Kit::color(Kit::Color::white10));
+  EXPECT_EQ(arcGradient(SleepRingType::quality), Kit::Gradient::purpleGradientOneTwoColor());
+  EXPECT_EQ(fullRingGradient(SleepRingType::duration), Kit::Gradient::whiteGradient());
   EXPECT_EQ(capColors(SleepRingType::duration).back(), Kit::color(Kit::Color::white));
   EXPECT_EQ(DefaultRingOpacityProvider().opacityForRing(SleepRingType::duration), 1.0);
 }

@@ -1,5 +1,7 @@
 // Token enumerations, their fixed indices and raw values, and the colour and font lookups.
 #include <cmath>
+#include <filesystem>
+#include <utility>
 #include <set>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "FakeThemeServices.h"
 #include "TovrelKit/ColorCatalogue.h"
 #include "TovrelKit/Kit.h"
+#include "TovrelKit/Theme.h"
 #include "TovrelKit/ThemeProvider.h"
 
 namespace tovrel {
@@ -226,8 +229,9 @@ TEST(KitColorTokens, IndexEntriesGiveNothingOutsideTheCases) {
   }
   EXPECT_FALSE(Kit::awFontCase(39));
   ASSERT_TRUE(Kit::color(111));
-  EXPECT_EQ(Kit::color(111)->name(), "white");
-  EXPECT_EQ(Kit::color(159)->name(), "chartRangeLavender");
+  EXPECT_EQ(*Kit::color(111), Kit::color(Kit::Color::white));
+  EXPECT_EQ(Kit::uiColor(111)->name(), "white");
+  EXPECT_EQ(Kit::uiColor(159)->name(), "chartRangeLavender");
   EXPECT_EQ(*Kit::suFont(42), Kit::suFont(Kit::Font::baseBoldMono));
 }
 
@@ -288,17 +292,20 @@ TEST(KitColorLookup, PaletteColoursAreCatalogueColoursWhateverTheTheme) {
   ThemeProvider& provider = ThemeProvider::shared();
   for (const TovrelTheme& theme : TovrelTheme::allThemes()) {
     provider.setCurrentTheme(theme);
-    KitColor white = Kit::color(Kit::Color::white);
+    KitColor white = Kit::uiColor(Kit::Color::white);
     EXPECT_TRUE(white.isNamed());
     EXPECT_EQ(white.name(), "white");
     EXPECT_EQ(white.any(), Rgba::white());
-    EXPECT_EQ(Kit::uiColor(Kit::Color::white), white);
-    EXPECT_EQ(Kit::color(Kit::Color::black50).any(), Rgba::black(128 / 255.0));
+    EXPECT_EQ(Kit::color(Kit::Color::white), platform::ui::Color::rgb(1, 1, 1, 1));
+    EXPECT_EQ(Kit::color(Kit::Color::black50), platform::ui::Color::rgb(0, 0, 0, 128 / 255.0));
   }
   // A catalogue colour with a dark variant adapts where it is drawn.
-  KitColor lightGray = Kit::color(Kit::Color::lightGray);
+  KitColor lightGray = Kit::uiColor(Kit::Color::lightGray);
   ASSERT_TRUE(lightGray.dark());
   EXPECT_NE(lightGray.resolved({UserInterfaceStyle::dark, false}), lightGray.resolved({UserInterfaceStyle::light, false}));
+  platform::ui::Color view = Kit::color(Kit::Color::lightGray);
+  EXPECT_EQ(view.resolved(platform::ui::ColorScheme::dark), toUi(*lightGray.dark()));
+  EXPECT_EQ(view.resolved(platform::ui::ColorScheme::light), toUi(lightGray.any()));
 }
 
 struct SemanticRow {
@@ -349,18 +356,22 @@ TEST(KitColorLookup, SemanticColoursFollowTheTheme) {
   for (const SemanticRow& row : kSemanticRows) {
     SCOPED_TRACE(row.token);
     Kit::Color token = *Kit::colorFromRawValue(row.token);
+    const Kit::Color dark = *Kit::colorFromRawValue(row.dark);
+    const Kit::Color classic = *Kit::colorFromRawValue(row.classic);
     provider.setCurrentTheme(TovrelTheme::dark());
-    EXPECT_EQ(Kit::color(token).name(), row.dark);
     EXPECT_EQ(Kit::uiColor(token).name(), row.dark);
-    EXPECT_TRUE(Kit::color(token).isNamed());
+    EXPECT_TRUE(Kit::uiColor(token).isNamed());
+    EXPECT_EQ(Kit::color(token), Kit::color(dark));
     provider.setCurrentTheme(TovrelTheme::classic());
-    EXPECT_EQ(Kit::color(token).name(), row.classic);
     EXPECT_EQ(Kit::uiColor(token).name(), row.classic);
+    EXPECT_EQ(Kit::color(token), Kit::color(classic));
     provider.setCurrentTheme(modifiedDark);
-    EXPECT_EQ(Kit::color(token).name(), row.classic);
+    EXPECT_EQ(Kit::uiColor(token).name(), row.classic);
+    EXPECT_EQ(Kit::color(token), Kit::color(classic));
   }
   provider.setCurrentTheme(TovrelTheme::dark());
-  EXPECT_EQ(Kit::color(136)->name(), "blackLevelOne");  // by index, as other deliverables ask
+  EXPECT_EQ(Kit::uiColor(136)->name(), "blackLevelOne");  // by index, as other deliverables ask
+  EXPECT_EQ(*Kit::color(136), Kit::color(Kit::Color::blackLevelOne));
 }
 
 struct FontRowCase {
@@ -418,13 +429,56 @@ const FontRowCase kFontRows[] = {
     {42, 17, FontWeight::bold, 17, FontWeight::bold, FontDesign::monospaced},  // baseBoldMono
 };
 
+TEST(KitFontTokens, EveryIndexSlotHoldsItsCase) {
+  const std::pair<Kit::Font, int> fonts[] = {
+      {Kit::Font::xxxxlThin, 0}, {Kit::Font::xxxlThin, 1}, {Kit::Font::xxxlLightRounded, 2},
+      {Kit::Font::xxlBold, 3}, {Kit::Font::xxlLight, 4}, {Kit::Font::xxlTitle, 5},
+      {Kit::Font::xxlLightRounded, 6}, {Kit::Font::xxlRegularRounded, 7}, {Kit::Font::xlBold, 8},
+      {Kit::Font::xlLight, 9}, {Kit::Font::xlRegular, 10}, {Kit::Font::xlTitle, 11},
+      {Kit::Font::xlSemiBoldRounded, 12}, {Kit::Font::lgBold, 13}, {Kit::Font::lgLight, 14},
+      {Kit::Font::lgRegular, 15}, {Kit::Font::lgTitle, 16}, {Kit::Font::lgMediumRounded, 17},
+      {Kit::Font::mdLight, 18}, {Kit::Font::mdBold, 19}, {Kit::Font::mdSemibold, 20},
+      {Kit::Font::mdRegular, 21}, {Kit::Font::mdSemiboldRounded, 22}, {Kit::Font::baseBold, 23},
+      {Kit::Font::baseRegular, 24}, {Kit::Font::baseSemibold, 25}, {Kit::Font::baseBoldRound, 26},
+      {Kit::Font::baseSemiboldRound, 27}, {Kit::Font::smBold, 28}, {Kit::Font::smBoldRounded, 29},
+      {Kit::Font::smSemibold, 30}, {Kit::Font::smSemiboldRound, 31}, {Kit::Font::smMediumRound, 32},
+      {Kit::Font::smRegular, 33}, {Kit::Font::smRegularRounded, 34}, {Kit::Font::xsHeavy, 35},
+      {Kit::Font::xsBold, 36}, {Kit::Font::xsBoldRound, 37}, {Kit::Font::xsRegular, 38},
+      {Kit::Font::xxsHeavy, 39}, {Kit::Font::xxBoldRound, 40}, {Kit::Font::baseRegularMono, 41},
+      {Kit::Font::baseBoldMono, 42}};
+  ASSERT_EQ(std::size(fonts), static_cast<size_t>(Kit::fontCaseCount));
+  for (const auto& [font, index] : fonts) {
+    EXPECT_EQ(Kit::caseIndex(font), index);
+    EXPECT_EQ(Kit::fontCase(index), font);
+  }
+  const std::pair<Kit::AWFont, int> awFonts[] = {
+      {Kit::AWFont::xxxlBold, 0}, {Kit::AWFont::xxxlLight, 1}, {Kit::AWFont::xxxlRegular, 2},
+      {Kit::AWFont::xxxlRegularRound, 3}, {Kit::AWFont::xxlBold, 4}, {Kit::AWFont::xxlLight, 5},
+      {Kit::AWFont::xxlRegular, 6}, {Kit::AWFont::xxlRegularRound, 7}, {Kit::AWFont::xlBold, 8},
+      {Kit::AWFont::xlLight, 9}, {Kit::AWFont::xlRegular, 10}, {Kit::AWFont::xlRegularRound, 11},
+      {Kit::AWFont::xlTitle, 12}, {Kit::AWFont::lgBold, 13}, {Kit::AWFont::lgSemiboldRound, 14},
+      {Kit::AWFont::lgLight, 15}, {Kit::AWFont::lgRegularRound, 16}, {Kit::AWFont::lgTitle, 17},
+      {Kit::AWFont::mdLight, 18}, {Kit::AWFont::mdBold, 19}, {Kit::AWFont::mdSemibold, 20},
+      {Kit::AWFont::mdRegular, 21}, {Kit::AWFont::mdRegularRound, 22}, {Kit::AWFont::baseBold, 23},
+      {Kit::AWFont::baseRegular, 24}, {Kit::AWFont::baseRegularRound, 25}, {Kit::AWFont::baseBoldRound, 26},
+      {Kit::AWFont::baseSemiboldRound, 27}, {Kit::AWFont::smBold, 28}, {Kit::AWFont::smBoldRounded, 29},
+      {Kit::AWFont::smSemibold, 30}, {Kit::AWFont::smSemiboldRound, 31}, {Kit::AWFont::smMediumRound, 32},
+      {Kit::AWFont::smRegular, 33}, {Kit::AWFont::smRegularRound, 34}, {Kit::AWFont::xsBold, 35},
+      {Kit::AWFont::xsRegular, 36}, {Kit::AWFont::xxsBoldRound, 37}, {Kit::AWFont::xxsRegularRound, 38}};
+  ASSERT_EQ(std::size(awFonts), static_cast<size_t>(Kit::awFontCaseCount));
+  for (const auto& [font, index] : awFonts) {
+    EXPECT_EQ(static_cast<int>(font), index);
+    EXPECT_EQ(Kit::awFontCase(index), font);
+  }
+}
+
 TEST(KitFonts, EveryRowThroughBothLookups) {
   ASSERT_EQ(std::size(kFontRows), static_cast<size_t>(Kit::fontCaseCount));
   for (const FontRowCase& row : kFontRows) {
     SCOPED_TRACE(row.index);
     Kit::Font token = *Kit::fontCase(row.index);
-    EXPECT_EQ(Kit::font(token), (FontSpec{row.uiKitSize, row.uiKitWeight, row.design}));
-    EXPECT_EQ(Kit::suFont(token), (FontSpec{row.viewSize, row.viewWeight, row.design}));
+    EXPECT_EQ(Kit::font(token), FontSpec::system(row.uiKitSize, row.uiKitWeight, row.design));
+    EXPECT_EQ(Kit::suFont(token), FontSpec::system(row.viewSize, row.viewWeight, row.design));
     EXPECT_EQ(*Kit::font(row.index), Kit::font(token));
   }
   EXPECT_EQ(Kit::font(Kit::Font::xlRegular), Kit::font(Kit::Font::xlLight));
@@ -432,18 +486,24 @@ TEST(KitFonts, EveryRowThroughBothLookups) {
 
 TEST(KitFonts, UiKitLookupFallsBackToThePlainFontWithoutTheDesign) {
   setFontDesignAvailability([](FontDesign design) { return design != FontDesign::rounded; });
-  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::standard}));
-  EXPECT_EQ(Kit::font(Kit::Font::xlTitle), (FontSpec{28, FontWeight::regular, FontDesign::serif}));
-  EXPECT_EQ(Kit::suFont(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::rounded}));
+  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::standard));
+  EXPECT_EQ(Kit::font(Kit::Font::xlTitle), FontSpec::system(28, FontWeight::regular, FontDesign::serif));
+  EXPECT_EQ(Kit::suFont(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::rounded));
   setFontDesignAvailability(nullptr);
-  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), (FontSpec{14, FontWeight::bold, FontDesign::rounded}));
+  EXPECT_EQ(Kit::font(Kit::Font::smBoldRounded), FontSpec::system(14, FontWeight::bold, FontDesign::rounded));
 }
 
 TEST(KitFonts, SecondScaleWithAndWithoutBoldText) {
+  struct Spec {
+    double size;
+    FontWeight weight;
+    FontDesign design = FontDesign::standard;
+    FontSpec font() const { return FontSpec::system(size, weight, design); }
+  };
   struct Case {
     Kit::AWFont font;
-    FontSpec normal;
-    FontSpec bold;
+    Spec normal;
+    Spec bold;
   } cases[] = {
       {Kit::AWFont::xxxlBold, {38, FontWeight::bold}, {38, FontWeight::bold}},
       {Kit::AWFont::xxxlLight, {38, FontWeight::light}, {38, FontWeight::semibold}},
@@ -455,9 +515,9 @@ TEST(KitFonts, SecondScaleWithAndWithoutBoldText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.font));
-    EXPECT_EQ(Kit::awFont(c.font), c.normal);
-    EXPECT_EQ(Kit::awFont(c.font, false), c.normal);
-    EXPECT_EQ(Kit::awFont(c.font, true), c.bold);
+    EXPECT_EQ(Kit::awFont(c.font), c.normal.font());
+    EXPECT_EQ(Kit::awFont(c.font, false), c.normal.font());
+    EXPECT_EQ(Kit::awFont(c.font, true), c.bold.font());
   }
   EXPECT_EQ(static_cast<int>(Kit::AWFont::xxsRegularRound), 38);
 }
@@ -494,17 +554,33 @@ TEST(KitMetrics, RangeConversionDoesNotClamp) {
 TEST(KitGradients, ColoursAndTwoColourForms) {
   const auto& purple = Kit::Gradient::purpleGradientOneColors();
   ASSERT_EQ(purple.size(), 3u);
-  EXPECT_EQ(purple[0].any(), (Rgba{0.35, 0.16, 0.74, 1}));
-  EXPECT_EQ(purple[2].any(), (Rgba{0.57, 0.3, 1, 1}));
+  EXPECT_EQ(purple[0], platform::ui::Color::rgb(0.35, 0.16, 0.74, 1));
+  EXPECT_EQ(purple[2], platform::ui::Color::rgb(0.57, 0.3, 1, 1));
   const auto& white = Kit::Gradient::whiteGradientColors();
   ASSERT_EQ(white.size(), 3u);
-  EXPECT_EQ(white[1].any(), (Rgba{0.99, 0.985, 1, 1}));
+  EXPECT_EQ(white[1], platform::ui::Color::rgb(0.99, 0.985, 1, 1));
   EXPECT_EQ(white[2], Kit::color(Kit::Color::white));
-  EXPECT_EQ(Kit::Gradient::purpleGradientOne().colors, purple);
-  EXPECT_EQ(Kit::Gradient::whiteGradient().colors, white);
-  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor().colors,
-            (std::vector<KitColor>{purple[0], purple[1]}));
-  EXPECT_EQ(Kit::Gradient::whiteGradientTwoColor().colors, (std::vector<KitColor>{white[0], white[1]}));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOne(), platform::ui::Gradient::evenly(purple));
+  EXPECT_EQ(Kit::Gradient::whiteGradient(), platform::ui::Gradient::evenly(white));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor(), platform::ui::Gradient::evenly({purple[0], purple[1]}));
+  EXPECT_EQ(Kit::Gradient::whiteGradientTwoColor(), platform::ui::Gradient::evenly({white[0], white[1]}));
+  EXPECT_EQ(Kit::Gradient::purpleGradientOneTwoColor().stops.size(), 2u);
+}
+
+TEST(KitAssets, StandInImagesExistForEveryNameTheKitShows) {
+  std::vector<std::string> names = {"icon-sleep-ring-quality", "icon-sleep-ring-duration"};
+  for (const TovrelTheme& theme : TovrelTheme::allThemes()) {
+    for (const KitImage& image : {theme.mainBackgroundImage, theme.cellMoreIcon, theme.alarmReorderIcon,
+                                  theme.alarmConfigureIcon}) {
+      names.push_back(image.name);
+    }
+  }
+  EXPECT_EQ(names.size(), 10u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(NT_SOURCE_DIR) + "/resources/TovrelKit/HostAssets/" +
+                                                 name + ".png"))
+        << name;
+  }
 }
 
 TEST(KitBundle, FoundAtTheBuildTimeDirectory) {

@@ -4,6 +4,7 @@
 #include "TovrelKit/Views/LoadingIndicator.h"
 #include "TovrelKit/Views/SleepRings.h"
 #include "TovrelKit/Views/Visibility.h"
+#include "TovrelKit/Views/WideLayoutEnvironment.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/HostState.h"
 
@@ -187,6 +188,32 @@ TEST(SleepRingsView, PixelsOfAnArcAndOfAnOverfullRing) {
   ui::Color closed;
   ASSERT_TRUE(over.pixel(1, 50 - 32, 50 + 32, closed).ok());
   EXPECT_GT(closed.a(), 0.9);
+}
+
+}  // namespace
+}  // namespace tovrel
+
+
+namespace tovrel {
+namespace {
+
+TEST(WideLayoutEnvironment, ReadAndWrittenThroughTheEnvironment) {
+  ui::EnvironmentValues environment;
+  EXPECT_FALSE(isWideLayout(environment));
+  WindowScene scene(UserInterfaceStyle::dark);
+  scene.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
+  scene.observeWideLayoutTrait();
+  applyTraits(environment, scene.traitCollection());
+  EXPECT_TRUE(isWideLayout(environment));
+  EXPECT_EQ(environment.colorScheme, ui::ColorScheme::dark);
+
+  bool seen = false;
+  ui::ViewHost host(ui::EnvironmentReader([&](const ui::EnvironmentValues& env) {
+                      seen = isWideLayout(env);
+                      return ui::View(ui::Color::red());
+                    }).environment<WideLayoutKey>(true));
+  host.update({10, 10});
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

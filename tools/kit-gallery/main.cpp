@@ -15,7 +15,6 @@
 #include "TovrelKit/Kit.h"
 #include "TovrelKit/ThemeProvider.h"
 #include "TovrelKit/Views/SleepRings.h"
-#include "TovrelKit/Views/UiBridge.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/View.h"
 
@@ -74,7 +73,7 @@ ui::View colorSheet(bool darkTheme) {
   const int columns = 6;
   ui::Views rows;
   rows.push_back(ui::Text(darkTheme ? "Colour tokens, dark theme" : "Colour tokens, classic theme")
-                     .font(tovrel::toUi(Kit::suFont(Kit::Font::lgBold)))
+                     .font(Kit::suFont(Kit::Font::lgBold))
                      .foregroundColor(ink));
   for (size_t start = 0; start < colors.size(); start += columns) {
     ui::Views cells;
@@ -83,13 +82,13 @@ ui::View colorSheet(bool darkTheme) {
   }
   return ui::VStack(ui::HorizontalAlignment::leading, 6, std::move(rows))
       .padding(24)
-      .background(ui::View(tovrel::toUi(Kit::uiColor(Kit::Color::bgBase))));
+      .background(ui::View(Kit::color(Kit::Color::bgBase)));
 }
 
 std::string describe(const tovrel::FontSpec& font) {
   static const char* designs[] = {"", " rounded", " serif", " mono"};
   char text[64];
-  std::snprintf(text, sizeof text, "%g pt %s%s", font.size, weightName(static_cast<ui::FontWeight>(font.weight)),
+  std::snprintf(text, sizeof text, "%g pt %s%s", font.size, weightName(font.weight),
                 designs[static_cast<int>(font.design)]);
   return text;
 }
@@ -115,7 +114,7 @@ ui::View fontSheet() {
     std::string label = std::to_string(i) + " " + fontNames[i] + ": " + describe(view);
     if (!(view == uiKit)) label += "   (UIKit-style: " + describe(uiKit) + ")";
     rows.push_back(ui::HStack(ui::VerticalAlignment::center, 12,
-                              {ui::Text("Sleep 7:45").font(tovrel::toUi(view)).foregroundColor(ink).lineLimit(1)
+                              {ui::Text("Sleep 7:45").font(view).foregroundColor(ink).lineLimit(1)
                                    .frame(420, std::nullopt, ui::Alignment::leading()),
                                ui::Text(label).font(ui::Font::system(11, ui::FontWeight::regular, ui::FontDesign::monospaced))
                                    .foregroundColor(dim)}));
@@ -134,8 +133,8 @@ ui::View awFontSheet() {
     const tovrel::FontSpec normal = Kit::awFont(token, false);
     const tovrel::FontSpec bold = Kit::awFont(token, true);
     rows.push_back(ui::HStack(ui::VerticalAlignment::center, 12,
-                              {ui::Text("7:45").font(tovrel::toUi(normal)).foregroundColor(ink).frame(90, std::nullopt, ui::Alignment::leading()),
-                               ui::Text("7:45").font(tovrel::toUi(bold)).foregroundColor(ink).frame(90, std::nullopt, ui::Alignment::leading()),
+                              {ui::Text("7:45").font(normal).foregroundColor(ink).frame(90, std::nullopt, ui::Alignment::leading()),
+                               ui::Text("7:45").font(bold).foregroundColor(ink).frame(90, std::nullopt, ui::Alignment::leading()),
                                ui::Text(std::to_string(i) + ": " + describe(normal) + " / " + describe(bold))
                                    .font(ui::Font::system(11, ui::FontWeight::regular, ui::FontDesign::monospaced))
                                    .foregroundColor(dim)}));
@@ -146,7 +145,7 @@ ui::View awFontSheet() {
 ui::View fontSheets() {
   return ui::HStack(ui::VerticalAlignment::top, 40, {fontSheet(), awFontSheet()})
       .padding(24)
-      .background(ui::View(tovrel::toUi(Kit::uiColor(Kit::Color::darkPurple1))));
+      .background(ui::View(Kit::color(Kit::Color::darkPurple1)));
 }
 
 ui::View ringCell(const std::string& caption, ui::View rings) {
@@ -199,7 +198,7 @@ ui::View ringsSheet() {
                          .foregroundColor(ui::Color::white()),
                      ui::HStack(ui::VerticalAlignment::top, 12, std::move(frames))})
       .padding(24)
-      .background(ui::View(tovrel::toUi(Kit::uiColor(Kit::Color::darkPurple1))));
+      .background(ui::View(Kit::color(Kit::Color::darkPurple1)));
 }
 
 bool render(const ui::View& view, ui::ColorScheme scheme, const std::string& path, double scale) {

@@ -150,6 +150,24 @@ View progress(platform::Date now) {
                                  Text(now + 754, DateStyle::timer).font(Font::caption()).monospacedDigit()})})});
 }
 
+View effects() {
+  std::vector<View> cells;
+  const Color colors[] = {kPurple, kTeal, kPink, Color::orange(), kInk, Color::blue()};
+  for (const Color& c : colors) cells.push_back(RoundedRectangle(6).fill(c).frame(std::nullopt, 22));
+  return HStack(VerticalAlignment::center, 18,
+                {Text("Blur").font(Font::headline()).padding(10).background(Capsule().fill(kTeal.opacity(0.4))).blur(2.5),
+                 View(LinearGradient{Gradient{kPurple, kPink}, UnitPoint::leading(), UnitPoint::trailing()})
+                     .frame(90, 50)
+                     .mask(Text("Mask").font(Font::system(30, FontWeight::black))),
+                 RoundedRectangle(12, CornerStyle::continuous).fill(Color::white()).frame(70, 44)
+                     .shadow(Color::black().opacity(0.35), 8, 0, 4),
+                 LazyVGrid({GridItem::adaptive(40)}, 6, cells).frame(150, std::nullopt),
+                 (Text("7").font(Font::system(28, FontWeight::bold, FontDesign::rounded)) +
+                  Text(" h ").font(Font::caption()).baselineOffset(2) +
+                  Text("45").font(Font::system(28, FontWeight::bold, FontDesign::rounded)) +
+                  Text(" min").font(Font::caption()).baselineOffset(2))});
+}
+
 View symbols() {
   std::vector<View> row;
   for (const std::string& name : Image::systemSymbolNames()) {
@@ -167,6 +185,7 @@ View page(platform::Date now) {
                  section("Stacks and alignment", stacks()), section("Frames and padding", frames()),
                  section("Text wrapping and scaling", texts()), section("Shapes, strokes and trim", shapes()),
                  section("Gradients and canvas", gradients()), section("Progress views and gauges", progress(now)),
+                 section("Blur, mask, shadow, grid, runs", effects()),
                  section("System symbols", symbols())})
       .padding(24)
       .frame(View::FlexibleFrame{std::nullopt, std::nullopt, kInfinity, std::nullopt, std::nullopt, kInfinity,
@@ -182,7 +201,7 @@ void usage(FILE* out) {
                "gradients, progress views, gauges, symbols) to a PNG.\n"
                "  --scale N   pixels per point (default 2)\n"
                "  --width W   page width in points (default 820)\n"
-               "  --height H  page height in points (default 1040)\n");
+               "  --height H  page height in points (default 1170)\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -194,7 +213,7 @@ bool parseNumber(const char* s, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double scale = 2, width = 820, height = 1040;
+  double scale = 2, width = 820, height = 1170;
   std::string output;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

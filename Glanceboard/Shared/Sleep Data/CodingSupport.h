@@ -1,6 +1,7 @@
 // Decoding helpers the records share: nested records by key, with the key path in every error.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,16 @@
   } while (false)
 
 namespace glanceboard::coding::detail {
+
+// A single-precision number as the platform writes it: its shortest decimal form (0.84, not
+// 0.8399999737739563).
+inline platform::json::Value encodeFloat(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double widened = static_cast<double>(value);
+  std::from_chars(text, written.ptr, widened);
+  return widened;
+}
 
 inline std::string elementPath(const std::string& path, std::size_t index) {
   return path + "[" + std::to_string(index) + "]";

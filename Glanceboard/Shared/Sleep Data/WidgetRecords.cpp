@@ -113,7 +113,7 @@ json::Value encode(const CodableSleepStageDataPoint& point) {
   object["timeStamp"] = point.timeStamp ? json::encode(*point.timeStamp) : json::Value(nullptr);
   const auto text = point.dateString();
   object["date"] = text ? json::Value(*text) : json::Value(nullptr);
-  json::set(object, "soundLevel", point.soundLevel);
+  object["soundLevel"] = detail::encodeFloat(point.soundLevel);
   return object;
 }
 
@@ -141,7 +141,7 @@ json::Value encode(const WidgetSleepSession& session) {
   if (session.endAwakeInterval) object["endAwakeInterval"] = encode(*session.endAwakeInterval);
   json::set(object, "timeInBed", session.timeInBed);
   json::set(object, "timeAsleep", session.timeAsleep);
-  json::set(object, "quality", session.quality);
+  object["quality"] = detail::encodeFloat(session.quality);
   json::set(object, "heartRateAverage", session.heartRateAverage);
   json::set(object, "heartRateMax", session.heartRateMax);
   json::set(object, "heartRateMin", session.heartRateMin);

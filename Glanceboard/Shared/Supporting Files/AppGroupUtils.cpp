@@ -1,7 +1,7 @@
 #include "Glanceboard/Shared/Supporting Files/AppGroupUtils.h"
 
 #ifndef GLANCEBOARD_APP_GROUP
-#define GLANCEBOARD_APP_GROUP "group.com.wemcor.tovrel"
+#define GLANCEBOARD_APP_GROUP "group.tovrel.shared"
 #endif
 
 namespace glanceboard {

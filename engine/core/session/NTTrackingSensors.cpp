@@ -3,6 +3,7 @@
 #include "engine/core/motion/NTMotionManager.h"
 #include "engine/core/sonar/AudioMotionExporter.h"
 #include "engine/core/sonar/AudioMotionStaging.h"
+#include "engine/core/sonar/NTSonarManager.h"
 #include "engine/core/sonar/RawSignalExporter.h"
 #include "platform/motion/DeviceMotion.h"
 
@@ -47,12 +48,47 @@ class MotionTrackingSensor final : public NTTrackingSensor {
   std::shared_ptr<NTMotionManager> manager_;
 };
 
+// The sonar: chirps and echoes; its recorded signals are staged and written to the signal log.
+class SonarTrackingSensor final : public NTTrackingSensor {
+ public:
+  explicit SonarTrackingSensor(const NTTrackingSensorSetup& setup)
+      : manager_(NTSonarManager::create(setup.chirpVolumeCoefficient)) {
+    manager_->logger = setup.logger;
+  }
+
+  NTTrackingKind kind() const override { return NTTrackingKind::sonar; }
+  bool start() override {
+    manager_->motionsStartDate = now();
+    manager_->startSonar();
+    return true;
+  }
+  void stop() override {
+    manager_->registerForInterruptionNotifications(false);
+    manager_->pauseSonar();
+  }
+  std::optional<std::vector<NocterraSleepStageEntry>> stageNight(platform::Date from, platform::Date until) override {
+    return manager_->calculateSleepStages(until, from, 0);
+  }
+  std::optional<NocterraSleepStageEntry> currentSleepStage(platform::Date at) override {
+    return manager_->currentSleepStage(at);
+  }
+  void persistSignalLog() override { manager_->rawSignalExporter.exportSignal(manager_->registeredSignals()); }
+  std::string signalLogPath() const override {
+    auto path = manager_->rawSignalExporter.filePath();
+    return path ? path.value() : std::string();
+  }
+  NTSonarManager* sonarManager() override { return manager_.get(); }
+
+ private:
+  std::shared_ptr<NTSonarManager> manager_;
+};
+
 }  // namespace
 
 std::unique_ptr<NTTrackingSensor> makeDefaultTrackingSensor(NTTrackingKind kind, const NTTrackingSensorSetup& setup) {
   switch (kind) {
     case NTTrackingKind::deviceMotion: return std::make_unique<MotionTrackingSensor>(setup);
-    case NTTrackingKind::sonar: return nullptr;
+    case NTTrackingKind::sonar: return std::make_unique<SonarTrackingSensor>(setup);
   }
   return nullptr;
 }

@@ -62,6 +62,46 @@ std::optional<double> finiteNumber(std::string_view text) {
   return value;
 }
 
+// Local clock times of the log's first day or the day after, as instants. The calendar's answer for
+// the start of an hour is kept: inside an hour that has no clock change, times follow it second
+// for second, so only the hours of a change ask the calendar row by row.
+class LocalClock {
+ public:
+  explicit LocalClock(LogDate date) : date_(date), calendar_(platform::Calendar::current()) {}
+
+  std::optional<platform::Date> date(int dayOffset, const TimeOfDay& time) {
+    const int key = dayOffset * 24 + time.hour;
+    if (key != cachedKey_) {
+      cachedKey_ = key;
+      const auto start = exact(dayOffset, {time.hour, 0, 0, 0});
+      const auto end = exact(dayOffset, {time.hour + 1, 0, 0, 0});
+      regularStart_ = start && end && *end - *start == 3600.0 ? start : std::nullopt;
+    }
+    if (!regularStart_) {
+      return exact(dayOffset, time);
+    }
+    return *regularStart_ + static_cast<double>(time.minute * 60 + time.second) + time.tenths * 100'000'000 / 1e9;
+  }
+
+ private:
+  std::optional<platform::Date> exact(int dayOffset, const TimeOfDay& time) const {
+    platform::DateComponents components;
+    components.year = date_.year;
+    components.month = date_.month;
+    components.day = date_.day + dayOffset;
+    components.hour = time.hour;
+    components.minute = time.minute;
+    components.second = time.second;
+    components.nanosecond = time.tenths * 100'000'000;
+    return calendar_.date(components);
+  }
+
+  LogDate date_;
+  platform::Calendar calendar_;
+  int cachedKey_ = -1;
+  std::optional<platform::Date> regularStart_;
+};
+
 platform::Error lineError(const std::string& where, std::size_t line, const std::string& message) {
   return {"line " + std::to_string(line) + ": " + message, where};
 }
@@ -146,7 +186,7 @@ platform::Result<SignalLog> AudioMotionExporter::parseSignalLog(std::string_view
     log.scaleFactor = *factor;
   }
 
-  const platform::Calendar calendar = platform::Calendar::current();
+  LocalClock clock(date);
   bool nextDay = false;
   int previousHour = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -169,15 +209,7 @@ platform::Result<SignalLog> AudioMotionExporter::parseSignalLog(std::string_view
     if (nextDay || time->hour < previousHour) {
       nextDay = true;
     }
-    platform::DateComponents components;
-    components.year = date.year;
-    components.month = date.month;
-    components.day = date.day + (nextDay ? 1 : 0);
-    components.hour = time->hour;
-    components.minute = time->minute;
-    components.second = time->second;
-    components.nanosecond = time->tenths * 100'000'000;
-    const auto timestamp = calendar.date(components);
+    const auto timestamp = clock.date(nextDay ? 1 : 0, *time);
     if (!timestamp) {
       return lineError(where, number, "the time \"" + std::string(line.substr(0, comma)) + "\" names no instant");
     }

@@ -35,6 +35,14 @@ std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& sig
     if (l < 0) {
       sonartext::print("[NT] smallest factor = " + sonartext::number(l));
       factor = std::pow(10.0, std::fabs(l));
+      // A factor that would push an intensity past the largest number would write "inf", which no
+      // reader takes back: such a list is written unscaled.
+      for (const RegisteredSignal& s : signal) {
+        if (!std::isfinite(s.intensity * factor)) {
+          factor = 1.0;
+          break;
+        }
+      }
     } else {
       sonartext::print("[NT] smallest factor > 0");
     }

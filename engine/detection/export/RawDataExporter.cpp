@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,53 @@ struct Latch {
 };
 
 }  // namespace
+
+std::string RawDataExporter::TimeText::string(Date date) {
+  std::string out;
+  append(out, date);
+  return out;
+}
+
+void RawDataExporter::TimeText::append(std::string& out, Date date) {
+  const double unix = std::floor(date.timeIntervalSince1970());
+  if (!std::isfinite(unix) || std::fabs(unix) > 1e15) return;
+  // Zone offsets change only on quarter-hour boundaries: one lookup per quarter hour.
+  const auto quarter = static_cast<long long>(std::floor(unix / 900));
+  if (!cached_ || quarter != cachedQuarter_) {
+    cachedOffset_ = zone_.secondsFromGMT(Date::fromUnix(static_cast<double>(quarter) * 900));
+    cachedQuarter_ = quarter;
+    cached_ = true;
+  }
+  const auto local = static_cast<long long>(unix) + cachedOffset_;
+  const long long days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  const long long seconds = local - days * 86400;
+  // Civil date of a day count since 1970-01-01 (proleptic Gregorian).
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2);
+  if (year < 0 || year > 9999) {
+    out += std::to_string(year);
+  } else {
+    const char digits[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                            static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
+    out.append(digits, 4);
+  }
+  const auto two = [&out](char separator, long long value) {
+    const char text[3] = {separator, static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    out.append(text, 3);
+  };
+  two('-', month);
+  two('-', day);
+  two(' ', seconds / 3600);
+  two(':', seconds / 60 % 60);
+  if (withSeconds_) two(':', seconds % 60);
+}
 
 std::optional<std::string> plainNumberText(double value, int maxFractionDigits) {
   if (!std::isfinite(value)) return std::nullopt;
@@ -297,10 +345,16 @@ void RawDataExporter::collect(Date from, Date to, std::function<void()> completi
                                     [weak, group, type](auto samples, auto) mutable {
                                       if (auto self = weak.lock(); self && samples) {
                                         std::lock_guard lock(self->mutex_);
+                                        const std::string identifier(health::identifier(type));
+                                        const health::Sample* last = nullptr;  // samples come in runs of one origin
+                                        std::string description;
                                         for (const health::Sample& sample : *samples) {
-                                          self->sampleValues.push_back({std::string(health::identifier(type)),
-                                                                        sample.startDate, sample.value,
-                                                                        self->sourceDescription(sample), sample.endDate});
+                                          if (!last || sample.sourceRevision != last->sourceRevision) {
+                                            description = self->sourceDescription(sample);
+                                            last = &sample;
+                                          }
+                                          self->sampleValues.push_back(
+                                              {identifier, sample.startDate, sample.value, description, sample.endDate});
                                         }
                                         self->quantitySamples[type] = std::move(*samples);
                                       }
@@ -445,7 +499,7 @@ std::string RawDataExporter::filePathForDate(std::optional<Date> date) {
 
 std::string RawDataExporter::headerSection() {
   if (!localTimeFormatter_) {
-    localTimeFormatter_ = platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm", platform::TimeZone::current());
+    localTimeFormatter_.emplace(platform::TimeZone::current(), false);
   }
   const auto zone = platform::TimeZone::current();
   const NTConfiguration& configuration = *nocterraConfiguration;
@@ -476,7 +530,7 @@ std::string RawDataExporter::headerSection() {
 
 std::string RawDataExporter::aggregatesSection() {
   if (!localTimeFormatter_) {
-    localTimeFormatter_ = platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm", platform::TimeZone::current());
+    localTimeFormatter_.emplace(platform::TimeZone::current(), false);
   }
   const std::string& d = csvDelimiter;
   const auto group = [&](health::SampleType type) {
@@ -524,40 +578,54 @@ std::string RawDataExporter::aggregatesSection() {
 
 std::string RawDataExporter::samplesSection() {
   if (!gmtTimeFormatter_) {
-    gmtTimeFormatter_ = platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm:ss", platform::TimeZone::gmt());
+    gmtTimeFormatter_.emplace(platform::TimeZone::gmt(), true);
   }
   if (!sampleLocalTimeFormatter_) {
-    sampleLocalTimeFormatter_ = platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm:ss", platform::TimeZone::current());
+    sampleLocalTimeFormatter_.emplace(platform::TimeZone::current(), true);
   }
   std::vector<const SampleRow*> rows;
   rows.reserve(sampleValues.size());
   for (const SampleRow& row : sampleValues) rows.push_back(&row);
   std::stable_sort(rows.begin(), rows.end(), [](const SampleRow* a, const SampleRow* b) { return a->date < b->date; });
   std::string text = headersForSamples + "\n";
+  text.reserve(text.size() + rows.size() * 128);
   const std::string& d = csvDelimiter;
   char value[64];
   for (const SampleRow* row : rows) {
     auto type = health::sampleTypeForIdentifier(row->type);
-    std::snprintf(value, sizeof value, "%.2f", row->value);
-    text += (type ? sampleTypeName(*type) : row->type) + d + gmtTimeFormatter_->string(row->date) + d +
-            sampleLocalTimeFormatter_->string(row->date) + d + value + d + row->source + d +
-            sampleLocalTimeFormatter_->string(row->endDate) + "\n";
+    auto [end, error] = std::to_chars(value, value + sizeof value, row->value, std::chars_format::fixed, 2);
+    if (error != std::errc()) end = value;
+    text.append(type ? sampleTypeName(*type) : row->type).append(d);
+    gmtTimeFormatter_->append(text, row->date);
+    text.append(d);
+    sampleLocalTimeFormatter_->append(text, row->date);
+    text.append(d).append(value, static_cast<std::size_t>(end - value)).append(d).append(row->source).append(d);
+    sampleLocalTimeFormatter_->append(text, row->endDate);
+    text.append("\n");
   }
   return text;
 }
 
 std::string RawDataExporter::motionSection() {
-  static const auto instantFormatter = platform::DateFormatter::withFormat("yyyy-MM-dd HH:mm:ss '+0000'", platform::TimeZone::gmt());
+  TimeText instant(platform::TimeZone::gmt(), true);
   std::string text = headersForMotion + "\n";
   for (const auto& activity : motionActivities) {
-    text += instantFormatter.string(activity.startDate) + csvDelimiter + activity.description() + "\n";
+    text += instant.string(activity.startDate) + " +0000" + csvDelimiter + activity.description() + "\n";
   }
   return text;
 }
 
 std::string RawDataExporter::exportText() {
-  std::string text = headerSection() + "\n" + aggregatesSection() + "\n" + samplesSection() + "\n" + motionSection() +
-                     "\n" + "Errors\n";
+  std::string text = headerSection();
+  text += "\n";
+  text += aggregatesSection();
+  text += "\n";
+  std::string samples = samplesSection();
+  text.reserve(text.size() + samples.size() + 4096);
+  text += samples;
+  text += "\n";
+  text += motionSection();
+  text += "\nErrors\n";
   for (const ExportError& error : errors) text += error.localizedDescription + "\n";
   return text;
 }

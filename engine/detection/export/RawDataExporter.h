@@ -132,10 +132,25 @@ class RawDataExporter : public std::enable_shared_from_this<RawDataExporter> {
   bool exporting_ = false;
   std::deque<Pending> queue_;
 
+  // "yyyy-MM-dd HH:mm[:ss]" in one zone, fixed when made; fast enough for a row per second of a day.
+  class TimeText {
+   public:
+    TimeText(platform::TimeZone zone, bool withSeconds) : zone_(std::move(zone)), withSeconds_(withSeconds) {}
+    std::string string(Date date);
+    void append(std::string& out, Date date);
+
+   private:
+    platform::TimeZone zone_;
+    bool withSeconds_;
+    long long cachedQuarter_ = 0;
+    int cachedOffset_ = 0;
+    bool cached_ = false;
+  };
+
   std::optional<platform::DateFormatter> dateFormatter_;
-  std::optional<platform::DateFormatter> localTimeFormatter_;
-  std::optional<platform::DateFormatter> gmtTimeFormatter_;
-  std::optional<platform::DateFormatter> sampleLocalTimeFormatter_;
+  std::optional<TimeText> localTimeFormatter_;
+  std::optional<TimeText> gmtTimeFormatter_;
+  std::optional<TimeText> sampleLocalTimeFormatter_;
 };
 
 // A number in plain style with at most `maxFractionDigits` digits, no grouping and no trailing

@@ -145,10 +145,11 @@ void NTAppleHealthManager::fetchHeartRateAndActiveEnergySamples(Date from, Date 
       group.leave();
       continue;
     }
-    healthStore->executeSampleQuery(
+    // The watch test reads only a sample's source revision and device: one sample per origin will do.
+    healthStore->executeOriginQuery(
         resolution.type,
         health::SamplePredicate::forSamples(from, to, health::kQueryOptionStrictStartDate | health::kQueryOptionStrictEndDate),
-        0, health::SortOrder::none, [store, group](auto samples, auto /*the error counts as no samples*/) mutable {
+        [store, group](auto samples, auto /*the error counts as no samples*/) mutable {
           std::set<health::Source> sources;
           for (const health::Sample& sample : samples.value_or(std::vector<health::Sample>{})) {
             if (isFromWatch(sample)) sources.insert(sample.sourceRevision.source);

@@ -18,6 +18,12 @@
 
 namespace nocterra {
 
+// An outside reader of health data, for the host; the engine calls none of its operations.
+class NocterraHealthDataSource {
+ public:
+  virtual ~NocterraHealthDataSource() = default;
+};
+
 // Reads one window at a time into its fields; the automatic scan, the per-candidate staging, the
 // reanalysis, the editing and the export each use one.
 //
@@ -29,7 +35,8 @@ namespace nocterra {
 // appends to `currentActiveEnergySamples`, `currentHeartRateSamples`, `standMinutesAggregatedValues`,
 // `mindfulMinutesAggregatedValues`, `appleSleepSamples` and `queryErrors`: clear them before reusing
 // the manager for another window. The two aggregated lists are replaced by every fetch.
-class NTAppleHealthManager : public std::enable_shared_from_this<NTAppleHealthManager> {
+class NTAppleHealthManager : public NocterraHealthDataSource,
+                             public std::enable_shared_from_this<NTAppleHealthManager> {
  public:
   // One sample's share of a bin: its value, the seconds of it inside the bin (30 for a point
   // sample) and the part of its duration inside the bin (1 for a point sample).
@@ -51,7 +58,7 @@ class NTAppleHealthManager : public std::enable_shared_from_this<NTAppleHealthMa
   explicit NTAppleHealthManager(std::shared_ptr<NTConfiguration> configuration);
   NTAppleHealthManager(std::shared_ptr<NTConfiguration> configuration,
                        std::shared_ptr<platform::health::HealthStore> healthStore);
-  virtual ~NTAppleHealthManager() = default;
+  ~NTAppleHealthManager() override = default;
 
   const std::vector<platform::health::SampleType> allowedQuantityTypeIdentifiers;  // heart rate, active energy, stand
   const std::vector<platform::health::SampleType> allowedCategoryTypeIdentifier;   // sleep, mindful
@@ -98,6 +105,35 @@ class NTAppleHealthManager : public std::enable_shared_from_this<NTAppleHealthMa
 
   // Replaces the two aggregated lists by binning the current samples over [from, to].
   void aggregateHeartRateAndActiveEnergy(Date from, Date to);
+};
+
+// The store provider the host may use; the engine never makes one.
+class NTHealthDataProviding {
+ public:
+  virtual ~NTHealthDataProviding() = default;
+};
+class NTHealthDataProvider final : public NTHealthDataProviding {
+ public:
+  NTHealthDataProvider() : healthStore(platform::health::defaultStore()) {}
+  const std::shared_ptr<platform::health::HealthStore> healthStore;
+};
+
+// Made by the automatic detector and kept; nothing reads its fields.
+class HistoricAppleHealthDataManager {
+ public:
+  explicit HistoricAppleHealthDataManager(std::shared_ptr<NTConfiguration> configuration_)
+      : healthStore(std::make_shared<NTAppleHealthManager>(configuration_)), configuration(std::move(configuration_)) {}
+  const std::string historicDataCacheKey = "nocterraHistoricDataCacheKey";
+  double activeEnergyThreshold = 0.75;
+  const std::shared_ptr<NTAppleHealthManager> healthStore;
+  const std::shared_ptr<NTConfiguration> configuration;
+};
+
+// A plain holder of a store for the host; nothing in the engine uses it.
+class HealthKitManager {
+ public:
+  HealthKitManager() : healthStore(platform::health::defaultStore()) {}
+  std::shared_ptr<platform::health::HealthStore> healthStore;
 };
 
 }  // namespace nocterra

@@ -139,6 +139,34 @@ TEST(UiDrawing, LinearGradientAndTemplateSymbols) {
   expectColor(probe(h, 1, 110, 10), Color::rgb(0, 1, 0), "symbol in the foreground colour");
 }
 
+TEST(UiDrawing, BlurMaskShadowAndScrolling) {
+  Hosted h(HStack(VerticalAlignment::top, 0,
+                  {Rectangle().fill(Color::rgb(1, 0, 0)).frame(20, 20).blur(4).frame(40, 40),
+                   Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40).mask(Circle().frame(20, 20)),
+                   Rectangle().fill(Color::rgb(0, 1, 0)).frame(20, 20).shadow(Color::black(), 0, 10, 10).frame(40, 40,
+                                                                                                              Alignment::topLeading()),
+                   ScrollView(Axis::vertical,
+                              VStack(HorizontalAlignment::center, 0,
+                                     {Rectangle().fill(Color::rgb(1, 1, 0)).frame(40, 40),
+                                      Rectangle().fill(Color::rgb(0, 1, 1)).frame(40, 40)}),
+                              40)
+                       .frame(40, 40)
+                       .accessibilityIdentifier("scroll")}),
+           {160, 40});
+  // The blur spreads red outside the square and softens its middle edge.
+  EXPECT_GT(probe(h, 1, 8, 20).a(), 0.05) << "outside the sharp edge";
+  EXPECT_GT(probe(h, 1, 20, 20).a(), 0.9) << "the middle stays solid";
+  // The mask keeps the circle only.
+  expectColor(probe(h, 1, 60, 20), Color::rgb(0, 0, 1), "inside the mask");
+  EXPECT_LT(probe(h, 1, 42, 2).a(), 0.05) << "outside the mask";
+  // A hard shadow 10 points down and right.
+  expectColor(probe(h, 1, 85, 5), Color::rgb(0, 1, 0), "the view");
+  expectColor(probe(h, 1, 105, 25), Color::rgb(0, 0, 0), "its shadow");
+  // Scrolled by one page: the second square shows, clipped to the view.
+  expectColor(probe(h, 1, 140, 20), Color::rgb(0, 1, 1), "scrolled content");
+  EXPECT_NE(h->dump().find("ScrollView (120, 0, 40, 40) scrolled=40 clipped"), std::string::npos) << h->dump();
+}
+
 TEST(UiDrawing, VectorOutputs) {
   auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_vector";
   std::filesystem::create_directories(dir);
@@ -176,6 +204,7 @@ TEST(UiImages, AssetsBytesAndBadInput) {
   env.displayScale = 2;
 
   std::vector<std::uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  std::vector<std::uint8_t> truncated(png.begin(), png.begin() + 40);
   std::vector<std::uint8_t> huge = png;
   huge[16] = 0x7F;  // a width far beyond the limit in the header
   Hosted h(VStack(HorizontalAlignment::center, 0,
@@ -186,11 +215,12 @@ TEST(UiImages, AssetsBytesAndBadInput) {
                    Image("../dot").accessibilityIdentifier("escape"),
                    Image::fromData(garbage).accessibilityIdentifier("garbage"),
                    Image::fromData(huge).accessibilityIdentifier("huge"),
+                   Image::fromData(truncated).accessibilityIdentifier("truncated"),
                    Image::systemName("no.such.symbol").accessibilityIdentifier("nosymbol")}),
            {100, 100}, env);
   EXPECT_EQ(h.frame("asset").size, (Size{4, 2}));
   EXPECT_EQ(h.frame("bytes").size, (Size{8, 4}));
-  for (const char* id : {"missing", "escape", "garbage", "huge", "nosymbol"}) {
+  for (const char* id : {"missing", "escape", "garbage", "huge", "truncated", "nosymbol"}) {
     EXPECT_EQ(h.frame(id).size, (Size{0, 0})) << id;
   }
   std::vector<std::uint8_t> out;

@@ -217,6 +217,33 @@ TEST(UiLayout, CustomLayoutSizesAndPlacesItsSubviews) {
   expectRect(h.frame("c"), {230, 45, 40, 10}, "c");
 }
 
+TEST(UiLayout, GridColumnsAndRows) {
+  struct Case {
+    std::vector<GridItem> columns;
+    double width;
+    std::vector<double> widths;
+  } cases[] = {
+      {{GridItem::flexible(), GridItem::flexible()}, 208, {100, 100}},
+      {{GridItem::fixed(50), GridItem::flexible()}, 208, {50, 150}},
+      {{GridItem::flexible(10, 40), GridItem::flexible()}, 208, {40, 160}},
+      {{GridItem::adaptive(60)}, 208, {64, 64, 64}},
+      {{GridItem::adaptive(300)}, 208, {300}},  // never below its minimum
+  };
+  for (const Case& c : cases) {
+    std::vector<double> w = gridColumnWidths(c.columns, c.width);
+    ASSERT_EQ(w.size(), c.widths.size());
+    for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.widths[i], 0.01) << i;
+  }
+  Hosted h(LazyVGrid({GridItem::flexible(), GridItem::flexible()}, 4,
+                     {box("a", 20, 10), box("b", 20, 30), box("c", 20, 10)})
+               .accessibilityIdentifier("grid"),
+           {208, 100});
+  expectRect(h.frame("grid"), {0, 28, 208, 44}, "grid\n" + h->dump());
+  expectRect(h.frame("a"), {40, 38, 20, 10}, "a");
+  expectRect(h.frame("b"), {148, 28, 20, 30}, "b");
+  expectRect(h.frame("c"), {40, 62, 20, 10}, "c");
+}
+
 TEST(UiLayout, ForEachKeepsStateWithIdentity) {
   // Each row counts its own taps; reordering the rows keeps each count with its row.
   auto rows = [](std::vector<std::string> ids) {
@@ -251,6 +278,8 @@ TEST(UiLayout, DumpListsKindFrameAndAttributes) {
   EXPECT_NE(d.find("Frame (45, "), std::string::npos) << d;
   EXPECT_NE(d.find("opacity=0.5"), std::string::npos) << d;
   EXPECT_NE(d.find("    Circle (45, "), std::string::npos) << d;
+  Hosted tagged(Text("x").tagged("accentable").tagged("link=tovrel://night"), {100, 100});
+  EXPECT_NE(tagged->dump().find(" [accentable] [link=tovrel://night]"), std::string::npos) << tagged->dump();
 }
 
 TEST(UiLayout, BadLengthsTakeNoSpaceAndNeverCrash) {

@@ -115,11 +115,23 @@ TEST(UiText, DatesAgainstNow) {
       {Text::timerInterval(kNow - 60, kNow + 3600), "1:00:00"},
       {Text::timerInterval(kNow - 60, kNow + 3600, false), "1:00"},
       {Text::timerInterval(kNow - 7200, kNow - 3600), "0:00"},
+      {Text::timerInterval(kNow - 60, kNow + 3600, true, kNow - 30), "1:00:30"},
+      {Text::timerInterval(kNow, kNow + 4503, true, std::nullopt, false), "75:03"},
   };
   for (const Case& c : cases) {
     Hosted h(c.view, {300, 100});
     EXPECT_NE(h->dump().find(std::string("text=\"") + c.expected + "\""), std::string::npos) << h->dump();
   }
+}
+
+TEST(UiText, InvalidUtf8IsDrawnWithReplacements) {
+  Hosted h(VStack({Text(std::string("bad \xff\xfe bytes")).accessibilityIdentifier("t"),
+                   (Text(std::string("\xc3")) + Text("x").bold()).accessibilityIdentifier("u")}),
+           {300, 100});
+  EXPECT_GT(h.frame("t").width(), 20);
+  EXPECT_GT(h.frame("u").width(), 0);
+  std::vector<std::uint8_t> png;
+  EXPECT_TRUE(h->pngData(png, 2));
 }
 
 TEST(UiText, TimerTextFollowsTheClock) {

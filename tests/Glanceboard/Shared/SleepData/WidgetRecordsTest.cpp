@@ -77,6 +77,8 @@ TEST(WidgetSleepSession, RoundTripAndDerivedValues) {
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.value(), session);
   EXPECT_EQ(hashValue(again.value()), hashValue(session));
+  // Single-precision numbers are written in their shortest form, as the platform writes them.
+  EXPECT_NE(json::serialize(coding::encode(session)).value().find("\"quality\":0.82,"), std::string::npos);
 
   WidgetSleepSession reversed = session;
   reversed.endDate = reversed.startDate - 100;

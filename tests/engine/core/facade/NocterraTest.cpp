@@ -2,12 +2,18 @@
 // the fact (with scripted services), and the trim and edit of stored sessions.
 #include "engine/core/Nocterra.h"
 
+#include "engine/core/sonar/RawSignalExporter.h"
+#include "platform/health/HealthStore.h"
+
 #include "tests/engine/core/testing/FakeTrackingSensor.h"
 #include "tests/engine/core/testing/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -430,23 +436,92 @@ TEST_F(NocterraTest, AwakeEditOfASessionWithoutEntriesKeepsNone) {
   EXPECT_FALSE(edited->sleepStageEntries.has_value());
 }
 
-TEST_F(NocterraTest, MissingAnalysesAnswerWithTheMissingDataError) {
-  // The engine's own doors before the health-data analyses are in: failures, never successes. (The
-  // raw-data export is in: the command-line check nocterra.health.generate.export covers it.)
+TEST_F(NocterraTest, EngineAnalysesOnAnEmptyStoreFail) {
+  // The engine's own doors on a health store without data: the scan and the reanalysis fail (too
+  // little data), never succeed. Their answers come from the store's threads.
+  auto opened = platform::health::HealthStore::open(":memory:");
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(opened.value()->authorizeAll().ok());
+  platform::health::installDefaultStore(opened.value());
   auto facade = std::make_unique<Nocterra>(env.configuration());
-  std::optional<bool> scanOk;
+  std::atomic<int> scanOk{-1};
   facade->findSleepSessionsForDayOfDate(env.start(), std::nullopt, [&](auto result) { scanOk = result.ok(); });
-  std::optional<bool> reanalysisOk;
+  std::atomic<int> reanalysisOk{-1};
   facade->reanalyzeSleepSession(storedNight(), false, std::nullopt,
                                 [&](auto result) { reanalysisOk = result.ok(); });
-  std::optional<bool> editOk;
+  for (int i = 0; i < 1000 && (scanOk < 0 || reanalysisOk < 0); ++i) {
+    env.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(scanOk, 0);
+  EXPECT_EQ(reanalysisOk, 0);
+  platform::health::installDefaultStore(nullptr);
+}
+
+TEST_F(NocterraTest, ReanalysisNeedsMoreThanOneEntry) {
   const Date s = env.start();
-  facade->edit(storedNight(), DateInterval{s + kHour, s + 2 * kHour}, SleepDetectionState::asleep,
-               [&](auto result) { editOk = result.ok(); });
-  env.runUntilIdle();
-  EXPECT_EQ(scanOk, std::optional<bool>(false));
-  EXPECT_EQ(reanalysisOk, std::optional<bool>(false));
-  EXPECT_EQ(editOk, std::optional<bool>(false));
+  struct Case {
+    const char* name;
+    std::optional<NocterraStageEntries> staged;
+    bool succeeds;
+  };
+  const std::vector<Case> cases{
+      {"no staging", std::nullopt, false},
+      {"one entry", NocterraStageEntries{{s, NocterraSleepStage::light, 0.0F}}, false},
+      {"no entries", NocterraStageEntries{}, true},
+      {"a night", NocterraStageEntries{{s, NocterraSleepStage::light, 0.0F}, {s + 8 * kHour, NocterraSleepStage::light, 0.0F}},
+       true},
+  };
+  for (const Case& c : cases) {
+    health->windowAnswer = c.staged;
+    auto facade = makeFacade();
+    std::optional<NocterraResult<NocterraSleepSession>> answer;
+    facade->reanalyzeSleepSession(storedNight(), false, std::nullopt, [&](auto result) { answer = std::move(result); });
+    EXPECT_FALSE(answer.has_value()) << c.name;  // always through the main queue
+    env.runUntilIdle();
+    ASSERT_TRUE(answer.has_value()) << c.name;
+    EXPECT_EQ(answer->ok(), c.succeeds) << c.name;
+    if (answer->ok()) {
+      EXPECT_EQ(answer->value().startTime, s) << c.name;
+      EXPECT_EQ(answer->value().endTime, s + 8 * kHour) << c.name;
+    } else {
+      EXPECT_EQ(answer->error(), NocterraInternalError(NocterraInternalError::Kind::insufficientData)) << c.name;
+    }
+  }
+}
+
+TEST_F(NocterraTest, SignalLogIsStagedAgainOverItsRows) {
+  auto facade = makeFacade();
+  // A log started at 23:10 with a signal every 30 s until 06:40 the next morning.
+  const Date first = env.start() + 600;
+  std::vector<RegisteredSignal> signals;
+  for (Date t = first; t <= first + 7.5 * kHour; t = t + 30.0) {
+    const double minutes = (t - first) / 60.0;
+    signals.push_back({t, 1.0 + std::fmod(minutes, 90.0) / 10.0});
+  }
+  RawSignalExporter exporter(first);
+  exporter.exportSignal(signals);
+  auto path = exporter.filePath();
+  ASSERT_TRUE(path.ok());
+  NocterraSleepSession night = facade->reanalyzeAudioData(path.value());
+  EXPECT_EQ(night.startTime, first);
+  EXPECT_NEAR(night.endTime - first, 7.5 * kHour, 0.1);
+  EXPECT_EQ(night.nocterraVersionUsed, "Mot-An_v15");
+  EXPECT_TRUE(night.sleepStageEntries.has_value());
+
+  // The day's logs: the manual-session logs first, then the sonar's signal logs.
+  ASSERT_TRUE(startNight(*facade));
+  facade->requestSessionData(true);
+  const auto logs = facade->logsForManualSessionsOfDay(env.start());
+  ASSERT_EQ(logs.size(), 2U);
+  EXPECT_NE(logs[0].find("ManualSessionLog_2026-03-10-23-00"), std::string::npos);
+  EXPECT_NE(logs[1].find("AudioSignalLog_2026-03-10-23-10"), std::string::npos);
+  EXPECT_EQ(facade->logForManualSessionStartingAtDate(env.start()), logs[0]);
+
+  // A file that cannot be read gives the fresh session back.
+  NocterraSleepSession unread = facade->reanalyzeAudioData(env.scratchDirectory() + "/AudioSignalLog_missing.csv");
+  EXPECT_FALSE(unread.sleepStageEntries.has_value());
+  EXPECT_EQ(unread.nocterraVersionUsed, "Mot-An_v15");
 }
 
 }  // namespace

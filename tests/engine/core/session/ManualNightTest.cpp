@@ -47,13 +47,22 @@ struct NightOutcome {
   double smartInterval = 0;
 };
 
+// The simulated bedroom costs too much under the sanitisers for a night long enough to stage; there
+// the sonar hears a silent room, which still runs the whole chain from chirp to signal log.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The built-in night from its start, cut to `hours`, with the alarm at its end.
-NightOutcome runNight(bool sonar, double hours, double smartInterval) {
+NightOutcome runNight(bool sonar, double hours, double smartInterval, bool silentRoom = false) {
   platform::scenario::Scenario scenario = platform::scenario::sampleNight();
   scenario.duration = hours * 3600;
   platform::dispatch::SimulatedDispatch sim(scenario.start);
-  platform::audio::AudioSession::sharedInstance().setBackend(
-      std::make_shared<platform::audio::SimulatedBedroom>(scenario));
+  std::shared_ptr<platform::audio::AudioBackend> room = std::make_shared<platform::audio::SimulatedBedroom>(scenario);
+  if (silentRoom) room = std::make_shared<platform::audio::NullAudioBackend>();
+  platform::audio::AudioSession::sharedInstance().setBackend(room);
   platform::motion::installDeviceMotionSource(std::make_shared<platform::scenario::SimulatedSleeperMotion>(scenario));
 
   NightOutcome outcome;
@@ -73,7 +82,19 @@ NightOutcome runNight(bool sonar, double hours, double smartInterval) {
   return outcome;
 }
 
+// The night reached the delegate and the completion alike, and its log was written.
+void expectDelivered(const NightOutcome& night) {
+  ASSERT_EQ(night.delegate->returned.size(), 1U);
+  ASSERT_EQ(night.delegate->returned[0].size(), 1U);
+  ASSERT_TRUE(night.completed.has_value());
+  EXPECT_EQ(night.completed->startTime, night.start);
+  EXPECT_EQ(night.completed->endTime, night.alarm);
+  EXPECT_EQ(night.delegate->returned[0][0].quality, night.completed->quality);
+  EXPECT_TRUE(platform::files::fileExists(night.manualLog)) << night.manualLog;
+}
+
 void expectHostView(const NightOutcome& night) {
+  expectDelivered(night);
   ASSERT_EQ(night.delegate->asleep.size(), 1U);
   for (Date at : night.delegate->safeToWake) {
     EXPECT_GE(at, night.alarm - night.smartInterval);
@@ -118,6 +139,19 @@ TEST_F(ManualNightTest, DeviceMotionNight) {
   const NightOutcome night = runNight(false, 8, 3600);
   expectHostView(night);
   EXPECT_TRUE(night.signalLog.empty());
+}
+
+TEST_F(ManualNightTest, SonarNight) {
+  if (kSanitized) {
+    const NightOutcome night = runNight(true, 0.25, 600, true);
+    expectDelivered(night);
+    EXPECT_TRUE(platform::files::fileExists(night.signalLog)) << night.signalLog;
+    return;
+  }
+  // The simulated bedroom is costly, so the night is its first 40 minutes, the window the last 20.
+  const NightOutcome night = runNight(true, 40.0 / 60.0, 1200);
+  expectHostView(night);
+  EXPECT_TRUE(platform::files::fileExists(night.signalLog)) << night.signalLog;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -83,6 +84,8 @@ TEST_F(SignalLogTest, NumberTextsWithoutScaling) {
       {{2.0, 5.0}, {"22:30:00.0,2.0", "22:30:01.0,5.0"}, "[NT] smallest factor > 0"},
       {{0.0, -0.00001, -3.0}, {"22:30:00.0,0.0", "22:30:01.0,-1e-05", "22:30:02.0,-3.0"}, nullptr},
       {{}, {}, nullptr},
+      // Scaling 1e-300 to 1 would overflow 1e10: written as it is.
+      {{1e-300, 1e10}, {"22:30:00.0,1e-300", "22:30:01.0,10000000000.0"}, nullptr},
   };
   for (const Case& c : cases) {
     console = std::make_shared<platform::console::CapturingSink>();
@@ -141,6 +144,39 @@ TEST_F(SignalLogTest, ReaderDatesRowsPastMidnightOnTheNextDayAndReadsUnscaledLog
   const auto header = AudioMotionExporter::parseSignalLog("Timestamp,Intensity\n", {2025, 1, 31}, "log");
   ASSERT_TRUE(header.ok());
   EXPECT_TRUE(header.value().signals.empty());
+}
+
+// Rows are local clock times: across a daylight-saving gap and overlap each one reads as the
+// calendar resolves it (a time in the gap moves past it, a repeated one takes its first occurrence).
+TEST_F(SignalLogTest, ReaderFollowsTheCalendarAcrossDaylightSavingChanges) {
+  platform::TimeZone::setCurrent(platform::TimeZone::named("Europe/Berlin"));
+  const platform::Calendar calendar = platform::Calendar::current();
+  for (const LogDate night : {LogDate{2026, 3, 28}, LogDate{2026, 10, 24}}) {
+    std::string text = "Timestamp,Intensity\n";
+    std::vector<platform::DateComponents> expected;
+    for (int i = 0; i < 6 * 3600 / 7; ++i) {
+      const int clock = (23 * 3600 + i * 7) % 86400;
+      const int tenths = i % 10;
+      char row[32];
+      std::snprintf(row, sizeof row, "%02d:%02d:%02d.%d,1.0\n", clock / 3600, clock / 60 % 60, clock % 60, tenths);
+      text += row;
+      platform::DateComponents c;
+      c.year = night.year;
+      c.month = night.month;
+      c.day = night.day + (clock < 23 * 3600 ? 1 : 0);
+      c.hour = clock / 3600;
+      c.minute = clock / 60 % 60;
+      c.second = clock % 60;
+      c.nanosecond = tenths * 100'000'000;
+      expected.push_back(c);
+    }
+    const auto log = AudioMotionExporter::parseSignalLog(text, night, "log");
+    ASSERT_TRUE(log.ok()) << log.error().describe();
+    ASSERT_EQ(log.value().signals.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(log.value().signals[i].timestamp, calendar.date(expected[i]).value()) << "row " << i;
+    }
+  }
 }
 
 TEST_F(SignalLogTest, MalformedLogsAreErrorsNamingTheLine) {

@@ -346,10 +346,15 @@ TEST(NTSonarManagerThreadedTest, TapDoesNotWaitForTheMainThread) {
   auto sonar = NTSonarManager::create(1.0);
   sonar->startSonar();
   ASSERT_TRUE(sonar->sonarIsRunning());
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the main thread is busy
+  // The main thread is busy (it serves no run loop) while the audio thread must keep cycling;
+  // generous deadlines keep this independent of the machine's load.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (bedroom->cycles.load() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_GE(bedroom->cycles.load(), 4);
-  platform::dispatch::RunLoop::main().runFor(0.3);
-  EXPECT_TRUE(sonar->measurements().has_value());
+  EXPECT_TRUE(platform::dispatch::RunLoop::main().runUntil(
+      [&] { return sonar->measurements().has_value(); }, 20.0));
   sonar->pauseSonar();
   sonar->registerForInterruptionNotifications(false);
   audio::AudioSession::sharedInstance().reset();
