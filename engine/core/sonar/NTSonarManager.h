@@ -5,9 +5,9 @@
 // 19 kHz high-pass equaliser, keeps the newest second of it and, at every tick, hands the difference
 // between the echo profile (`AudioInputProcessor`) of the newest microphone buffer and the one of the
 // tick before to its `EcholocationMotionAnalyzer`. Only the buffer current at a tick is ever compared,
-// so a profile is computed once per tick (or when `measurements()` asks), not once per buffer. The analyser's reports come back through
-// `MotionDetectionDelegate`: every analysed difference becomes a registered signal, every motion
-// longer than 2 s a registered motion. The audio staging (AudioMotionStaging.h) turns the signals
+// so a profile is computed once per tick (or when `measurements()` asks), not once per buffer. The
+// analyser's reports come back through `MotionDetectionDelegate`: every analysed difference becomes
+// a registered signal, every motion longer than 2 s a registered motion. The audio staging (AudioMotionStaging.h) turns the signals
 // into the night's stages and answers the session's "which stage now".
 //
 // Audio runs on the platform layer's shared audio session and engine (platform/audio), so the
