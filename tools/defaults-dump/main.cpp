@@ -19,6 +19,7 @@
 #include "Glanceboard/Shared/Business logic/SleepSessionDiagramGenerator.h"
 #include "Glanceboard/Shared/Foundation Types/DateHelpers.h"
 #include "Glanceboard/Shared/Foundation Types/Formatters.h"
+#include "Glanceboard/Shared/Foundation Types/Localization.h"
 #include "platform/json/Json.h"
 
 namespace {
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (now) platform::installClock(std::make_shared<platform::VirtualClock>(Date(*now)));
+  registerGlanceboardStringTables();
   if (!verbose) WidgetLogger::setSink([](const std::string&, WidgetLogLevel) {});
   if (!directory.empty()) platform::UserDefaults::setStorageDirectory(directory);
   if (!zone.empty()) {

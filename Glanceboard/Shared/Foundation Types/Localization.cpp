@@ -1,8 +1,13 @@
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/strings/Strings.h"
+
+#ifndef GLANCEBOARD_STRINGS_DIR
+#define GLANCEBOARD_STRINGS_DIR "resources/Glanceboard/strings"
+#endif
 
 namespace glanceboard {
 namespace {
@@ -40,6 +45,15 @@ void clearLocalizedTables() {
   Tables& all = tables();
   std::lock_guard lock(all.mutex);
   all.byName.clear();
+}
+
+void registerGlanceboardStringTables() {
+  static const bool registered = [] {
+    const char* override = std::getenv("GLANCEBOARD_STRINGS_DIR");
+    platform::strings::addResourceDirectory(override ? override : GLANCEBOARD_STRINGS_DIR);
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace glanceboard

@@ -19,4 +19,8 @@ std::string localizedString(const std::string& key, const std::string& table = "
 void registerLocalizedTable(const std::string& table, std::map<std::string, std::string> entries);
 void clearLocalizedTables();
 
+// Registers the widget extension's own string tables (resources/Glanceboard/strings, or
+// $GLANCEBOARD_STRINGS_DIR) with the platform's lookup; done once, safe to call again.
+void registerGlanceboardStringTables();
+
 }  // namespace glanceboard

@@ -33,6 +33,18 @@ TEST(SleepStage, RawValuesTokensAndTitles) {
   clearLocalizedTables();
 }
 
+TEST(SleepStage, TheExtensionsOwnTablesInTwoLanguages) {
+  registerGlanceboardStringTables();
+  {
+    Pinned english("Europe/Berlin", "en_US");
+    EXPECT_EQ(localizedTitle(SleepStage::deepSleep), "Deep sleep");
+    EXPECT_EQ(scoreAnalysisLocalizedTitle(SleepStage::rem), "REM Sleep");
+  }
+  Pinned german("Europe/Berlin", "de_DE");
+  EXPECT_EQ(localizedTitle(SleepStage::deepSleep), "Tiefschlaf");
+  EXPECT_EQ(localizedUpperCasedTitleForWatchReport(SleepStage::rem), "REM-Schlaf");
+}
+
 TEST(SleepStageAnalyzer, AgeCategoriesAtTheirBoundaries) {
   const char* zone = "Europe/Berlin";
   Pinned pinned(zone, "en_US", wall(zone, 2026, 6, 15, 12));

@@ -3,13 +3,17 @@
 #include "engine/core/Nocterra.h"
 
 #include "engine/core/sonar/RawSignalExporter.h"
+#include "platform/health/HealthStore.h"
 
 #include "tests/engine/core/testing/FakeTrackingSensor.h"
 #include "tests/engine/core/testing/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -432,23 +436,26 @@ TEST_F(NocterraTest, AwakeEditOfASessionWithoutEntriesKeepsNone) {
   EXPECT_FALSE(edited->sleepStageEntries.has_value());
 }
 
-TEST_F(NocterraTest, MissingAnalysesAnswerWithTheMissingDataError) {
-  // The engine's own doors before the health-data analyses are in: failures, never successes. (The
-  // raw-data export is in: the command-line check nocterra.health.generate.export covers it.)
+TEST_F(NocterraTest, EngineAnalysesOnAnEmptyStoreFail) {
+  // The engine's own doors on a health store without data: the scan and the reanalysis fail (too
+  // little data), never succeed. Their answers come from the store's threads.
+  auto opened = platform::health::HealthStore::open(":memory:");
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(opened.value()->authorizeAll().ok());
+  platform::health::installDefaultStore(opened.value());
   auto facade = std::make_unique<Nocterra>(env.configuration());
-  std::optional<bool> scanOk;
+  std::atomic<int> scanOk{-1};
   facade->findSleepSessionsForDayOfDate(env.start(), std::nullopt, [&](auto result) { scanOk = result.ok(); });
-  std::optional<bool> reanalysisOk;
+  std::atomic<int> reanalysisOk{-1};
   facade->reanalyzeSleepSession(storedNight(), false, std::nullopt,
                                 [&](auto result) { reanalysisOk = result.ok(); });
-  std::optional<bool> editOk;
-  const Date s = env.start();
-  facade->edit(storedNight(), DateInterval{s + kHour, s + 2 * kHour}, SleepDetectionState::asleep,
-               [&](auto result) { editOk = result.ok(); });
-  env.runUntilIdle();
-  EXPECT_EQ(scanOk, std::optional<bool>(false));
-  EXPECT_EQ(reanalysisOk, std::optional<bool>(false));
-  EXPECT_EQ(editOk, std::optional<bool>(false));
+  for (int i = 0; i < 1000 && (scanOk < 0 || reanalysisOk < 0); ++i) {
+    env.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(scanOk, 0);
+  EXPECT_EQ(reanalysisOk, 0);
+  platform::health::installDefaultStore(nullptr);
 }
 
 TEST_F(NocterraTest, ReanalysisNeedsMoreThanOneEntry) {
