@@ -20,10 +20,8 @@ void NTCoreMotionManager::queryMotionActivities(Date from, Date to,
       from, to, [queue](std::function<void()> work) { queue->async(std::move(work)); },
       [weak, completion = std::move(completion)](auto activities, auto /*error is not examined*/) {
         auto self = weak.lock();
-        // `self` is let go before the completion, so the manager is never released on its own queue.
         if (!activities) {
           if (self) self->activities_.clear();
-          self.reset();
           completion(NocterraResult<bool>(false));
           return;
         }
@@ -38,7 +36,6 @@ void NTCoreMotionManager::queryMotionActivities(Date from, Date to,
                            [](const MotionActivityRecord& a, const MotionActivityRecord& b) { return a.startDate < b.startDate; });
           self->activities_ = std::move(records);
         }
-        self.reset();
         completion(NocterraResult<bool>(true));
       });
 }

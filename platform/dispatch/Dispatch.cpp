@@ -36,8 +36,12 @@ class CurrentQueueScope {
 }  // namespace
 
 // Worker threads of one queue in threaded mode (none for the main queue, served by the run loop).
+// Each worker shares ownership, so a worker left running after its queue is gone (the queue was
+// released by one of its own tasks) still has its state, and frees it when it ends.
 struct QueueThreads {
   std::mutex mutex;
+  const DispatchQueue* queue = nullptr;  // null once the queue is gone
+
   std::condition_variable wake;
   std::deque<Task> tasks;
   std::vector<std::thread> threads;
@@ -86,7 +90,7 @@ class Backend : public std::enable_shared_from_this<Backend> {
 
  protected:
   virtual void prepare(DispatchQueue& /*queue*/) {}
-  static std::unique_ptr<QueueThreads>& threadsOf(DispatchQueue& queue) { return queue.threads_; }
+  static std::shared_ptr<QueueThreads>& threadsOf(DispatchQueue& queue) { return queue.threads_; }
   static void runAs(const DispatchQueue* queue, const Task& task) {
     CurrentQueueScope scope(queue);
     task();
@@ -186,7 +190,8 @@ class ThreadedBackend final : public Backend {
  protected:
   void prepare(DispatchQueue& queue) override {
     if (queue.kind() != DispatchQueue::Kind::main) {
-      auto threads = std::make_unique<QueueThreads>();
+      auto threads = std::make_shared<QueueThreads>();
+      threads->queue = &queue;
       threads->wanted = queue.kind() == DispatchQueue::Kind::serial
                             ? 1
                             : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
@@ -208,18 +213,20 @@ class ThreadedBackend final : public Backend {
       mainWake_.notify_one();
       return;
     }
-    auto& threads = *threadsOf(queue);
+    const auto& shared = threadsOf(queue);
+    auto& threads = *shared;
     std::lock_guard lock(threads.mutex);
     threads.tasks.push_back(std::move(task));
     if (threads.threads.size() < threads.wanted) {
-      threads.threads.emplace_back([&threads, q = &queue] { workerLoop(threads, q); });
+      threads.threads.emplace_back([shared] { workerLoop(*shared); });
     }
     threads.wake.notify_one();
   }
 
-  static void workerLoop(QueueThreads& threads, const DispatchQueue* queue) {
+  static void workerLoop(QueueThreads& threads) {
     for (;;) {
       Task task;
+      const DispatchQueue* queue = nullptr;
       {
         std::unique_lock lock(threads.mutex);
         threads.wake.wait(lock, [&] { return !threads.tasks.empty() || threads.stopping; });
@@ -228,6 +235,7 @@ class ThreadedBackend final : public Backend {
         }
         task = std::move(threads.tasks.front());
         threads.tasks.pop_front();
+        queue = threads.queue;
       }
       runAs(queue, task);
     }
@@ -391,22 +399,23 @@ DispatchQueue::~DispatchQueue() {
   if (!threads_) {
     return;
   }
+  // Work already queued still runs: the workers drain the queue before they return.
   std::vector<std::thread> threads;
   {
     std::lock_guard lock(threads_->mutex);
     threads_->stopping = true;
+    threads_->queue = nullptr;
     threads.swap(threads_->threads);
   }
   threads_->wake.notify_all();
   for (auto& thread : threads) {
     if (thread.get_id() == std::this_thread::get_id()) {
-      // The last reference went away inside one of this queue's own tasks: the worker sees
-      // `stopping` and returns, but its state must outlive it.
+      // The last reference went away inside one of this queue's own tasks: that worker cannot join
+      // itself, so it runs on with its share of the state and frees it when it returns.
       thread.detach();
-      (void)threads_.release();  // kept alive for the detached worker
-      return;
+    } else {
+      thread.join();
     }
-    thread.join();
   }
 }
 

@@ -101,7 +101,7 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   std::string label_;
   Kind kind_;
   QualityOfService qos_;
-  std::unique_ptr<detail::QueueThreads> threads_;  // threaded mode only
+  std::shared_ptr<detail::QueueThreads> threads_;  // threaded mode only; shared with its workers
 };
 
 // True on the main thread: in threaded mode the thread that serves (or first set up) the main run

@@ -393,6 +393,10 @@ struct HealthStore::Impl {
     }
     std::vector<Sample> samples;
     int rc = SQLITE_ROW;
+    // Rows come in runs of one origin: the last one found is looked up again only when the id changes.
+    long long lastId = 0;
+    const Origin* lastFound = nullptr;
+    bool looked = false;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
       sqlite3_stmt* row = stmt.get();
       Sample sample;
@@ -400,10 +404,16 @@ struct HealthStore::Impl {
       sample.startDate = Date(sqlite3_column_double(row, 1));
       sample.endDate = Date(sqlite3_column_double(row, 2));
       sample.value = sqlite3_column_double(row, 3);
-      auto origin = originTable.find(sqlite3_column_int64(row, 4));
-      if (origin != originTable.end()) {
-        sample.sourceRevision = origin->second.revision;
-        sample.device = origin->second.device;
+      const long long originId = sqlite3_column_int64(row, 4);
+      if (!looked || originId != lastId) {
+        auto origin = originTable.find(originId);
+        lastFound = origin != originTable.end() ? &origin->second : nullptr;
+        lastId = originId;
+        looked = true;
+      }
+      if (lastFound) {
+        sample.sourceRevision = lastFound->revision;
+        sample.device = lastFound->device;
       }
       sample.wasUserEntered = sqlite3_column_int(row, 5) != 0;
       if (predicate.matches(sample)) {

@@ -327,11 +327,12 @@ void RawDataExporter::collect(Date from, Date to, std::function<void()> completi
                                   [weak, group](auto samples, auto) mutable {
                                     if (auto self = weak.lock(); self && samples) {
                                       std::lock_guard lock(self->mutex_);
+                                      self->sampleValues.reserve(self->sampleValues.size() + samples->size());
                                       for (const health::Sample& sample : *samples) {
-                                        self->sampleValues.push_back({std::string(health::identifier(sample.type)),
-                                                                      sample.startDate,
-                                                                      static_cast<double>(sample.categoryValue()),
-                                                                      self->sourceDescription(sample), sample.endDate});
+                                        self->sampleValues.push_back(
+                                            {sample.type, sample.startDate, static_cast<double>(sample.categoryValue()),
+                                             std::make_shared<const std::string>(self->sourceDescription(sample)),
+                                             sample.endDate});
                                       }
                                     }
                                     group.leave();
@@ -345,16 +346,16 @@ void RawDataExporter::collect(Date from, Date to, std::function<void()> completi
                                     [weak, group, type](auto samples, auto) mutable {
                                       if (auto self = weak.lock(); self && samples) {
                                         std::lock_guard lock(self->mutex_);
-                                        const std::string identifier(health::identifier(type));
                                         const health::Sample* last = nullptr;  // samples come in runs of one origin
-                                        std::string description;
+                                        std::shared_ptr<const std::string> description;
+                                        self->sampleValues.reserve(self->sampleValues.size() + samples->size());
                                         for (const health::Sample& sample : *samples) {
                                           if (!last || sample.sourceRevision != last->sourceRevision) {
-                                            description = self->sourceDescription(sample);
+                                            description = std::make_shared<const std::string>(self->sourceDescription(sample));
                                             last = &sample;
                                           }
                                           self->sampleValues.push_back(
-                                              {identifier, sample.startDate, sample.value, description, sample.endDate});
+                                              {type, sample.startDate, sample.value, description, sample.endDate});
                                         }
                                         self->quantitySamples[type] = std::move(*samples);
                                       }
@@ -592,14 +593,13 @@ std::string RawDataExporter::samplesSection() {
   const std::string& d = csvDelimiter;
   char value[64];
   for (const SampleRow* row : rows) {
-    auto type = health::sampleTypeForIdentifier(row->type);
     auto [end, error] = std::to_chars(value, value + sizeof value, row->value, std::chars_format::fixed, 2);
     if (error != std::errc()) end = value;
-    text.append(type ? sampleTypeName(*type) : row->type).append(d);
+    text.append(sampleTypeName(row->type)).append(d);
     gmtTimeFormatter_->append(text, row->date);
     text.append(d);
     sampleLocalTimeFormatter_->append(text, row->date);
-    text.append(d).append(value, static_cast<std::size_t>(end - value)).append(d).append(row->source).append(d);
+    text.append(d).append(value, static_cast<std::size_t>(end - value)).append(d).append(*row->source).append(d);
     sampleLocalTimeFormatter_->append(text, row->endDate);
     text.append("\n");
   }

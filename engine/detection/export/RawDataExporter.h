@@ -44,10 +44,10 @@ class RawDataExporter : public std::enable_shared_from_this<RawDataExporter> {
     std::optional<double> sum;
   };
   struct SampleRow {
-    std::string type;  // the health type's identifier
+    platform::health::SampleType type = platform::health::SampleType::heartRate;
     Date date;
     double value = 0;
-    std::string source;  // `sourceDescription` of the sample
+    std::shared_ptr<const std::string> source;  // `sourceDescription` of the sample, shared by a run of one origin
     Date endDate;
   };
   // A failure met during an export: a store error as the store described it, or one of the

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,38 @@ TEST(ThreadedDispatch, SerialQueuesKeepOrderAndTheMainLoopServesHandOvers) {
   });
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return !timer->isValid(); }, 10));
   EXPECT_EQ(fires.load(), 3);
+}
+
+// A serial queue whose last reference goes away inside one of its own tasks: the work queued
+// behind that task still runs, and the worker ends and frees its state (LeakSanitizer reports what
+// it would leave behind).
+struct ThreadEnd {
+  std::promise<void>* ended = nullptr;
+  ~ThreadEnd() {
+    if (ended) ended->set_value();
+  }
+};
+thread_local ThreadEnd threadEnd;  // tells when the thread that set it ends
+
+TEST(ThreadedDispatch, AQueueReleasedByItsOwnTaskFinishesItsWorkAndFreesItsThread) {
+  std::promise<void> ended;
+  std::promise<void> released;
+  std::atomic<int> ran{0};
+  auto queue = DispatchQueue::makeSerial("threaded.releasedInside");
+  queue->async([&] {
+    threadEnd.ended = &ended;
+    ++ran;
+  });
+  // This task holds the last reference once the test has let go of its own; it drops it on the queue.
+  queue->async([&, self = queue, gate = released.get_future().share()] {
+    gate.wait();
+    ++ran;
+  });
+  queue->async([&] { ++ran; });
+  queue.reset();
+  released.set_value();
+  ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(ran.load(), 3);
 }
 
 }  // namespace
