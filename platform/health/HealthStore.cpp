@@ -362,6 +362,7 @@ struct HealthStore::Impl {
     if (predicate.excludeUserEntered) {
       sql += " AND user_entered = 0";
     }
+    const std::size_t whereEnd = sql.size();
     if (onePerOrigin) {
       sql += " GROUP BY origin_id ORDER BY origin_id";
     } else {
@@ -380,18 +381,33 @@ struct HealthStore::Impl {
     if (!stmt.ok()) {
       return HealthError{std::string("preparing a query: ") + sqlite3_errmsg(connection)};
     }
-    int index = 1;
-    sqlite3_bind_int(stmt.get(), index++, static_cast<int>(type));
-    for (double value : reals) {
-      sqlite3_bind_double(stmt.get(), index++, value);
-    }
-    for (long long id : originIds) {
-      sqlite3_bind_int64(stmt.get(), index++, id);
-    }
+    auto bindWhere = [&](sqlite3_stmt* target) {
+      int index = 1;
+      sqlite3_bind_int(target, index++, static_cast<int>(type));
+      for (double value : reals) {
+        sqlite3_bind_double(target, index++, value);
+      }
+      for (long long id : originIds) {
+        sqlite3_bind_int64(target, index++, id);
+      }
+      return index;
+    };
+    const int index = bindWhere(stmt.get());
     if (limit > 0 && !onePerOrigin) {
-      sqlite3_bind_int64(stmt.get(), index++, static_cast<sqlite3_int64>(limit));
+      sqlite3_bind_int64(stmt.get(), index, static_cast<sqlite3_int64>(limit));
     }
     std::vector<Sample> samples;
+    if (!onePerOrigin && limit == 0) {
+      // Counting the range first (it is one index range) spares a large answer its reallocations.
+      const std::size_t from = sql.find(" FROM samples");
+      Statement count(connection, "SELECT count(*)" + sql.substr(from, whereEnd - from));
+      if (count.ok()) {
+        bindWhere(count.get());
+        if (sqlite3_step(count.get()) == SQLITE_ROW) {
+          samples.reserve(static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0)));
+        }
+      }
+    }
     int rc = SQLITE_ROW;
     // Rows come in runs of one origin: the last one found is looked up again only when the id changes.
     long long lastId = 0;
