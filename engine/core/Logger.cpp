@@ -122,7 +122,8 @@ void Logger::appendToFile(const std::string& line) const {
 }
 
 std::string Logger::logFilePath(platform::Date forSessionStartingAt) {
-  const auto formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH-mm");
+  // Built once: every line of a night asks for its file's path.
+  static const auto formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH-mm");
   return diagnosticsPath() + "/" + std::string(kLogPrefix) + formatter.string(forSessionStartingAt) + ".txt";
 }
 

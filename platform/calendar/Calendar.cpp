@@ -305,6 +305,7 @@ struct DateFormatter::Impl {
   std::mutex mutex;
   std::unique_ptr<icu::SimpleDateFormat> format;  // null when both styles are none
   std::optional<TimeZone> zone;                    // absent: follow the current zone at each call
+  std::string appliedZone;                         // identifier of the zone the ICU format holds
 };
 
 namespace {
@@ -326,9 +327,14 @@ icu::DateFormat::EStyle icuStyle(DateStyle style) {
 }
 
 // Points the formatter at its zone for one call; the caller holds the formatter's lock.
+// Building an ICU zone costs far more than a format, so a formatter that keeps one zone reuses it.
 void applyZone(DateFormatter::Impl& impl) {
   const TimeZone zone = impl.zone ? *impl.zone : TimeZone::current();
+  if (impl.appliedZone == zone.identifier()) {
+    return;
+  }
   impl.format->adoptTimeZone(icuZone(zone).release());
+  impl.appliedZone = zone.identifier();
 }
 
 }  // namespace
