@@ -141,7 +141,7 @@ struct TextSpec {
   TextAlignment alignment = TextAlignment::leading;
   TruncationMode truncation = TruncationMode::tail;
   bool rtl = false;
-  std::string key;  // identifies the spec for the measurement cache
+  std::string key;  // identifies the text and its styling for the measurement cache
 };
 
 struct Measured {
