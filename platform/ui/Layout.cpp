@@ -374,10 +374,32 @@ class AspectRatioNode final : public Node {
   ContentMode mode_;
 };
 
-// Content first, then the layer; the layer is offered the content's size.
-class LayerNode final : public Node {
+// Content first, sized by the proposal; a second view offered the content's size and aligned on it.
+class ContentWithLayerNode : public Node {
  public:
-  LayerNode(const BuildContext& ctx, bool overlay, Alignment a) : Node(ctx), overlay_(overlay), a_(a) {}
+  ContentWithLayerNode(const BuildContext& ctx, Alignment a) : Node(ctx), a_(a) {}
+
+ protected:
+  Size computeSize(const ProposedSize& p) override {
+    return children.empty() ? Size{} : children[0]->sizeThatFits(p);
+  }
+  void placeChildren(const Rect& f) override {
+    if (children.empty()) return;
+    children[0]->place(f);
+    if (children.size() > 1) {
+      Size s = children[1]->sizeThatFits(ProposedSize::of(f.size));
+      children[1]->place(Rect(alignedOrigin(f, s, a_, env->layoutDirection), s));
+    }
+  }
+
+ private:
+  Alignment a_;
+};
+
+// Content first, then the layer; the layer is offered the content's size.
+class LayerNode final : public ContentWithLayerNode {
+ public:
+  LayerNode(const BuildContext& ctx, bool overlay, Alignment a) : ContentWithLayerNode(ctx, a), overlay_(overlay) {}
   const char* kind() const override { return overlay_ ? "Overlay" : "Background"; }
   std::vector<Node*> shownChildren() const override {
     std::vector<Node*> out;
@@ -390,44 +412,21 @@ class LayerNode final : public Node {
   }
 
  protected:
-  Size computeSize(const ProposedSize& p) override {
-    return children.empty() ? Size{} : children[0]->sizeThatFits(p);
-  }
-  void placeChildren(const Rect& f) override {
-    if (children.empty()) return;
-    children[0]->place(f);
-    if (children.size() > 1) {
-      Size s = children[1]->sizeThatFits(ProposedSize::of(f.size));
-      children[1]->place(Rect(alignedOrigin(f, s, a_, env->layoutDirection), s));
-    }
-  }
   void drawContent(DrawContext& dc) override {
     for (Node* c : shownChildren()) c->draw(dc);
   }
 
  private:
   bool overlay_;
-  Alignment a_;
 };
 
 // Content drawn through the alpha of a mask laid out over it.
-class MaskNode final : public Node {
+class MaskNode final : public ContentWithLayerNode {
  public:
-  MaskNode(const BuildContext& ctx, Alignment a) : Node(ctx), a_(a) {}
+  MaskNode(const BuildContext& ctx, Alignment a) : ContentWithLayerNode(ctx, a) {}
   const char* kind() const override { return "Mask"; }
 
  protected:
-  Size computeSize(const ProposedSize& p) override {
-    return children.empty() ? Size{} : children[0]->sizeThatFits(p);
-  }
-  void placeChildren(const Rect& f) override {
-    if (children.empty()) return;
-    children[0]->place(f);
-    if (children.size() > 1) {
-      Size s = children[1]->sizeThatFits(ProposedSize::of(f.size));
-      children[1]->place(Rect(alignedOrigin(f, s, a_, env->layoutDirection), s));
-    }
-  }
   void drawContent(DrawContext& dc) override {
     if (children.size() < 2) return;
     cairo_t* cr = dc.cr;
@@ -442,9 +441,6 @@ class MaskNode final : public Node {
     cairo_pattern_destroy(mask);
     cairo_pattern_destroy(content);
   }
-
- private:
-  Alignment a_;
 };
 
 class ScrollNode final : public Node {
