@@ -85,15 +85,7 @@ class NocterraTest : public ::testing::Test {
   std::shared_ptr<ScriptedHealth> health = std::make_shared<ScriptedHealth>();
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 
-  std::map<Date, NocterraSleepStage> script() const {
-    const Date start = env.start();
-    return {{start, NocterraSleepStage::awake},
-            {start + 1200, NocterraSleepStage::light},
-            {start + 2 * kHour, NocterraSleepStage::deep},
-            {start + 4 * kHour, NocterraSleepStage::rem},
-            {start + 5 * kHour, NocterraSleepStage::deep},
-            {start + 7 * kHour, NocterraSleepStage::light}};
-  }
+  std::map<Date, NocterraSleepStage> script() const { return env.scriptedNight(); }
 
   std::unique_ptr<Nocterra> makeFacade() {
     NTAnalysisServices services{scan, health, nullptr};

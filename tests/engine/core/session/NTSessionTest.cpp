@@ -48,15 +48,7 @@ class NTSessionTest : public ::testing::Test {
 
   // A night whose sleeper falls asleep after 20 min, sleeps deep and REM, and lies in light sleep
   // from 06:00; the alarm is at 07:00 the next morning.
-  std::map<Date, NocterraSleepStage> script() const {
-    const Date start = env.start();
-    return {{start, NocterraSleepStage::awake},
-            {start + 1200, NocterraSleepStage::light},
-            {start + 2 * kHour, NocterraSleepStage::deep},
-            {start + 4 * kHour, NocterraSleepStage::rem},
-            {start + 5 * kHour, NocterraSleepStage::deep},
-            {start + 7 * kHour, NocterraSleepStage::light}};
-  }
+  std::map<Date, NocterraSleepStage> script() const { return env.scriptedNight(); }
 
   std::shared_ptr<NTSession> makeSession(NTSessionSettings settings) {
     auto session = NTSession::create(env.configuration(), settings, testing::fakeSensorFactory(sensorLog, script()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/NTConfiguration.h"
+#include "engine/core/SessionModel.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -50,6 +52,19 @@ class SessionTestEnvironment {
   // Runs what is due now (main-queue completions).
   void runUntilIdle() { sim_.runUntilIdle(); }
   const std::string& scratchDirectory() const { return scratch_; }
+
+  // The scripted night of the session tests: asleep after 20 min, deep and REM sleep, and light
+  // sleep from 06:00 (seven hours after the start).
+  std::map<platform::Date, NocterraSleepStage> scriptedNight() const {
+    constexpr double hour = 3600.0;
+    const platform::Date begin = start();
+    return {{begin, NocterraSleepStage::awake},
+            {begin + 1200, NocterraSleepStage::light},
+            {begin + 2 * hour, NocterraSleepStage::deep},
+            {begin + 4 * hour, NocterraSleepStage::rem},
+            {begin + 5 * hour, NocterraSleepStage::deep},
+            {begin + 7 * hour, NocterraSleepStage::light}};
+  }
 
  private:
   platform::console::ScopedSink console_{std::make_shared<platform::console::SilentSink>()};
