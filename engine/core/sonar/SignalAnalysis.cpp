@@ -191,6 +191,63 @@ double largest(std::span<const double> values) {
 }
 
 __attribute__((target_clones("avx2", "default")))
+float largest(std::span<const float> values) {
+  typedef float FloatLanes __attribute__((vector_size(32)));
+  float result = values[0];
+  std::size_t i = 0;
+  if (values.size() >= 32) {
+    FloatLanes a0, a1, a2, a3;
+    __builtin_memcpy(&a0, &values[0], sizeof a0);
+    __builtin_memcpy(&a1, &values[8], sizeof a1);
+    __builtin_memcpy(&a2, &values[16], sizeof a2);
+    __builtin_memcpy(&a3, &values[24], sizeof a3);
+    for (i = 32; i + 32 <= values.size(); i += 32) {
+      FloatLanes v0, v1, v2, v3;
+      __builtin_memcpy(&v0, &values[i], sizeof v0);
+      __builtin_memcpy(&v1, &values[i + 8], sizeof v1);
+      __builtin_memcpy(&v2, &values[i + 16], sizeof v2);
+      __builtin_memcpy(&v3, &values[i + 24], sizeof v3);
+      a0 = v0 > a0 ? v0 : a0;
+      a1 = v1 > a1 ? v1 : a1;
+      a2 = v2 > a2 ? v2 : a2;
+      a3 = v3 > a3 ? v3 : a3;
+    }
+    for (const FloatLanes& lane : {a0, a1, a2, a3}) {
+      for (std::size_t l = 0; l < 8; ++l) {
+        result = lane[l] > result ? lane[l] : result;
+      }
+    }
+  }
+  for (; i < values.size(); ++i) {
+    result = values[i] > result ? values[i] : result;
+  }
+  return result;
+}
+
+std::size_t firstAbove(std::span<const float> values, double threshold) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (static_cast<double>(values[i]) > threshold) {
+      return i;
+    }
+  }
+  return values.size();
+}
+
+__attribute__((target_clones("avx2", "default")))
+void widen(std::span<const float> values, double* out) {
+  typedef float FourFloats __attribute__((vector_size(16)));
+  std::size_t k = 0;
+  for (; k + 4 <= values.size(); k += 4) {
+    FourFloats four;
+    __builtin_memcpy(&four, &values[k], sizeof four);
+    store(out + k, __builtin_convertvector(four, Lanes));
+  }
+  for (; k < values.size(); ++k) {
+    out[k] = values[k];
+  }
+}
+
+__attribute__((target_clones("avx2", "default")))
 std::size_t firstAbove(std::span<const double> values, double threshold) {
   const Lanes limit = splat(threshold);
   std::size_t i = 0;
@@ -264,14 +321,21 @@ void squareAndScale(std::span<double> values, double factor) {
 
 std::vector<double> CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x,
                                                                std::span<const double> y) {
+  std::vector<double> result;
+  std::vector<double> folded;
+  crosscorrelation(x, y, result, folded);
+  return result;
+}
+
+void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, std::span<const double> y,
+                                                std::vector<double>& result, std::vector<double>& folded) {
   const std::span<const double> signal = x.size() >= y.size() ? x : y;
   const std::span<const double> kernel = x.size() >= y.size() ? y : x;
   const std::size_t count = signal.size() - kernel.size();
-  std::vector<double> result(count, 0.0);
+  result.assign(count, 0.0);
   if (count == 0) {
-    return result;
+    return;
   }
-  std::vector<double> folded;
   for (const TapRun& run : tapRuns(kernel)) {
     const double* taps = &kernel[run.offsets.front()];
     if (run.offsets.size() == 1) {
@@ -287,7 +351,6 @@ std::vector<double> CrosscorrelationAnalysis::crosscorrelation(std::span<const d
     correlateInto(folded.data(), count, taps, run.length, result.data());
   }
   divideAll(result.data(), count, static_cast<double>(count));
-  return result;
 }
 
 }  // namespace nocterra

@@ -44,6 +44,10 @@ class CrosscorrelationAnalysis {
   // costs N * 239 multiply-adds instead of N * 7 500. Inputs are expected to be finite: a zero tap
   // against an infinite or not-a-number sample contributes nothing here.
   static std::vector<double> crosscorrelation(std::span<const double> x, std::span<const double> y);
+  // The same into `result`, with `folded` as scratch space: a caller that keeps both across calls
+  // allocates nothing once they have grown. Neither may alias the inputs.
+  static void crosscorrelation(std::span<const double> x, std::span<const double> y, std::vector<double>& result,
+                               std::vector<double>& folded);
 };
 
 }  // namespace nocterra
