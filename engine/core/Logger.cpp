@@ -17,6 +17,12 @@ std::string diagnosticsPath() {
   return (base ? base.value() : std::string()) + "/Diagnostics";
 }
 
+std::string logFileName(platform::Date forSessionStartingAt) {
+  // Built once: every line of a night asks for its file's name.
+  static const auto formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH-mm");
+  return std::string(kLogPrefix) + formatter.string(forSessionStartingAt) + ".txt";
+}
+
 std::mutex& appendMutex() {
   static std::mutex mutex;
   return mutex;
@@ -98,33 +104,45 @@ void Logger::write(const std::string& line) {
 
 void Logger::appendToFile(const std::string& line) const {
   namespace files = platform::files;
-  // The private directory is checked before every write, so a link planted in its place is never followed.
-  if (auto base = files::temporaryDirectory(); !base) {
+  const std::string name = logFileName(loggingStartDate);
+  if (file_ && filePath_ == files::temporaryDirectoryPath() + "/Diagnostics/" + name && file_->isLinked()) {
+    if (file_->write(line)) {
+      platform::console::printLine("data written to file");
+      return;
+    }
+  }
+  file_.reset();
+  // The private directory is checked before the file is opened, so a link planted in its place is
+  // never followed.
+  auto base = files::temporaryDirectory();
+  if (!base) {
     platform::console::printLine("error creating diagnostics directory: " + base.error().message);
     return;
   }
-  const std::string path = filePath();
-  if (auto opened = files::FileHandle::forWriting(path)) {
-    auto& handle = opened.value();
-    if (handle.seekToEnd() && handle.write(line)) {
-      platform::console::printLine("data written to file");
+  const std::string path = base.value() + "/Diagnostics/" + name;
+  auto opened = files::FileHandle::forAppending(path);
+  bool created = false;
+  if (!opened) {
+    if (auto directory = files::diagnosticsDirectory(); !directory) {
+      platform::console::printLine("error creating diagnostics directory: " + directory.error().message);
+      return;
     }
-    return;
+    // Appending with creation: if another process made it meanwhile, nothing of its is lost.
+    opened = files::FileHandle::forAppending(path, true);
+    created = true;
+    if (!opened) {
+      return;
+    }
   }
-  if (auto directory = files::diagnosticsDirectory(); !directory) {
-    platform::console::printLine("error creating diagnostics directory: " + directory.error().message);
-    return;
+  if (opened.value().write(line)) {
+    platform::console::printLine(created ? "creating file" : "data written to file");
   }
-  // Created new; if another process made it meanwhile, appended to, so nothing of its is lost.
-  if (files::appendToFile(path, line, true)) {
-    platform::console::printLine("creating file");
-  }
+  file_ = std::move(opened.value());
+  filePath_ = path;
 }
 
 std::string Logger::logFilePath(platform::Date forSessionStartingAt) {
-  // Built once: every line of a night asks for its file's path.
-  static const auto formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH-mm");
-  return diagnosticsPath() + "/" + std::string(kLogPrefix) + formatter.string(forSessionStartingAt) + ".txt";
+  return diagnosticsPath() + "/" + logFileName(forSessionStartingAt);
 }
 
 std::vector<std::string> Logger::logFilePaths(platform::Date forDayOf) {

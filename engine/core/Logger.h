@@ -14,6 +14,7 @@
 
 #include "engine/core/Errors.h"
 #include "platform/calendar/Calendar.h"
+#include "platform/files/Files.h"
 #include "platform/time/Date.h"
 
 #include <memory>
@@ -71,6 +72,11 @@ class Logger final : public Loggable {
 
   std::once_flag formatterOnce_;
   std::optional<platform::DateFormatter> dateFormatter_;
+  // The log file, kept open between lines (under the append lock) so that a line costs one write
+  // and no path is resolved again once the private directory was checked; reopened, with the
+  // checks, when the file was removed or the path changed.
+  mutable std::optional<platform::files::FileHandle> file_;
+  mutable std::string filePath_;
 };
 
 }  // namespace nocterra

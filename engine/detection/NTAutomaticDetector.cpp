@@ -43,33 +43,7 @@ std::string clockText(Date date) {
 
 }  // namespace
 
-// Written by hand: a scan writes a few hundred of them, and a UTC civil date is plain arithmetic.
-std::string scanLogDateText(Date date) {
-  const double seconds = date.timeIntervalSinceReferenceDate() + 978307200.0;  // since 1970
-  if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) return "nan";
-  const auto whole = static_cast<std::int64_t>(std::floor(seconds));
-  std::int64_t days = whole / 86400;
-  std::int64_t rest = whole % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    days -= 1;
-  }
-  // Days since 1970-01-01 to a Gregorian civil date.
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld +0000", static_cast<long long>(year),
-                static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3600),
-                static_cast<long long>(rest % 3600 / 60), static_cast<long long>(rest % 60));
-  return buffer;
-}
+std::string scanLogDateText(Date date) { return date.description(); }
 
 namespace {
 

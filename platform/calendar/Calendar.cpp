@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -301,14 +302,115 @@ bool Calendar::isDate(Date a, Date inSameDayAs) const {
 // ---------------------------------------------------------------------------------------------
 // DateFormatter
 
+namespace {
+
+// One field or literal of a pattern made only of clock fields ("HH:mm:ss.S").
+struct ClockToken {
+  char field = 0;  // 'H', 'm', 's' or 'S'; 0 for a literal
+  int width = 0;
+  char literal = 0;
+};
+
+// The tokens of `pattern` when it holds only hours of the day, minutes, seconds, up to three digits
+// of fraction and punctuation; nullopt otherwise (dates, quotes and other fields need the calendar).
+std::optional<std::vector<ClockToken>> clockTokens(std::string_view pattern) {
+  std::vector<ClockToken> tokens;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const char c = pattern[i];
+    std::size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) {
+      ++run;
+    }
+    if (c == 'H' || c == 'm' || c == 's' || c == 'S') {
+      if (run > (c == 'S' ? 3u : 2u)) {
+        return std::nullopt;
+      }
+      tokens.push_back({c, static_cast<int>(run), 0});
+    } else if (c == ':' || c == '.' || c == ',' || c == '-' || c == ' ' || c == '/') {
+      for (std::size_t k = 0; k < run; ++k) {
+        tokens.push_back({0, 0, c});
+      }
+    } else {
+      return std::nullopt;
+    }
+    i += run;
+  }
+  return tokens;
+}
+
+void appendPadded(std::string& out, int value, int width) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int k = count; k < width; ++k) {
+    out += '0';
+  }
+  while (count > 0) {
+    out += digits[--count];
+  }
+}
+
+}  // namespace
+
 struct DateFormatter::Impl {
   std::mutex mutex;
   std::unique_ptr<icu::SimpleDateFormat> format;  // null when both styles are none
   std::optional<TimeZone> zone;                    // absent: follow the current zone at each call
   std::string appliedZone;                         // identifier of the zone the ICU format holds
+  // Set for clock-only fixed patterns: formatted from the zone's offset, without the calendar,
+  // because the signal log formats tens of thousands of times per export.
+  std::optional<std::vector<ClockToken>> clock;
+  // The last call's instant, zone and text: a logger stamps bursts of lines with one instant.
+  std::optional<UDate> lastDate;
+  std::string lastZone;
+  std::string lastText;
 };
 
 namespace {
+
+// The clock-only pattern's text, with the fields the ICU calendar would compute: the wall
+// milliseconds of the day, floored. Nullopt where ICU must decide (far dates, a zone failure).
+std::optional<std::string> clockText(const DateFormatter::Impl& impl, UDate udate) {
+  // Within a few thousand years, where wall milliseconds stay exact in a double.
+  if (!(std::fabs(udate) < 1e14)) {
+    return std::nullopt;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0;
+  int32_t dst = 0;
+  impl.format->getTimeZone().getOffset(udate, false, raw, dst, status);
+  if (U_FAILURE(status)) {
+    return std::nullopt;
+  }
+  constexpr double kDay = 86400000.0;
+  const double local = udate + static_cast<double>(raw + dst);
+  const double days = std::floor(local / kDay);
+  const auto millisInDay = static_cast<int32_t>(local - days * kDay);
+  const int fields[] = {millisInDay / 3600000, millisInDay / 60000 % 60, millisInDay / 1000 % 60, millisInDay % 1000};
+  std::string text;
+  for (const ClockToken& token : *impl.clock) {
+    switch (token.field) {
+      case 'H':
+        appendPadded(text, fields[0], token.width);
+        break;
+      case 'm':
+        appendPadded(text, fields[1], token.width);
+        break;
+      case 's':
+        appendPadded(text, fields[2], token.width);
+        break;
+      case 'S':  // left-justified fraction: "S" is tenths, "SS" hundredths
+        appendPadded(text, fields[3] / (token.width == 1 ? 100 : token.width == 2 ? 10 : 1), token.width);
+        break;
+      default:
+        text += token.literal;
+    }
+  }
+  return text;
+}
 
 icu::DateFormat::EStyle icuStyle(DateStyle style) {
   switch (style) {
@@ -353,6 +455,7 @@ DateFormatter DateFormatter::withFormat(std::string pattern, std::optional<TimeZ
       impl->format->adoptCalendar(gregorian.release());
     }
     impl->format->setLenient(false);
+    impl->clock = clockTokens(pattern);
   }
   impl->zone = std::move(zone);
   return DateFormatter(std::move(impl));
@@ -401,9 +504,20 @@ std::string DateFormatter::string(Date date) const {
     return "";
   }
   applyZone(*impl_);
-  icu::UnicodeString text;
-  impl_->format->format(toUDate(date), text);
-  return toUtf8(text);
+  const UDate udate = toUDate(date);
+  if (impl_->lastDate == udate && impl_->lastZone == impl_->appliedZone) {
+    return impl_->lastText;
+  }
+  std::optional<std::string> text = impl_->clock ? clockText(*impl_, udate) : std::nullopt;
+  if (!text) {
+    icu::UnicodeString formatted;
+    impl_->format->format(udate, formatted);
+    text = toUtf8(formatted);
+  }
+  impl_->lastDate = udate;
+  impl_->lastZone = impl_->appliedZone;
+  impl_->lastText = *text;
+  return std::move(*text);
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {

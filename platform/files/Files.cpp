@@ -103,8 +103,10 @@ void setTemporaryDirectoryBase(std::optional<std::string> base) {
   baseOverride() = std::move(base);
 }
 
+std::string temporaryDirectoryPath() { return temporaryBase() + "/nocterra-" + std::to_string(::geteuid()); }
+
 Result<std::string> temporaryDirectory() {
-  const std::string path = temporaryBase() + "/nocterra-" + std::to_string(::geteuid());
+  const std::string path = temporaryDirectoryPath();
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     return systemError(path);
   }
@@ -277,6 +279,28 @@ Result<FileHandle> FileHandle::forWriting(const std::string& path) {
     return systemError(path);
   }
   return FileHandle(fd, path);
+}
+
+Result<FileHandle> FileHandle::forAppending(const std::string& path, bool createIfMissing) {
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (createIfMissing ? O_CREAT : 0);
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) {
+    return systemError(path);
+  }
+  return FileHandle(fd, path);
+}
+
+Result<FileHandle> FileHandle::forReplacing(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return systemError(path);
+  }
+  return FileHandle(fd, path);
+}
+
+bool FileHandle::isLinked() const {
+  struct stat info {};
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink > 0;
 }
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {

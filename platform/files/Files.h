@@ -25,6 +25,8 @@ namespace platform::files {
 
 // The private temporary directory (no trailing slash), created and checked on each call.
 Result<std::string> temporaryDirectory();
+// Where temporaryDirectory() is, without creating or checking anything.
+std::string temporaryDirectoryPath();
 // Places the private directory under `base` instead of `$TMPDIR` or `/tmp` (tests); nullopt restores it.
 void setTemporaryDirectoryBase(std::optional<std::string> base);
 // temporaryDirectory() + "/Diagnostics", created on demand with the same checks.
@@ -50,10 +52,16 @@ Status removeFile(const std::string& path);
 // Names in a directory (without "." and ".."), sorted.
 Result<std::vector<std::string>> listDirectory(const std::string& path);
 
-// An open file for writing, closed when destroyed. Move-only. Opening never creates the file.
+// An open file for writing, closed when destroyed. Move-only. No opening follows a link.
 class FileHandle {
  public:
+  // An existing file, positioned at its start.
   static Result<FileHandle> forWriting(const std::string& path);
+  // Every write goes to the end, also when other handles append meanwhile; a missing file is an
+  // error unless `createIfMissing` (then a new file of mode 0600).
+  static Result<FileHandle> forAppending(const std::string& path, bool createIfMissing = false);
+  // Emptied, or created with mode 0600: for content written in several pieces.
+  static Result<FileHandle> forReplacing(const std::string& path);
 
   FileHandle(FileHandle&& other) noexcept;
   FileHandle& operator=(FileHandle&& other) noexcept;
@@ -63,6 +71,8 @@ class FileHandle {
   // Moves to the end and returns the offset there.
   Result<std::uint64_t> seekToEnd();
   Status write(std::string_view bytes);
+  // False once the file was removed (or the handle closed): writes would reach no named file.
+  bool isLinked() const;
   void close();
 
  private:

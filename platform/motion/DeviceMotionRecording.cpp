@@ -47,8 +47,12 @@ std::string format(double value) {
 
 std::string deviceMotionCsvHeader() {
   std::string header;
-  for (const char* column : kColumns) header += (header.empty() ? "" : ",") + std::string(column);
-  return header + "\n";
+  for (const char* column : kColumns) {
+    if (!header.empty()) header += ',';
+    header += column;
+  }
+  header += '\n';
+  return header;
 }
 
 std::string deviceMotionCsvRow(const RecordedMotion& r) {
@@ -69,7 +73,14 @@ Result<std::vector<RecordedMotion>> parseDeviceMotionCsv(std::string_view text, 
     if (line.empty()) continue;
     const auto fields = split(line);
     const auto place = [&](std::size_t column) {
-      return std::string(where) + ":" + std::to_string(lineNumber) + (column ? ":" + std::to_string(column) : "");
+      std::string at(where);
+      at += ':';
+      at += std::to_string(lineNumber);
+      if (column) {
+        at += ':';
+        at += std::to_string(column);
+      }
+      return at;
     };
     if (!sawHeader && rows.empty() && !fields.empty() && fields[0] == "time") {
       sawHeader = true;

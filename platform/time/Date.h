@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -46,6 +47,10 @@ class Date {
 
   constexpr auto operator<=>(const Date&) const = default;
   constexpr bool operator==(const Date&) const = default;
+
+  // The platform's default text of a date, in UTC to the whole second: "2026-03-08 08:00:00 +0000"
+  // ("nan" for a date that is not a finite time).
+  std::string description() const;
 
  private:
   TimeInterval seconds_ = 0.0;

@@ -52,9 +52,7 @@ std::optional<Date> nextOccurrenceOfClockTime(Date clockTime, Date after) {
   return std::nullopt;
 }
 
-std::string defaultDateText(Date date) {
-  return DateFormatter::withFormat("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt()).string(date);
-}
+std::string defaultDateText(Date date) { return date.description(); }
 
 std::string scanReportPath(Date date) {
   auto temporary = platform::files::temporaryDirectory();

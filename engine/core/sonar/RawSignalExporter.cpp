@@ -20,7 +20,7 @@ RawSignalExporter::RawSignalExporter(platform::Date start) : loggingStartDate(st
 
 std::string RawSignalExporter::header() const { return "Timestamp" + csvDelimiter + "Intensity" + newlineDelimiter; }
 
-std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& signal) const {
+double RawSignalExporter::scaleFactor(const std::vector<RegisteredSignal>& signal) const {
   // The first smallest positive intensity becomes 1.
   const RegisteredSignal* smallest = nullptr;
   for (const RegisteredSignal& s : signal) {
@@ -47,16 +47,41 @@ std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& sig
       sonartext::print("[NT] smallest factor > 0");
     }
   }
+  return factor;
+}
 
+bool RawSignalExporter::writeText(const std::vector<RegisteredSignal>& signal,
+                                  const std::function<bool(std::string_view)>& sink) const {
+  const double factor = scaleFactor(signal);
   std::string text = header();
   if (factor != 1.0) {
     text.insert(text.size() - newlineDelimiter.size(), csvDelimiter + kScaleField + sonartext::number(factor));
   }
+  // Handed on in pieces, so a long night's log is never held whole in memory.
+  constexpr std::size_t kPiece = 64 * 1024;
   const platform::DateFormatter timeFormatter = platform::DateFormatter::withFormat("HH:mm:ss.S");
   for (const RegisteredSignal& s : signal) {
     const double intensity = factor != 1.0 ? s.intensity * factor : s.intensity;
-    text += timeFormatter.string(s.timestamp) + csvDelimiter + sonartext::number(intensity) + newlineDelimiter;
+    text += timeFormatter.string(s.timestamp);
+    text += csvDelimiter;
+    text += sonartext::number(intensity);
+    text += newlineDelimiter;
+    if (text.size() >= kPiece) {
+      if (!sink(text)) {
+        return false;
+      }
+      text.clear();
+    }
   }
+  return sink(text);
+}
+
+std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& signal) const {
+  std::string text;
+  writeText(signal, [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
   return text;
 }
 
@@ -69,7 +94,6 @@ platform::Result<std::string> RawSignalExporter::filePath() const {
 }
 
 void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal) const {
-  const std::string text = fileText(signal);
   auto folder = platform::files::diagnosticsDirectory();
   if (!folder) {
     sonartext::print("error creating diagnostics directory: " + folder.error().describe());
@@ -80,7 +104,17 @@ void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal
     sonartext::print("error creating diagnostics directory: " + path.error().describe());
     return;
   }
-  if (auto written = platform::files::writeFile(path.value(), text); !written) {
+  auto file = platform::files::FileHandle::forReplacing(path.value());
+  if (!file) {
+    sonartext::print("error writing audio signal log: " + file.error().describe());
+    return;
+  }
+  platform::Status written;
+  writeText(signal, [&](std::string_view piece) {
+    written = file.value().write(piece);
+    return static_cast<bool>(written);
+  });
+  if (!written) {
     sonartext::print("error writing audio signal log: " + written.error().describe());
   }
 }

@@ -17,7 +17,9 @@
 #include "platform/time/Date.h"
 #include "platform/time/Result.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nocterra {
@@ -43,12 +45,19 @@ class RawSignalExporter {
   std::string header() const;
   // The whole text of the log for `signal`, scaled as described above.
   std::string fileText(const std::vector<RegisteredSignal>& signal) const;
+  // The factor that makes the first smallest positive intensity 1 (1 when none is below 1, or
+  // when scaling would overflow), announced on the console.
+  double scaleFactor(const std::vector<RegisteredSignal>& signal) const;
   // The log's path; fails only when the private temporary directory cannot be made.
   platform::Result<std::string> filePath() const;
 
   // Paths of the signal logs in the "Diagnostics" folder started on the calendar day of `day`, in
   // the folder's order; none when the folder is missing (reported on the console).
   static std::vector<std::string> logFilePaths(platform::Date day);
+
+ private:
+  // Hands the log's text to `sink` in pieces, in order; stops early when `sink` returns false.
+  bool writeText(const std::vector<RegisteredSignal>& signal, const std::function<bool(std::string_view)>& sink) const;
 };
 
 // The diagnostics logs of `day` whose names start with `prefix` (shared by both exporters).

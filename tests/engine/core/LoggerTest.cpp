@@ -2,6 +2,7 @@
 
 #include "tests/engine/core/EngineFixture.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 #include <thread>
@@ -103,6 +104,34 @@ TEST_F(LoggerTest, APlantedLinkIsNeverFollowed) {
   EXPECT_TRUE(platform::files::listDirectory(elsewhere).value().empty());
   ASSERT_EQ(console_->lines().size(), 1u);
   EXPECT_EQ(console_->lines()[0].rfind("error creating diagnostics directory: refused", 0), 0u) << console_->lines()[0];
+}
+
+// The logger keeps its file open between lines; a removed file or a replaced folder must still
+// never lead a line through a link.
+TEST_F(LoggerTest, TheKeptFileIsReopenedWithItsChecks) {
+  const std::string elsewhere = root_ + "/elsewhere";
+  ASSERT_TRUE(platform::files::createDirectory(elsewhere));
+  Logger logger(LogLevel::verbose, {LogTarget::file}, clock_->now());
+  const std::string path = logger.filePath();
+  logger.logMessage("one", LogSeverity::information, std::nullopt);
+
+  ASSERT_TRUE(platform::files::removeFile(path));
+  logger.logMessage("two", LogSeverity::information, std::nullopt);
+  EXPECT_EQ(contentOf(path), "\n📫 " + stamp() + " two");
+  EXPECT_EQ(console_->lines().back(), "creating file");
+
+  ASSERT_TRUE(platform::files::removeFile(path));
+  ASSERT_EQ(::symlink((elsewhere + "/planted").c_str(), path.c_str()), 0);
+  logger.logMessage("three", LogSeverity::information, std::nullopt);
+  EXPECT_FALSE(platform::files::fileExists(elsewhere + "/planted"));
+  ASSERT_TRUE(platform::files::removeFile(path));
+
+  logger.logMessage("four", LogSeverity::information, std::nullopt);
+  const std::string privateDir = root_ + "/tmp/nocterra-" + std::to_string(::geteuid());
+  ASSERT_EQ(::rename(privateDir.c_str(), (privateDir + ".moved").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), privateDir.c_str()), 0);
+  logger.logMessage("five", LogSeverity::information, std::nullopt);
+  EXPECT_TRUE(platform::files::listDirectory(elsewhere).value().empty());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -86,6 +90,40 @@ TEST_F(CalendarTest, FixedPatternsIgnoreTheUsersLocaleAndCalendar) {
   TimeZone::setCurrent(TimeZone::gmt());
   EXPECT_EQ(formatter.string(utc(796438800)), "2026-03-29-01-00");
   EXPECT_EQ(DateFormatter::withFormat("HH:mm", TimeZone::named("America/New_York")).string(utc(796438800)), "21:00");
+}
+
+// Clock-only patterns take a shortcut past the ICU calendar; the same pattern with its
+// punctuation quoted goes through ICU, so the two must agree to the character.
+TEST_F(CalendarTest, ClockPatternsAgreeWithTheCalendar) {
+  const char* patterns[][2] = {
+      {"HH:mm:ss.S", "HH':'mm':'ss'.'S"}, {"H:m:s", "H':'m':'s"}, {"HH-mm-ss.SSS", "HH'-'mm'-'ss'.'SSS"},
+      {"mm:ss.SS", "mm':'ss'.'SS"},
+  };
+  const char* zones[] = {"GMT", "Europe/Berlin", "America/St_Johns", "Asia/Kathmandu", "Australia/Lord_Howe",
+                         "GMT+02:30"};
+  std::vector<double> instants = {0, -0.04, -0.05, -1, 0.05, 0.95, 0.99999999, 796438799.95, 796438800,
+                                  814581000.5, -978307200.25, -2000000000.1, 3000000000.75, 1e10 + 0.3};
+  std::uint64_t state = 0x9E3779B97F4A7C15u;  // a fixed spread of instants around now, with fractions
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    instants.push_back(static_cast<double>(state >> 33) / 4.0 - 1e9 + static_cast<double>(i % 7) / 10.0);
+  }
+  for (const char* zone : zones) {
+    for (const auto& pattern : patterns) {
+      const auto fast = DateFormatter::withFormat(pattern[0], TimeZone::named(zone));
+      const auto reference = DateFormatter::withFormat(pattern[1], TimeZone::named(zone));
+      for (double instant : instants) {
+        ASSERT_EQ(fast.string(utc(instant)), reference.string(utc(instant))) << zone << " " << pattern[0] << " "
+                                                                             << std::to_string(instant);
+      }
+    }
+  }
+  // The current zone is still read at each call, also when the instant repeats.
+  const auto following = DateFormatter::withFormat("HH:mm");
+  TimeZone::setCurrent(TimeZone::gmt());
+  EXPECT_EQ(following.string(utc(796438800)), "01:00");
+  TimeZone::setCurrent(TimeZone::named("Asia/Kathmandu"));
+  EXPECT_EQ(following.string(utc(796438800)), "06:45");
 }
 
 TEST_F(CalendarTest, StylesFollowTheLocale) {
