@@ -3,6 +3,7 @@
 #include "engine/core/sonar/SignalKernels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // The vector helpers are internal and always inlined (into each target's build of a kernel), so the
@@ -93,10 +94,36 @@ __attribute__((always_inline)) inline void store(double* p, Lanes v) { __builtin
 
 __attribute__((always_inline)) inline Lanes splat(double v) { return Lanes{v, v, v, v}; }
 
-// out[i] += sum over q < taps of c[q] * t[i + q], for i < count. Each output sums its products in
-// tap order, as the textbook loop does; eight independent accumulators hide the adds' latency.
+// Four copies of a row t[0, span) of the correlation, copy s holding t[s, span) from a 32-byte
+// boundary, `stride` values apart: t + j, for any j, is then the aligned row
+// base + (j % 4) * stride + (j - j % 4), so that none of the correlation's loads straddles a cache
+// line. The caller writes t into the first copy and then calls `shift()`.
+struct ShiftedRows {
+  double* base;
+  std::size_t stride;
+  std::size_t span;
+
+  ShiftedRows(std::size_t length, std::vector<double>& scratch)
+      : base(nullptr), stride((length + 3) & ~std::size_t{3}), span(length) {
+    scratch.resize(4 * stride + 3);
+    base = scratch.data();
+    while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0) {
+      ++base;
+    }
+  }
+  void shift() const {
+    for (std::size_t s = 1; s < 4 && s < span; ++s) {
+      std::memcpy(base + s * stride, base + s, (span - s) * sizeof(double));
+    }
+  }
+};
+
+// out[i] += sum over q < taps of c[q] * t[i + q], for i < count, t being the first of `rows`. Each
+// output sums its products in tap order, as the textbook loop does; eight independent
+// accumulators hide the adds' latency.
 __attribute__((target_clones("avx2", "default")))
-void correlateInto(const double* t, std::size_t count, const double* c, std::size_t taps, double* out) {
+void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, std::size_t taps, double* out) {
+  const double* t = rows.base;
   constexpr std::size_t kWide = 32;
   std::size_t i = 0;
   for (; i + kWide <= count; i += kWide) {
@@ -104,7 +131,7 @@ void correlateInto(const double* t, std::size_t count, const double* c, std::siz
     Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
     for (std::size_t q = 0; q < taps; ++q) {
       const Lanes tap = splat(c[q]);
-      const double* row = t + i + q;
+      const double* row = rows.base + (q & 3) * rows.stride + i + (q & ~std::size_t{3});
       a0 += tap * load(row);
       a1 += tap * load(row + 4);
       a2 += tap * load(row + 8);
@@ -338,17 +365,14 @@ void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, std::
   }
   for (const TapRun& run : tapRuns(kernel)) {
     const double* taps = &kernel[run.offsets.front()];
-    if (run.offsets.size() == 1) {
-      correlateInto(&signal[run.offsets.front()], count, taps, run.length, result.data());
-      continue;
-    }
+    const ShiftedRows rows(count + run.length - 1, folded);
     // Identical runs at offsets o_k: sum_k sum_q c[q] S[n + o_k + q] = sum_q c[q] (sum_k S[n + q + o_k]).
-    const std::size_t span = count + run.length - 1;
-    folded.assign(&signal[run.offsets[0]], &signal[run.offsets[0]] + span);
+    std::memcpy(rows.base, &signal[run.offsets[0]], rows.span * sizeof(double));
     for (std::size_t k = 1; k < run.offsets.size(); ++k) {
-      addInto(&signal[run.offsets[k]], span, folded.data());
+      addInto(&signal[run.offsets[k]], rows.span, rows.base);
     }
-    correlateInto(folded.data(), count, taps, run.length, result.data());
+    rows.shift();
+    correlateInto(rows, count, taps, run.length, result.data());
   }
   divideAll(result.data(), count, static_cast<double>(count));
 }
