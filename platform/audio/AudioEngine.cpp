@@ -39,6 +39,11 @@ AudioFormat AudioNode::outputFormat(AudioNodeBus) const {
 
 void AudioNode::process(std::vector<float>&) {}
 
+void AudioNode::processFrom(const std::vector<float>& source, std::vector<float>& out) {
+  std::copy(source.begin(), source.end(), out.begin());
+  process(out);
+}
+
 AudioFormat AudioInputNode::inputFormat(AudioNodeBus) const {
   return AudioSession::sharedInstance().backend()->inputFormat();
 }
@@ -148,8 +153,19 @@ bool sameDesign(const AudioUnitEQFilterParameters& a, const AudioUnitEQFilterPar
 
 void AudioUnitEQ::process(std::vector<float>& samples) {
   std::lock_guard lock(nodeMutex_);
-  if (bypass_) return;
+  filter(samples.data(), samples.data(), samples.size());
+}
+
+void AudioUnitEQ::processFrom(const std::vector<float>& source, std::vector<float>& out) {
+  assert(source.size() == out.size() && "a cycle in, a cycle out");
+  std::lock_guard lock(nodeMutex_);
+  if (!filter(source.data(), out.data(), out.size())) std::copy(source.begin(), source.end(), out.begin());
+}
+
+bool AudioUnitEQ::filter(const float* in, float* out, std::size_t count) {
+  if (bypass_) return false;
   const double rate = 48000.0;
+  const float* from = in;
   for (std::size_t b = 0; b < bands_.size(); ++b) {
     const AudioUnitEQFilterParameters& band = bands_[b];
     if (band.bypass) continue;
@@ -173,8 +189,10 @@ void AudioUnitEQ::process(std::vector<float>& samples) {
       f.designedFor = band;
       f.designedRate = rate;
     }
-    f.run(samples.data(), samples.size());
+    f.run(from, out, count);
+    from = out;
   }
+  return from == out;
 }
 
 void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_, double a2_) {
@@ -182,50 +200,70 @@ void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_,
   // Transposed direct form II as a state s = (z1, z2): y = z1 + b0 x, s' = A s + B x.
   const double A[2][2] = {{-a1, 1.0}, {-a2, 0.0}};
   const double B[2] = {b1 - a1 * b0, b2 - a2 * b0};
-  const auto times = [&A](const double (&m)[2][2], double (&out)[2][2]) {
+  double power[9][2][2] = {{{1, 0}, {0, 1}}};  // A^0 .. A^8
+  for (int k = 1; k <= 8; ++k) {
     for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 2; ++c) out[r][c] = m[r][0] * A[0][c] + m[r][1] * A[1][c];
+      for (int c = 0; c < 2; ++c) power[k][r][c] = power[k - 1][r][0] * A[0][c] + power[k - 1][r][1] * A[1][c];
     }
-  };
-  double power[4][2][2] = {{{1, 0}, {0, 1}}};  // A^0 .. A^3
-  for (int k = 1; k < 4; ++k) times(power[k - 1], power[k]);
-  times(power[3], a4);
-  for (int k = 0; k < 4; ++k) {
-    p[k][0] = power[k][0][0];  // first row of A^k: y's share of the state k samples on
-    p[k][1] = power[k][0][1];
-    q[k][0] = power[3 - k][0][0] * B[0] + power[3 - k][0][1] * B[1];  // input k's share of the next state
-    q[k][1] = power[3 - k][1][0] * B[0] + power[3 - k][1][1] * B[1];
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (int r = 0; r < 2; ++r) a8[c][r] = power[8][r][c];
   }
   h[0] = b0;
-  for (int k = 1; k < 4; ++k) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
+  for (int k = 0; k < 8; ++k) {
+    p[k][0] = power[k][0][0];  // first row of A^k: y's share of the state k samples on
+    p[k][1] = power[k][0][1];
+    if (k > 0) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
+    q[k][0] = power[7 - k][0][0] * B[0] + power[7 - k][0][1] * B[1];  // input k's share of the next state
+    q[k][1] = power[7 - k][1][0] * B[0] + power[7 - k][1][1] * B[1];
+  }
 }
 
 namespace {
 
 using Lanes = double __attribute__((vector_size(32)));
+using Pair = double __attribute__((vector_size(16)));
 using FloatLanes = float __attribute__((vector_size(16)));
 
-// Four outputs a step: they depend on the state only through the step's start, so they are
-// computed side by side; only the state carries from step to step.
+// Eight outputs a step: they depend on the state only through the step's start, so they are
+// computed side by side, and the inputs' shares before the state is known; only the state (two
+// products and two sums) carries from step to step.
 __attribute__((target_clones("avx2", "default")))
-std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const double (&a4)[2][2], const double (&q)[4][2],
-                       double& z1, double& z2, float* samples, std::size_t count) {
-  const Lanes fromS0 = {p[0][0], p[1][0], p[2][0], p[3][0]}, fromS1 = {p[0][1], p[1][1], p[2][1], p[3][1]};
-  const Lanes fromX0 = {h[0], h[1], h[2], h[3]}, fromX1 = {0, h[0], h[1], h[2]};
-  const Lanes fromX2 = {0, 0, h[0], h[1]}, fromX3 = {0, 0, 0, h[0]};
+std::size_t runInSteps(const double (&p)[8][2], const double (&h)[8], const double (&a8)[2][2], const double (&q)[8][2],
+                       double& z1, double& z2, const float* in, float* out, std::size_t count) {
+  Lanes fromS[2][2], fromX[2][8];  // [outputs 0-3 / 4-7][state / input]
+  for (int half = 0; half < 2; ++half) {
+    for (int l = 0; l < 4; ++l) {
+      const int k = half * 4 + l;
+      fromS[half][0][l] = p[k][0];
+      fromS[half][1][l] = p[k][1];
+      for (int j = 0; j < 8; ++j) fromX[half][j][l] = k >= j ? h[k - j] : 0.0;
+    }
+  }
+  Pair stateFromX[8];
+  for (int j = 0; j < 8; ++j) stateFromX[j] = Pair{q[j][0], q[j][1]};
+  const Pair fromS0 = {a8[0][0], a8[0][1]}, fromS1 = {a8[1][0], a8[1][1]};
   double s0 = z1, s1 = z2;
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    FloatLanes in;
-    __builtin_memcpy(&in, samples + i, sizeof in);
-    const Lanes x = __builtin_convertvector(in, Lanes);
-    const Lanes y = (fromS0 * s0 + fromS1 * s1) + (fromX0 * x[0] + fromX1 * x[1]) + (fromX2 * x[2] + fromX3 * x[3]);
-    const double n0 = (a4[0][0] * s0 + a4[0][1] * s1) + (q[0][0] * x[0] + q[1][0] * x[1] + q[2][0] * x[2] + q[3][0] * x[3]);
-    const double n1 = (a4[1][0] * s0 + a4[1][1] * s1) + (q[0][1] * x[0] + q[1][1] * x[1] + q[2][1] * x[2] + q[3][1] * x[3]);
-    s0 = n0;
-    s1 = n1;
-    const FloatLanes out = __builtin_convertvector(y, FloatLanes);
-    __builtin_memcpy(samples + i, &out, sizeof out);
+  for (; i + 8 <= count; i += 8) {
+    FloatLanes inLo, inHi;
+    __builtin_memcpy(&inLo, in + i, sizeof inLo);
+    __builtin_memcpy(&inHi, in + i + 4, sizeof inHi);
+    const Lanes lo = __builtin_convertvector(inLo, Lanes), hi = __builtin_convertvector(inHi, Lanes);
+    const double x[8] = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
+    Lanes yLo = (fromX[0][0] * x[0] + fromX[0][1] * x[1]) + (fromX[0][2] * x[2] + fromX[0][3] * x[3]);
+    Lanes yHi = ((fromX[1][0] * x[0] + fromX[1][1] * x[1]) + (fromX[1][2] * x[2] + fromX[1][3] * x[3])) +
+                ((fromX[1][4] * x[4] + fromX[1][5] * x[5]) + (fromX[1][6] * x[6] + fromX[1][7] * x[7]));
+    const Pair u = ((stateFromX[0] * x[0] + stateFromX[1] * x[1]) + (stateFromX[2] * x[2] + stateFromX[3] * x[3])) +
+                   ((stateFromX[4] * x[4] + stateFromX[5] * x[5]) + (stateFromX[6] * x[6] + stateFromX[7] * x[7]));
+    yLo += fromS[0][0] * s0 + fromS[0][1] * s1;
+    yHi += fromS[1][0] * s0 + fromS[1][1] * s1;
+    const Pair next = (u + fromS0 * s0) + fromS1 * s1;
+    s0 = next[0];
+    s1 = next[1];
+    const FloatLanes outLo = __builtin_convertvector(yLo, FloatLanes), outHi = __builtin_convertvector(yHi, FloatLanes);
+    __builtin_memcpy(out + i, &outLo, sizeof outLo);
+    __builtin_memcpy(out + i + 4, &outHi, sizeof outHi);
   }
   z1 = s0;
   z2 = s1;
@@ -234,14 +272,14 @@ std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const doub
 
 }  // namespace
 
-void AudioUnitEQ::Biquad::run(float* samples, std::size_t count) {
-  std::size_t i = runInSteps(h, p, a4, q, z1, z2, samples, count);
+void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
+  std::size_t i = runInSteps(p, h, a8, q, z1, z2, in, out, count);
   for (; i < count; ++i) {
-    const double x = samples[i];
+    const double x = in[i];
     const double y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
     z2 = b2 * x - a2 * y;
-    samples[i] = static_cast<float>(y);
+    out[i] = static_cast<float>(y);
   }
 }
 
@@ -301,6 +339,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     std::vector<float> samples;
     bool done = false;
     bool inProgress = false;
+    const std::vector<float>* result = nullptr;  // `samples`, or the source a node passes through
   };
   std::deque<Output> outputs;
   std::vector<float> silence, speaker, microphone;
@@ -316,31 +355,41 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
   const std::vector<float>& pull(AudioNode* node, const std::vector<float>& heard) {
     if (node == input.get()) return heard;
     Output& output = outputOf(node);
-    if (output.done) return output.samples;
+    if (output.done) return *output.result;
     if (output.inProgress) return silence;  // a loop in the graph hears silence
     std::vector<float>& out = output.samples;
     out.resize(kCycleFrames);
+    output.result = &out;
     if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
       player->pull(out, 48000.0);
     } else {
       output.inProgress = true;
-      bool first = true;
+      // One source (the common case) is processed straight from its samples.
+      const std::vector<float>* only = nullptr;
+      std::size_t sources = 0;
       for (const auto& [from, to] : edges) {
         if (to != node) continue;
         const std::vector<float>& source = pull(from, heard);
-        if (first) {
-          std::copy(source.begin(), source.end(), out.begin());
+        if (sources == 0) {
+          only = &source;
         } else {
+          if (sources == 1) std::copy(only->begin(), only->end(), out.begin());
           for (std::size_t i = 0; i < out.size(); ++i) out[i] += source[i];
         }
-        first = false;
+        ++sources;
       }
-      if (first) std::fill(out.begin(), out.end(), 0.0f);
-      node->process(out);
+      if (sources == 1 && node->passesThrough()) {
+        output.result = only;
+      } else if (sources == 1) {
+        node->processFrom(*only, out);
+      } else {
+        if (sources == 0) std::fill(out.begin(), out.end(), 0.0f);
+        node->process(out);
+      }
       output.inProgress = false;
     }
     output.done = true;
-    return out;
+    return *output.result;
   }
 
   void schedule(std::uint64_t forGeneration) {
@@ -371,13 +420,15 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
 
       // Speaker first; a path from the microphone into the speaker hears the previous cycle.
       const std::vector<float>& mixed = pull(mixer.get(), lastMicrophone);
-      speaker.assign(mixed.begin(), mixed.end());
+      std::span<const float> played = mixed;
       const float volume = AudioSession::sharedInstance().outputVolume();
       if (volume != 1.0f) {
+        speaker.assign(mixed.begin(), mixed.end());
         for (float& sample : speaker) sample *= volume;
+        played = speaker;
       }
       microphone.assign(kCycleFrames, 0.0f);
-      backend->render(cycleStart, speaker, microphone);
+      backend->render(cycleStart, played, microphone);
 
       // Taps: nodes that do not hear the microphone keep what the speaker pass computed.
       std::vector<AudioNode*> seen;
@@ -396,10 +447,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
         if (format.channelCount == 0) format.channelCount = 1;
         if (!(format.sampleRate > 0)) format.sampleRate = 48000.0;
         const auto deliver = [&](const float* samples, Date when) {
-          AudioPCMBuffer buffer(format, tap.bufferSize);
-          buffer.setFrameLength(tap.bufferSize);
-          for (std::uint32_t c = 0; c < format.channelCount; ++c) std::copy_n(samples, tap.bufferSize, buffer.channelData(c));
-          deliveries.push_back(Delivery{tap.block, std::move(buffer), when});
+          deliveries.push_back(Delivery{tap.block, AudioPCMBuffer(format, std::span(samples, tap.bufferSize)), when});
         };
         if (tap.pending.empty() && out.size() == tap.bufferSize) {
           deliver(out.data(), cycleStart);  // a buffer per cycle: nothing to gather

@@ -66,6 +66,10 @@ class AudioNode : public std::enable_shared_from_this<AudioNode> {
   friend class AudioEngine;
   // Turns `samples` (one cycle at the output rate) into this node's output, in place. Effects override it.
   virtual void process(std::vector<float>& samples);
+  // The node's output for `source` in `out` (same size); by default a copy processed in place.
+  virtual void processFrom(const std::vector<float>& source, std::vector<float>& out);
+  // True while `process` leaves every sample as it is (the engine then hands the source on).
+  virtual bool passesThrough() const { return false; }
   // Forgets what the node holds from earlier cycles.
   virtual void resetState() {}
 
@@ -153,18 +157,23 @@ class AudioUnitEQ final : public AudioNode {
 
  private:
   void process(std::vector<float>& samples) override;
+  void processFrom(const std::vector<float>& source, std::vector<float>& out) override;
   void resetState() override;
+  // Filters `in` to `out`; false (nothing written) when every band is bypassed or passes unchanged.
+  bool filter(const float* in, float* out, std::size_t count);
 
   struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double z1 = 0, z2 = 0;
-    // The same filter four samples a step: outputs from the state (p) and the inputs (h), the next
-    // state from the state (a4) and the inputs (q).
-    double h[4]{}, p[4][2]{}, a4[2][2]{}, q[4][2]{};
+    // The same filter eight samples a step, so that only the state carries from step to step:
+    // output k from the state (p[k]) and the step's inputs (h, Toeplitz), the next state from the
+    // state (a8, by columns) and input j (q[j]).
+    double p[8][2]{}, h[8]{}, a8[2][2]{}, q[8][2]{};
     AudioUnitEQFilterParameters designedFor{};
     double designedRate = 0;
     void design(double b0, double b1, double b2, double a1, double a2);
-    void run(float* samples, std::size_t count);
+    // Filters `count` samples from `in` to `out` (which may be the same).
+    void run(const float* in, float* out, std::size_t count);
   };
   std::vector<AudioUnitEQFilterParameters> bands_;
   std::vector<Biquad> filters_;
@@ -179,6 +188,7 @@ class AudioMixerNode final : public AudioNode {
 
  private:
   void process(std::vector<float>& samples) override;
+  bool passesThrough() const override { return outputVolume() == 1.0f; }
   float volume_ = 1.0f;
 };
 

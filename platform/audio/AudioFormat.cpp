@@ -17,6 +17,14 @@ AudioPCMBuffer::AudioPCMBuffer(AudioFormat format, std::uint32_t frameCapacity)
   for (auto& channel : channels_) channel.assign(frameCapacity, 0.0f);
 }
 
+AudioPCMBuffer::AudioPCMBuffer(AudioFormat format, std::span<const float> samples)
+    : format_(format),
+      frameCapacity_(static_cast<std::uint32_t>(samples.size())),
+      frameLength_(frameCapacity_),
+      channels_(format.channelCount == 0 ? 1 : format.channelCount) {
+  for (auto& channel : channels_) channel.assign(samples.begin(), samples.end());
+}
+
 void AudioPCMBuffer::setFrameLength(std::uint32_t length) {
   assert(length <= frameCapacity_ && "frame length within the capacity");
   frameLength_ = length;

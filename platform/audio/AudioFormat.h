@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct AudioFormat {
 class AudioPCMBuffer {
  public:
   AudioPCMBuffer(AudioFormat format, std::uint32_t frameCapacity);
+  // A full buffer of `samples.size()` frames, the same samples in every channel.
+  AudioPCMBuffer(AudioFormat format, std::span<const float> samples);
 
   const AudioFormat& format() const { return format_; }
   std::uint32_t frameCapacity() const { return frameCapacity_; }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace platform::audio {
 namespace {
@@ -208,15 +209,49 @@ Status SimulatedBedroom::doOpen(Date, bool) {
   return {};
 }
 
-SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter) const {
-  const SleepStage stage = scenario_.stageAt(offset);
+SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter,
+                                                        Lookup& lookup) const {
+  constexpr double kForever = std::numeric_limits<double>::infinity();
+  if (!(offset >= lookup.stageFrom && offset < lookup.stageUntil)) {
+    // The span of `stageAt`'s answer around `offset`.
+    const auto& spans = scenario_.hypnogram;
+    lookup.stage = scenario_.stageAt(offset);
+    if (spans.empty()) {
+      lookup.stageFrom = -kForever, lookup.stageUntil = kForever;
+    } else if (offset < 0) {
+      lookup.stageFrom = -kForever, lookup.stageUntil = 0;
+    } else if (offset >= scenario_.duration) {
+      lookup.stageFrom = scenario_.duration, lookup.stageUntil = kForever;
+    } else {
+      const auto next = std::upper_bound(spans.begin(), spans.end(), offset,
+                                         [](TimeInterval t, const scenario::StageSpan& span) { return t < span.at; });
+      lookup.stageFrom = next == spans.begin() ? 0.0 : std::prev(next)->at;
+      lookup.stageUntil = next == spans.end() ? scenario_.duration : std::min(next->at, scenario_.duration);
+    }
+  }
+  const SleepStage stage = lookup.stage;
   const double phase = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset + stageIrregularity(stage) * jitter.at(offset);
   const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * std::sin(phase);
   // Posture: settled after every finished movement, moving towards the next during one.
   const auto& movements = scenario_.movements;
-  const auto after = std::upper_bound(movements.begin(), movements.end(), offset,
-                                      [](double t, const scenario::Movement& m) { return t < m.at; });
-  const std::size_t started = static_cast<std::size_t>(after - movements.begin());  // movements begun by now
+  if (!(offset >= lookup.startedFrom && offset < lookup.startedUntil)) {
+    const auto after = std::upper_bound(movements.begin(), movements.end(), offset,
+                                        [](double t, const scenario::Movement& m) { return t < m.at; });
+    lookup.started = static_cast<std::size_t>(after - movements.begin());
+    lookup.startedFrom = after == movements.begin() ? -kForever : std::prev(after)->at;
+    lookup.startedUntil = after == movements.end() ? kForever : after->at;
+  }
+  const std::size_t started = lookup.started;  // movements begun by now
+  const double progress = started > 0 ? std::clamp((offset - movements[started - 1].at) / movements[started - 1].duration, 0.0, 1.0) : 0.0;
+  // The movements under way, latest first, and their envelopes: the same for every part.
+  auto& underWay = lookup.underWay;
+  underWay.clear();
+  for (std::size_t j = started; j-- > 0;) {
+    const auto& m = movements[j];
+    if (m.end() + 3600 < offset) break;  // movements are short; nothing older is still under way
+    if (offset >= m.end()) continue;
+    underWay.emplace_back(j, std::sin(M_PI * (offset - m.at) / m.duration));
+  }
   Sleeper scatterers;
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     double distance = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres + parts_[k].breathing * breath;
@@ -225,20 +260,15 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
     double postureD = 0, postureG = 0;
     if (started > 0) {
       const std::size_t last = started - 1;
-      const auto& m = movements[last];
       const double before_d = last > 0 ? postureDistance_[last - 1][k] : 0.0;
       const double before_g = last > 0 ? postureGain_[last - 1][k] : 0.0;
-      const double progress = std::clamp((offset - m.at) / m.duration, 0.0, 1.0);
       postureD = before_d + progress * (postureDistance_[last][k] - before_d);
       postureG = before_g + progress * (postureGain_[last][k] - before_g);
     }
     distance += postureD;
     gainFactor *= 1.0 + postureG;
-    for (std::size_t j = started; j-- > 0;) {
+    for (const auto& [j, envelope] : underWay) {
       const auto& m = movements[j];
-      if (m.end() + 3600 < offset) break;  // movements are short; nothing older is still under way
-      if (offset >= m.end()) continue;
-      const double envelope = std::sin(M_PI * (offset - m.at) / m.duration);
       const Noise shake(scenario_.seed, 100 + j * 16 + k);
       const Noise flicker(scenario_.seed, 100 + j * 16 + 8 + k);
       distance += m.strength * 0.10 * envelope * shake.smooth(offset, 0.35);
@@ -253,7 +283,8 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
 
 std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
   scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
-  const Sleeper sleeper = sleeperWith(offset, jitter);
+  Lookup lookup;
+  const Sleeper sleeper = sleeperWith(offset, jitter, lookup);
   return {sleeper.begin(), sleeper.end()};
 }
 
@@ -263,21 +294,26 @@ void SimulatedBedroom::findRuns() {
   const std::size_t size = signal_.size();
   std::size_t i = 0;
   // Sixteen samples of silence (either zero) at once: their bits but the signs are all clear.
+  using Bits = std::uint32_t __attribute__((vector_size(16)));
   const auto silent16 = [](const float* at) {
-    std::uint32_t bits[16];
-    std::memcpy(bits, at, sizeof bits);
-    std::uint32_t any = 0;
-    for (std::uint32_t b : bits) any |= b << 1;
-    return any == 0;
+    Bits b[4];
+    std::memcpy(b, at, sizeof b);
+    const Bits any = ((b[0] | b[1]) | (b[2] | b[3])) << 1;
+    return (any[0] | any[1] | any[2] | any[3]) == 0;
+  };
+  const auto sounding = [x](std::size_t at) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + at, sizeof bits);
+    return (bits << 1) != 0;
   };
   while (i < size) {
     while (i + 16 <= size && silent16(x + i)) i += 16;
-    while (i < size && x[i] == 0.0f) ++i;
+    while (i < size && !sounding(i)) ++i;
     if (i == size) break;
     const std::size_t begin = i;
     std::size_t last = i;
     for (; i < size && i - last < kRunGap; ++i) {
-      if (x[i] != 0.0f) last = i;
+      if (sounding(i)) last = i;
     }
     runs_.push_back({begin, last + 1});
     i = last + 1;
@@ -369,8 +405,8 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     const float* level = hiss_.data();  // the normals at the hiss level
     std::size_t i = 0;
     for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
-    for (; i + kNormalsPerDraw <= n; i += kNormalsPerDraw) {
-      const std::uint64_t draw = hiss.bits((first + i) / kNormalsPerDraw);
+    for (std::uint64_t d = (first + i) / kNormalsPerDraw; i + kNormalsPerDraw <= n; i += kNormalsPerDraw, ++d) {
+      const std::uint64_t draw = hiss.bits(d);
       static_assert(kNormalsPerDraw == 5);
       out[i] = level[draw & kNormalMask];
       out[i + 1] = level[(draw >> kNormalBits) & kNormalMask];
@@ -406,6 +442,7 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
     const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(sleeperDelayMax_)) + kHalf + 2;
     const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(sleeperDelayMin_));
+    Lookup lookup;
     std::size_t nextRun = 0;
     for (std::size_t from = 0; from < n; from += kBlock) {
       const std::size_t to = std::min(n, from + kBlock);
@@ -415,7 +452,7 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       if (nextRun == runs_.size()) break;
       if (static_cast<std::ptrdiff_t>(runs_[nextRun].begin) > highest) continue;
       const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
-      for (const Scatterer& part : sleeperWith(offset, jitter)) {
+      for (const Scatterer& part : sleeperWith(offset, jitter, lookup)) {
         addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone);
       }
     }

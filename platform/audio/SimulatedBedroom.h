@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform::audio {
@@ -77,7 +78,16 @@ class SimulatedBedroom final : public AudioBackend {
     double gain;
   };
 
-  Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter) const;
+  // What the sleeper's parts look up in the scenario, kept with the offsets between which it holds,
+  // so that the blocks of a cycle look it up once.
+  struct Lookup {
+    TimeInterval stageFrom = 0, stageUntil = 0;  // empty until first used
+    scenario::SleepStage stage = scenario::SleepStage::awake;
+    TimeInterval startedFrom = 0, startedUntil = 0;
+    std::size_t started = 0;  // movements begun
+    std::vector<std::pair<std::size_t, double>> underWay;  // scratch: (movement, envelope)
+  };
+  Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter, Lookup& lookup) const;
   void findRuns();
   // The filtered copies of the run's samples if they were played before, else null (and remembers them).
   FilteredRun* filteredRun(const Run& run);
