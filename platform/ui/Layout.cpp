@@ -948,46 +948,37 @@ View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const {
 
 View View::position(double x, double y) const { return wrap<PositionNode>(*this, Point{x, y}); }
 
-View View::background(const View& view, Alignment alignment) const {
-  auto content = node_;
-  auto layer = view.node();
-  if (!content) return *this;
-  return makeView([content, layer, alignment](BuildContext& ctx) -> std::unique_ptr<Node> {
-    auto c = ctx.buildChild(content, "c", ctx.stackAxis);
+namespace {
+
+// The content laid out first, then one layer sized to it (a background, an overlay or a mask);
+// `makeNode` makes the node that holds the two.
+template <typename MakeNode>
+View withLayer(const View& content, const View& layerView, const char* layerName, MakeNode makeNode) {
+  auto node = content.node();
+  auto layer = layerView.node();
+  if (!node) return content;
+  return makeView([node, layer, layerName, makeNode](BuildContext& ctx) -> std::unique_ptr<Node> {
+    auto c = ctx.buildChild(node, "c", ctx.stackAxis);
     if (!c) return nullptr;
-    auto node = std::make_unique<LayerNode>(ctx, false, alignment);
-    node->children.push_back(std::move(c));
-    if (auto l = ctx.buildChild(layer, "bg")) node->children.push_back(std::move(l));
-    return node;
+    std::unique_ptr<Node> holder = makeNode(ctx);
+    holder->children.push_back(std::move(c));
+    if (auto l = ctx.buildChild(layer, layerName)) holder->children.push_back(std::move(l));
+    return holder;
   });
+}
+
+}  // namespace
+
+View View::background(const View& view, Alignment alignment) const {
+  return withLayer(*this, view, "bg", [alignment](BuildContext& ctx) { return std::make_unique<LayerNode>(ctx, false, alignment); });
 }
 
 View View::mask(const View& maskView, Alignment alignment) const {
-  auto content = node_;
-  auto layer = maskView.node();
-  if (!content) return *this;
-  return makeView([content, layer, alignment](BuildContext& ctx) -> std::unique_ptr<Node> {
-    auto c = ctx.buildChild(content, "c", ctx.stackAxis);
-    if (!c) return nullptr;
-    auto node = std::make_unique<MaskNode>(ctx, alignment);
-    node->children.push_back(std::move(c));
-    if (auto l = ctx.buildChild(layer, "mask")) node->children.push_back(std::move(l));
-    return node;
-  });
+  return withLayer(*this, maskView, "mask", [alignment](BuildContext& ctx) { return std::make_unique<MaskNode>(ctx, alignment); });
 }
 
 View View::overlay(const View& view, Alignment alignment) const {
-  auto content = node_;
-  auto layer = view.node();
-  if (!content) return *this;
-  return makeView([content, layer, alignment](BuildContext& ctx) -> std::unique_ptr<Node> {
-    auto c = ctx.buildChild(content, "c", ctx.stackAxis);
-    if (!c) return nullptr;
-    auto node = std::make_unique<LayerNode>(ctx, true, alignment);
-    node->children.push_back(std::move(c));
-    if (auto l = ctx.buildChild(layer, "ov")) node->children.push_back(std::move(l));
-    return node;
-  });
+  return withLayer(*this, view, "ov", [alignment](BuildContext& ctx) { return std::make_unique<LayerNode>(ctx, true, alignment); });
 }
 
 }  // namespace platform::ui
