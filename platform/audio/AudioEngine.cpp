@@ -200,23 +200,22 @@ void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_,
   // Transposed direct form II as a state s = (z1, z2): y = z1 + b0 x, s' = A s + B x.
   const double A[2][2] = {{-a1, 1.0}, {-a2, 0.0}};
   const double B[2] = {b1 - a1 * b0, b2 - a2 * b0};
-  double power[9][2][2] = {{{1, 0}, {0, 1}}};  // A^0 .. A^8
-  for (int k = 1; k <= 8; ++k) {
+  const auto times = [&A](const double (&m)[2][2], double (&out)[2][2]) {
     for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 2; ++c) power[k][r][c] = power[k - 1][r][0] * A[0][c] + power[k - 1][r][1] * A[1][c];
+      for (int c = 0; c < 2; ++c) out[r][c] = m[r][0] * A[0][c] + m[r][1] * A[1][c];
     }
-  }
-  for (int c = 0; c < 2; ++c) {
-    for (int r = 0; r < 2; ++r) a8[c][r] = power[8][r][c];
-  }
-  h[0] = b0;
-  for (int k = 0; k < 8; ++k) {
+  };
+  double power[4][2][2] = {{{1, 0}, {0, 1}}};  // A^0 .. A^3
+  for (int k = 1; k < 4; ++k) times(power[k - 1], power[k]);
+  times(power[3], a4);
+  for (int k = 0; k < 4; ++k) {
     p[k][0] = power[k][0][0];  // first row of A^k: y's share of the state k samples on
     p[k][1] = power[k][0][1];
-    if (k > 0) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
-    q[k][0] = power[7 - k][0][0] * B[0] + power[7 - k][0][1] * B[1];  // input k's share of the next state
-    q[k][1] = power[7 - k][1][0] * B[0] + power[7 - k][1][1] * B[1];
+    q[k][0] = power[3 - k][0][0] * B[0] + power[3 - k][0][1] * B[1];  // input k's share of the next state
+    q[k][1] = power[3 - k][1][0] * B[0] + power[3 - k][1][1] * B[1];
   }
+  h[0] = b0;
+  for (int k = 1; k < 4; ++k) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
 }
 
 namespace {
@@ -225,45 +224,31 @@ using Lanes = double __attribute__((vector_size(32)));
 using Pair = double __attribute__((vector_size(16)));
 using FloatLanes = float __attribute__((vector_size(16)));
 
-// Eight outputs a step: they depend on the state only through the step's start, so they are
-// computed side by side, and the inputs' shares before the state is known; only the state (two
-// products and two sums) carries from step to step.
+// Four outputs a step: they depend on the state only through the step's start, so they are
+// computed side by side, and so are the two halves of the next state; only the state carries from
+// step to step. `out` may be `in`.
 __attribute__((target_clones("avx2", "default")))
-std::size_t runInSteps(const double (&p)[8][2], const double (&h)[8], const double (&a8)[2][2], const double (&q)[8][2],
+std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const double (&a4)[2][2], const double (&q)[4][2],
                        double& z1, double& z2, const float* in, float* out, std::size_t count) {
-  Lanes fromS[2][2], fromX[2][8];  // [outputs 0-3 / 4-7][state / input]
-  for (int half = 0; half < 2; ++half) {
-    for (int l = 0; l < 4; ++l) {
-      const int k = half * 4 + l;
-      fromS[half][0][l] = p[k][0];
-      fromS[half][1][l] = p[k][1];
-      for (int j = 0; j < 8; ++j) fromX[half][j][l] = k >= j ? h[k - j] : 0.0;
-    }
-  }
-  Pair stateFromX[8];
-  for (int j = 0; j < 8; ++j) stateFromX[j] = Pair{q[j][0], q[j][1]};
-  const Pair fromS0 = {a8[0][0], a8[0][1]}, fromS1 = {a8[1][0], a8[1][1]};
+  const Lanes fromS0 = {p[0][0], p[1][0], p[2][0], p[3][0]}, fromS1 = {p[0][1], p[1][1], p[2][1], p[3][1]};
+  const Lanes fromX0 = {h[0], h[1], h[2], h[3]}, fromX1 = {0, h[0], h[1], h[2]};
+  const Lanes fromX2 = {0, 0, h[0], h[1]}, fromX3 = {0, 0, 0, h[0]};
+  const Pair nextFromS0 = {a4[0][0], a4[1][0]}, nextFromS1 = {a4[0][1], a4[1][1]};
+  const Pair nextFromX0 = {q[0][0], q[0][1]}, nextFromX1 = {q[1][0], q[1][1]};
+  const Pair nextFromX2 = {q[2][0], q[2][1]}, nextFromX3 = {q[3][0], q[3][1]};
   double s0 = z1, s1 = z2;
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    FloatLanes inLo, inHi;
-    __builtin_memcpy(&inLo, in + i, sizeof inLo);
-    __builtin_memcpy(&inHi, in + i + 4, sizeof inHi);
-    const Lanes lo = __builtin_convertvector(inLo, Lanes), hi = __builtin_convertvector(inHi, Lanes);
-    const double x[8] = {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
-    Lanes yLo = (fromX[0][0] * x[0] + fromX[0][1] * x[1]) + (fromX[0][2] * x[2] + fromX[0][3] * x[3]);
-    Lanes yHi = ((fromX[1][0] * x[0] + fromX[1][1] * x[1]) + (fromX[1][2] * x[2] + fromX[1][3] * x[3])) +
-                ((fromX[1][4] * x[4] + fromX[1][5] * x[5]) + (fromX[1][6] * x[6] + fromX[1][7] * x[7]));
-    const Pair u = ((stateFromX[0] * x[0] + stateFromX[1] * x[1]) + (stateFromX[2] * x[2] + stateFromX[3] * x[3])) +
-                   ((stateFromX[4] * x[4] + stateFromX[5] * x[5]) + (stateFromX[6] * x[6] + stateFromX[7] * x[7]));
-    yLo += fromS[0][0] * s0 + fromS[0][1] * s1;
-    yHi += fromS[1][0] * s0 + fromS[1][1] * s1;
-    const Pair next = (u + fromS0 * s0) + fromS1 * s1;
+  for (; i + 4 <= count; i += 4) {
+    FloatLanes samples;
+    __builtin_memcpy(&samples, in + i, sizeof samples);
+    const Lanes x = __builtin_convertvector(samples, Lanes);
+    const Lanes y = (fromS0 * s0 + fromS1 * s1) + (fromX0 * x[0] + fromX1 * x[1]) + (fromX2 * x[2] + fromX3 * x[3]);
+    const Pair next = (nextFromS0 * s0 + nextFromS1 * s1) +
+                      (((nextFromX0 * x[0] + nextFromX1 * x[1]) + nextFromX2 * x[2]) + nextFromX3 * x[3]);
     s0 = next[0];
     s1 = next[1];
-    const FloatLanes outLo = __builtin_convertvector(yLo, FloatLanes), outHi = __builtin_convertvector(yHi, FloatLanes);
-    __builtin_memcpy(out + i, &outLo, sizeof outLo);
-    __builtin_memcpy(out + i + 4, &outHi, sizeof outHi);
+    const FloatLanes filtered = __builtin_convertvector(y, FloatLanes);
+    __builtin_memcpy(out + i, &filtered, sizeof filtered);
   }
   z1 = s0;
   z2 = s1;
@@ -273,7 +258,7 @@ std::size_t runInSteps(const double (&p)[8][2], const double (&h)[8], const doub
 }  // namespace
 
 void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
-  std::size_t i = runInSteps(p, h, a8, q, z1, z2, in, out, count);
+  std::size_t i = runInSteps(h, p, a4, q, z1, z2, in, out, count);
   for (; i < count; ++i) {
     const double x = in[i];
     const double y = b0 * x + z1;

@@ -165,10 +165,9 @@ class AudioUnitEQ final : public AudioNode {
   struct Biquad {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     double z1 = 0, z2 = 0;
-    // The same filter eight samples a step, so that only the state carries from step to step:
-    // output k from the state (p[k]) and the step's inputs (h, Toeplitz), the next state from the
-    // state (a8, by columns) and input j (q[j]).
-    double p[8][2]{}, h[8]{}, a8[2][2]{}, q[8][2]{};
+    // The same filter four samples a step: outputs from the state (p) and the inputs (h), the next
+    // state from the state (a4) and the inputs (q).
+    double h[4]{}, p[4][2]{}, a4[2][2]{}, q[4][2]{};
     AudioUnitEQFilterParameters designedFor{};
     double designedRate = 0;
     void design(double b0, double b1, double b2, double a1, double a2);

@@ -6,6 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define NT_VECTOR_DRAWS 1
+#endif
 #include <limits>
 
 namespace platform::audio {
@@ -100,6 +104,79 @@ std::uint64_t normalIndex(const Noise& noise, std::uint64_t index) {
   return (noise.bits(index / kNormalsPerDraw) >> (kNormalBits * (index % kNormalsPerDraw))) & kNormalMask;
 }
 
+// Consecutive draws of a `Noise`, four at a time in vector registers where the processor has
+// them: the same bits as `Noise::bits`, from its key (recovered by inverting the finaliser).
+class NoiseDraws {
+ public:
+  explicit NoiseDraws(const Noise& noise) : noise_(noise), key_(unmix(noise.bits(0)) ^ scenario::detail::mixBits(0)) {
+#ifdef NT_VECTOR_DRAWS
+    vector_ = __builtin_cpu_supports("avx2");
+    if (vector_) {
+      // Guards against a generator that no longer matches this copy of its finaliser.
+      std::uint64_t four[4];
+      fillFours(1000, 4, four);
+      for (std::uint64_t k = 0; k < 4; ++k) vector_ = vector_ && four[k] == noise.bits(1000 + k);
+    }
+#endif
+  }
+  // Draws `index` .. `index + count - 1`.
+  void fill(std::uint64_t index, std::size_t count, std::uint64_t* out) const {
+    std::size_t k = 0;
+#ifdef NT_VECTOR_DRAWS
+    if (vector_) k = fillFours(index, count, out);
+#endif
+    for (; k < count; ++k) out[k] = noise_.bits(index + k);
+  }
+
+ private:
+  static constexpr std::uint64_t inverse(std::uint64_t odd) {
+    std::uint64_t x = odd;  // Newton's iteration doubles the correct low bits each step
+    for (int k = 0; k < 6; ++k) x *= 2 - odd * x;
+    return x;
+  }
+  static constexpr std::uint64_t unshift(std::uint64_t z, int by) {
+    std::uint64_t x = z;
+    for (int s = by; s < 64; s += by) x ^= z >> s;
+    return x;
+  }
+  static constexpr std::uint64_t unmix(std::uint64_t z) {
+    z = unshift(z, 31) * inverse(0x94D049BB133111EBull);
+    z = unshift(z, 27) * inverse(0xBF58476D1CE4E5B9ull);
+    return unshift(z, 30) - 0x9E3779B97F4A7C15ull;
+  }
+#ifdef NT_VECTOR_DRAWS
+  __attribute__((target("avx2"))) static __m256i times(__m256i a, std::uint64_t c) {
+    // The low 64 bits of a * c, from 32-bit products.
+    const __m256i low = _mm256_set1_epi64x(static_cast<long long>(c & 0xffffffffu));
+    const __m256i high = _mm256_set1_epi64x(static_cast<long long>(c >> 32));
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), low), _mm256_mul_epu32(a, high));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
+  }
+  __attribute__((target("avx2"))) static __m256i mix(__m256i z) {
+    z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<long long>(0x9E3779B97F4A7C15ull)));
+    z = times(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), 0xBF58476D1CE4E5B9ull);
+    z = times(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), 0x94D049BB133111EBull);
+    return _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
+  }
+  // Fills whole fours; returns how many draws it wrote.
+  __attribute__((target("avx2"))) std::size_t fillFours(std::uint64_t index, std::size_t count, std::uint64_t* out) const {
+    const auto at = [index](std::uint64_t k) { return static_cast<long long>(index + k); };
+    __m256i indices = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
+    const __m256i key = _mm256_set1_epi64x(static_cast<long long>(key_));
+    const __m256i four = _mm256_set1_epi64x(4);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mix(_mm256_xor_si256(key, mix(indices))));
+      indices = _mm256_add_epi64(indices, four);
+    }
+    return k;
+  }
+#endif
+
+  Noise noise_;
+  std::uint64_t key_;
+  bool vector_ = false;
+};
 std::uint64_t sampleIndex(TimeInterval offset) {
   return static_cast<std::uint64_t>(std::llround(offset * SimulatedBedroom::kSampleRate) + (std::int64_t{1} << 40));
 }
@@ -403,16 +480,24 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   float* out = microphone.data();
   if (!moving) {
     const float* level = hiss_.data();  // the normals at the hiss level
+    const NoiseDraws hissDraws(hiss);
+    const auto spread = [level](std::uint64_t draw, float* at) {
+      static_assert(kNormalsPerDraw == 5);
+      at[0] = level[draw & kNormalMask];
+      at[1] = level[(draw >> kNormalBits) & kNormalMask];
+      at[2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
+      at[3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
+      at[4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
+    };
     std::size_t i = 0;
     for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
-    for (std::uint64_t d = (first + i) / kNormalsPerDraw; i + kNormalsPerDraw <= n; i += kNormalsPerDraw, ++d) {
-      const std::uint64_t draw = hiss.bits(d);
-      static_assert(kNormalsPerDraw == 5);
-      out[i] = level[draw & kNormalMask];
-      out[i + 1] = level[(draw >> kNormalBits) & kNormalMask];
-      out[i + 2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
-      out[i + 3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
-      out[i + 4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
+    std::uint64_t d = (first + i) / kNormalsPerDraw;
+    std::uint64_t draws[64];
+    while (i + kNormalsPerDraw <= n) {
+      const std::size_t count = std::min<std::size_t>(std::size(draws), (n - i) / kNormalsPerDraw);
+      hissDraws.fill(d, count, draws);
+      for (std::size_t k = 0; k < count; ++k, i += kNormalsPerDraw) spread(draws[k], out + i);
+      d += count;
     }
     for (; i < n; ++i) out[i] = level[normalIndex(hiss, first + i)];
   } else {

@@ -52,36 +52,99 @@ std::pair<std::size_t, std::size_t> AudioInputProcessor::segmentBounds(const std
   return {start, std::max(start, std::min(start + kSegmentLength, x.size() - 1))};
 }
 
-EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std::vector<double>& chirp) const {
-  if (x.empty()) {
-    return {};
-  }
-  const auto [start, end] = segmentBounds(x);
-  const std::span<const double> segment(x.data() + start, end - start);
+namespace {
 
-  std::vector<double> power = CrosscorrelationAnalysis::crosscorrelation(segment, chirp);
+// Correlates the segment with the train and cuts out the echo window behind the direct sound.
+void profileOfSegment(std::span<const double> segment, const std::vector<double>& chirp, EchoProfile& profile,
+                      AudioInputProcessor::Workspace& workspace) {
+  std::vector<double>& power = workspace.power;
+  CrosscorrelationAnalysis::crosscorrelation(segment, chirp, power, workspace.folded);
   signalkernels::squareAndScale(power, 10000.0);
   if (power.empty()) {
-    return {};
+    profile = {};
+    return;
   }
+  constexpr std::size_t kWindowLength = AudioInputProcessor::kWindowLength;
   const std::size_t peak = signalkernels::indexOfLargest(power);
-  const std::size_t last = std::min(peak + kWindowLastLag, power.size() - 1);
-  const std::size_t first = peak + kWindowFirstLag < power.size() ? peak + kWindowFirstLag : 0;
+  const std::size_t last = std::min(peak + AudioInputProcessor::kWindowLastLag, power.size() - 1);
+  const std::size_t first = peak + AudioInputProcessor::kWindowFirstLag < power.size()
+                                ? peak + AudioInputProcessor::kWindowFirstLag
+                                : 0;
 
-  EchoProfile profile;
   profile.relative_cc.assign(power.begin() + static_cast<std::ptrdiff_t>(first),
                              power.begin() + static_cast<std::ptrdiff_t>(last) + 1);
   if (profile.relative_cc.size() < kWindowLength) {
     profile.relative_cc.resize(kWindowLength, 0.0);
   }
   const Axes& axes = windowAxes();
-  profile.distances = axes.distances;
-  profile.sos = axes.sos;
+  profile.distances.assign(axes.distances.begin(), axes.distances.end());
+  profile.sos.assign(axes.sos.begin(), axes.sos.end());
   profile.weighted_cc.resize(kWindowLength);
   for (std::size_t i = 0; i < kWindowLength; ++i) {
     profile.weighted_cc[i] = (profile.relative_cc[i] * profile.distances[i]) * profile.distances[i];
   }
+}
+
+}  // namespace
+
+EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std::vector<double>& chirp) const {
+  if (x.empty()) {
+    return {};
+  }
+  const auto [start, end] = segmentBounds(x);
+  Workspace workspace;
+  EchoProfile profile;
+  profileOfSegment(std::span<const double>(x.data() + start, end - start), chirp, profile, workspace);
   return profile;
+}
+
+void AudioInputProcessor::process(std::span<const HistoryPiece> history, const std::vector<double>& chirp,
+                                  EchoProfile& profile, Workspace& workspace) const {
+  std::size_t total = 0;
+  for (const HistoryPiece& piece : history) {
+    total += piece.samples.size();
+  }
+  if (total == 0) {
+    profile = {};
+    return;
+  }
+  // The largest sample and the first one above 0.6 times it, as segmentBounds finds them in the
+  // widened history: widening is exact, and only a piece whose largest sample lies above the
+  // threshold can hold the first one that does.
+  float top = 0.0f;
+  bool first = true;
+  for (const HistoryPiece& piece : history) {
+    if (piece.samples.empty()) continue;
+    top = first || piece.largest > top ? piece.largest : top;
+    first = false;
+  }
+  const double threshold = 0.6 * static_cast<double>(top);
+  std::size_t loud = total;
+  std::size_t offset = 0;
+  for (const HistoryPiece& piece : history) {
+    if (!piece.samples.empty() && static_cast<double>(piece.largest) > threshold) {
+      loud = offset + signalkernels::firstAbove(piece.samples, threshold);
+      break;
+    }
+    offset += piece.samples.size();
+  }
+  const std::size_t start = loud < total && loud > kLeadIn ? loud - kLeadIn : 0;
+  const std::size_t end = std::max(start, std::min(start + kSegmentLength, total - 1));
+
+  std::vector<double>& segment = workspace.segment;
+  segment.resize(end - start);
+  offset = 0;
+  for (const HistoryPiece& piece : history) {
+    const std::size_t pieceEnd = offset + piece.samples.size();
+    const std::size_t from = std::max(offset, start);
+    const std::size_t to = std::min(pieceEnd, end);
+    if (from < to) {
+      signalkernels::widen(piece.samples.subspan(from - offset, to - from), segment.data() + (from - start));
+    }
+    offset = pieceEnd;
+    if (offset >= end) break;
+  }
+  profileOfSegment(segment, chirp, profile, workspace);
 }
 
 }  // namespace nocterra

@@ -5,6 +5,7 @@
 #include "engine/core/sonar/EchoProfile.h"
 
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,25 @@ class AudioInputProcessor {
   // `inputBuffer`: the newest microphone samples (up to 48 000); `chirp`: the train last played
   // (7 500 samples, or empty before the first chirp). An empty history gives four empty lists.
   EchoProfile process(const std::vector<double>& inputBuffer, const std::vector<double>& chirp) const;
+
+  // A stretch of the history as the microphone gave it, with its largest sample.
+  struct HistoryPiece {
+    std::span<const float> samples;
+    float largest = 0.0f;
+  };
+  // Buffers one caller reuses from call to call; one workspace serves one thread at a time.
+  struct Workspace {
+    std::vector<double> segment;
+    std::vector<double> power;
+    std::vector<double> folded;
+  };
+  // The profile `process` gives for the history the pieces make up (oldest first), written into
+  // `profile` so that its lists are reused. Only the stretch that is correlated is widened to 64
+  // bits, and the largest sample is taken from the pieces' own, so the rest of the history is not
+  // read at all except for the piece that holds the direct sound. Samples are expected to be
+  // numbers (not NaN).
+  void process(std::span<const HistoryPiece> history, const std::vector<double>& chirp, EchoProfile& profile,
+               Workspace& workspace) const;
 
   // The stretch [first, end) of the history that is correlated: from 240 samples before the first
   // sample above 0.6 times the largest one (or from 0), at most 9 000 samples, never the last one.

@@ -56,12 +56,16 @@ double ChirpGenerator::volumeFactor(float volume) {
   return 0.005;
 }
 
-std::vector<double> ChirpGenerator::scaledChirp() {
+double ChirpGenerator::currentScale() const {
+  return volumeCoefficient * volumeStep * volumeFactor(systemOutputVolume());
+}
+
+std::vector<double> ChirpGenerator::scaledChirp() { return scaledChirp(currentScale()); }
+
+std::vector<double> ChirpGenerator::scaledChirp(double scale) {
   if (rawChirp.empty()) {
     generateRawChirp();
   }
-  const double factor = volumeFactor(systemOutputVolume());
-  const double scale = volumeCoefficient * volumeStep * factor;
   std::vector<double> scaled(rawChirp.size());
   for (std::size_t i = 0; i < rawChirp.size(); ++i) {
     scaled[i] = rawChirp[i] * scale;

@@ -40,6 +40,10 @@ class ChirpGenerator {
   // A new list of 7 500 samples: the train times volumeCoefficient * volumeStep * the volume band's
   // factor. A volume of 0 or below, or not a number, gives silence. Synthesises the train on first use.
   std::vector<double> scaledChirp();
+  // The scale `scaledChirp()` applies now, and the train at a given scale: a caller that keeps the
+  // train may reuse it for as long as the scale stays the same.
+  double currentScale() const;
+  std::vector<double> scaledChirp(double scale);
 
   // Fills `rawChirp` with the unscaled train.
   void generateRawChirp();

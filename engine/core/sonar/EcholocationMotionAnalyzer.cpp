@@ -47,8 +47,10 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
     std::lock_guard lock(mutex_);
     delegate = motionDelegate_.lock();
   }
+  // Computed once: the registration, the ordering and the similarity all read them.
+  const SignalStatistics stats = signal.statistics();
   if (delegate) {
-    delegate->didRegisterSignal(now, signal.sum());
+    delegate->didRegisterSignal(now, stats.sum);
   }
   if (signal.buffer.empty() ||
       std::all_of(signal.buffer.begin(), signal.buffer.end(), [](double v) { return v == 0.0; })) {
@@ -62,14 +64,18 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
   if (!immobilityReferenceSignal_) {
     sonartext::print("Setting immobility reference signal (initial)");
     immobilityReferenceSignal_ = signal;
-  } else if (signal < *immobilityReferenceSignal_) {
+    referenceStatistics_ = stats;
+  } else if (quieter(stats, referenceStatistics_)) {
     sonartext::print("Setting immobility reference signal");
     immobilityReferenceSignal_ = signal;
+    referenceStatistics_ = stats;
   }
 
   EchoMotionEvent event;
   std::optional<AudioProducedMotion> reported;
-  if (signal == *immobilityReferenceSignal_) {
+  // A continuing motion is reported as it stands: only this queue writes it, so it needs no copy.
+  bool reportCurrent = false;
+  if (similar(stats, referenceStatistics_)) {
     if (currentMotion_) {
       AudioProducedMotion& motion = *currentMotion_;
       motion.endTimestamp = now;
@@ -77,7 +83,7 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
       sonartext::print("[MOTION TRACKING] Motion ended: Duration: " +
                        sonartext::number(now - motion.startTimestamp) +
                        " Intensity: " + sonartext::number(motion.intensity) + " with current reference " +
-                       sonartext::number(immobilityReferenceSignal_->sum()));
+                       sonartext::number(referenceStatistics_.sum));
       event = EchoMotionEvent::ended;
       reported = std::move(currentMotion_);
       currentMotion_.reset();
@@ -89,7 +95,7 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
       currentMotion_->cumulativeSignal->append(signal);
     }
     event = EchoMotionEvent::continuing;
-    reported = currentMotion_;
+    reportCurrent = true;
   } else {
     AudioProducedMotion motion;
     motion.startTimestamp = now;
@@ -103,7 +109,7 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
   lock.unlock();
 
   if (delegate) {
-    delegate->didUpdateMotion(event, reported);
+    delegate->didUpdateMotion(event, reportCurrent ? currentMotion_ : reported);
   }
   if (event == EchoMotionEvent::started) {
     sonartext::print("[MOTION TRACKING] Motion starting");

@@ -55,6 +55,8 @@ class EcholocationMotionAnalyzer : public std::enable_shared_from_this<Echolocat
   mutable std::mutex mutex_;  // guards the two fields below for readers outside the queue
   std::optional<Signal> immobilityReferenceSignal_;
   std::optional<AudioProducedMotion> currentMotion_;
+  // The analysis only: the statistics of the reference, while there is one.
+  SignalStatistics referenceStatistics_;
   // Set by a volume change, consumed by the next analysis; shared with the volume observation.
   std::shared_ptr<std::atomic<bool>> referenceResetPending_ = std::make_shared<std::atomic<bool>>(false);
   std::unique_ptr<platform::audio::VolumeObservation> obs_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/Signal.h"
+#include "engine/core/sonar/SignalKernels.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/console/Console.h"
@@ -29,20 +30,6 @@ std::optional<std::uint64_t> interruptionType(const dispatch::Notification& noti
   if (const auto* i64 = std::any_cast<std::int64_t>(&value); i64 && *i64 >= 0) return static_cast<std::uint64_t>(*i64);
   if (const auto* i32 = std::any_cast<int>(&value); i32 && *i32 >= 0) return static_cast<std::uint64_t>(*i32);
   return std::nullopt;
-}
-
-// out[k] = in[k], four at a time (the history is widened at every tick).
-void widen(const float* in, std::size_t count, double* out) {
-  using Floats = float __attribute__((vector_size(16)));
-  using Doubles = double __attribute__((vector_size(32)));
-  std::size_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    Floats four;
-    __builtin_memcpy(&four, in + k, sizeof four);
-    const Doubles wide = __builtin_convertvector(four, Doubles);
-    __builtin_memcpy(out + k, &wide, sizeof wide);
-  }
-  for (; k < count; ++k) out[k] = in[k];
 }
 
 }  // namespace
@@ -243,35 +230,52 @@ void NTSonarManager::refreshTick() {
 }
 
 void NTSonarManager::chirp() {
-  const std::vector<double> train = chirpGenerator_->scaledChirp();
-  {
+  // The train changes only with its scale (the volume band, the coefficient): it is made again
+  // then, not at every tick. A scale that is not a number never matches, so it is made every time.
+  const double scale = chirpGenerator_->currentScale();
+  if (!chirpScale_ || !(*chirpScale_ == scale)) {
+    const std::vector<double> train = chirpGenerator_->scaledChirp(scale);
     // The echo processing correlates with the train as played, in float samples.
     auto played = std::make_shared<std::vector<double>>(train.size());
     for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<float>(train[i]);
-    std::lock_guard lock(chirpMutex_);
-    chirpSignal_ = std::move(played);
+    {
+      std::lock_guard lock(chirpMutex_);
+      chirpSignal_ = std::move(played);
+    }
+    chirpScale_ = scale;
+    chirpBuffer_.reset();
   }
   if (!audioEngine_ || !audioEngine_->isRunning()) {
     log("[NT] Audio enging not running when trying to chip");
     return;
   }
+  const std::vector<double>& train = *chirpSignal_;
   if (!audioPlayerNode_ || train.empty()) return;
   // Played at the microphone's rate, the rate the train was made for and the echo axis assumes.
-  audio::AudioPCMBuffer buffer(audio::AudioFormat::standard(workingSampleRate_, 1), static_cast<std::uint32_t>(train.size()));
-  buffer.setFrameLength(static_cast<std::uint32_t>(train.size()));
-  float* samples = buffer.channelData(0);
-  for (std::size_t i = 0; i < train.size(); ++i) samples[i] = static_cast<float>(train[i]);
-  audioPlayerNode_->scheduleBuffer(buffer);
+  // The player copies what it is given, so one buffer serves every tick.
+  if (!chirpBuffer_ || !(chirpBuffer_->format().sampleRate == workingSampleRate_)) {
+    const auto frames = static_cast<std::uint32_t>(train.size());
+    chirpBuffer_ = std::make_unique<audio::AudioPCMBuffer>(audio::AudioFormat::standard(workingSampleRate_, 1), frames);
+    chirpBuffer_->setFrameLength(frames);
+    float* samples = chirpBuffer_->channelData(0);
+    for (std::size_t i = 0; i < train.size(); ++i) samples[i] = static_cast<float>(train[i]);
+  }
+  audioPlayerNode_->scheduleBuffer(*chirpBuffer_);
   audioPlayerNode_->play();
 }
 
 void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
   // The history is the newest kInputHistory samples of the kept chunks; the oldest chunk goes once
   // the others hold enough without it.
-  inputChunks_.push_back(std::make_shared<const std::vector<float>>(samples, samples + count));
-  inputSamples_ += count;
-  while (inputChunks_.size() > 1 && inputSamples_ - inputChunks_.front()->size() >= kInputHistory) {
-    inputSamples_ -= inputChunks_.front()->size();
+  if (count > 0) {
+    auto chunk = std::make_shared<InputChunk>();
+    chunk->samples.assign(samples, samples + count);
+    chunk->largest = signalkernels::largest(std::span<const float>(chunk->samples));
+    inputChunks_.push_back(std::move(chunk));
+    inputSamples_ += count;
+  }
+  while (inputChunks_.size() > 1 && inputSamples_ - inputChunks_.front()->samples.size() >= kInputHistory) {
+    inputSamples_ -= inputChunks_.front()->samples.size();
     inputChunks_.erase(inputChunks_.begin());
   }
   Heard heard{inputChunks_, inputSamples_ > kInputHistory ? inputSamples_ - kInputHistory : 0, nullptr};
@@ -289,20 +293,21 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
 
 void NTSonarManager::updateMeasurements() const {
   if (!heard_) return;
-  std::vector<double>& history = historyScratch_;
-  std::size_t length = 0;
-  for (const auto& chunk : heard_->chunks) length += chunk->size();
-  history.resize(length - heard_->skip);
+  // The history is read where the chunks hold it: no copy of the whole second is made.
+  std::vector<AudioInputProcessor::HistoryPiece>& pieces = historyPieces_;
+  pieces.clear();
   std::size_t skip = heard_->skip;
-  double* out = history.data();
   for (const auto& chunk : heard_->chunks) {
-    const std::size_t from = std::min(skip, chunk->size());
-    widen(chunk->data() + from, chunk->size() - from, out);
-    out += chunk->size() - from;
+    const std::span<const float> all(chunk->samples);
+    const std::size_t from = std::min(skip, all.size());
     skip -= from;
+    if (from == all.size()) continue;
+    const std::span<const float> used = all.subspan(from);
+    pieces.push_back({used, from == 0 ? chunk->largest : signalkernels::largest(used)});
   }
   static const std::vector<double> kNoChirp;
-  measurements_ = audioInputProcessor_.process(history, heard_->chirp ? *heard_->chirp : kNoChirp);
+  if (!measurements_) measurements_.emplace();
+  audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
   heard_.reset();
 }
 

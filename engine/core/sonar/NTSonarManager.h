@@ -36,6 +36,7 @@
 
 namespace platform::audio {
 class AudioEngine;
+class AudioPCMBuffer;
 class AudioPlayerNode;
 class AudioUnitEQ;
 class VolumeObservation;
@@ -127,9 +128,14 @@ class NTSonarManager : public MotionDetectionDelegate,
   void configureSession();
   void refreshTick();
   void tapBuffer(const float* samples, std::size_t count);
+  // One microphone buffer, with its largest sample found once when it came.
+  struct InputChunk {
+    std::vector<float> samples;
+    float largest = 0.0f;
+  };
   // The microphone history as one buffer heard it, and the chirp train then playing.
   struct Heard {
-    std::vector<std::shared_ptr<const std::vector<float>>> chunks;  // oldest first
+    std::vector<std::shared_ptr<const InputChunk>> chunks;  // oldest first
     std::size_t skip = 0;  // samples of the first chunk before the history
     std::shared_ptr<const std::vector<double>> chirp;
   };
@@ -144,17 +150,22 @@ class NTSonarManager : public MotionDetectionDelegate,
   double workingSampleRate_ = 48000.0;
   bool tapInstalled_ = false;
   mutable std::mutex chirpMutex_;
-  // The train as played (float samples), widened for the echo processing.
+  // The train as played (float samples), widened for the echo processing. Written by the tick
+  // under the lock only when the scale changes; the tick reads it without.
   std::shared_ptr<const std::vector<double>> chirpSignal_;
+  // Main thread: the scale `chirpSignal_` was made with, and the buffer that plays it.
+  std::optional<double> chirpScale_;
+  std::unique_ptr<platform::audio::AudioPCMBuffer> chirpBuffer_;
   AudioInputProcessor audioInputProcessor_;
   std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;
   // Main thread; computed from `heard_` when first needed.
   mutable std::optional<EchoProfile> measurements_;
   mutable std::optional<Heard> heard_;
-  mutable std::vector<double> historyScratch_;
+  mutable std::vector<AudioInputProcessor::HistoryPiece> historyPieces_;
+  mutable AudioInputProcessor::Workspace workspace_;
   // Audio queue only: the newest buffers, at least kInputHistory samples once that many came.
-  std::vector<std::shared_ptr<const std::vector<float>>> inputChunks_;
+  std::vector<std::shared_ptr<const InputChunk>> inputChunks_;
   std::size_t inputSamples_ = 0;
   std::optional<EchoProfile> oldSonarMesurements_;
   bool sonarIsRunning_ = false;

@@ -41,23 +41,27 @@ bool withinTwice(double a, double b) {
 
 }  // namespace
 
+bool similar(const SignalStatistics& x, const SignalStatistics& y) {
+  return withinTwice(x.sum, y.sum) && withinTwice(x.mean, y.mean) &&
+         withinTwice(x.standardDeviation, y.standardDeviation);
+}
+
+bool quieter(const SignalStatistics& x, const SignalStatistics& y) {
+  return x.sum < y.sum && x.mean < y.mean && x.largest < y.largest;
+}
+
 bool operator==(const Signal& a, const Signal& b) {
   if (a.buffer.empty() || b.buffer.empty()) {
     return false;
   }
-  const SignalStatistics x = a.statistics();
-  const SignalStatistics y = b.statistics();
-  return withinTwice(x.sum, y.sum) && withinTwice(x.mean, y.mean) &&
-         withinTwice(x.standardDeviation, y.standardDeviation);
+  return similar(a.statistics(), b.statistics());
 }
 
 bool operator<(const Signal& a, const Signal& b) {
   if (a.buffer.empty() || b.buffer.empty()) {
     return false;
   }
-  const SignalStatistics x = a.statistics();
-  const SignalStatistics y = b.statistics();
-  return x.sum < y.sum && x.mean < y.mean && x.largest < y.largest;
+  return quieter(a.statistics(), b.statistics());
 }
 
 void SignalAccumulation::append(const Signal& signal) {

@@ -27,10 +27,14 @@ struct Signal {
 // than twice the smaller of the two. A zero smaller value fails the test; empty signals are never
 // equal, and a signal with a zero sum, mean or deviation is not even equal to itself.
 bool operator==(const Signal& a, const Signal& b);
+// The same test on statistics computed once (those of two non-empty signals).
+bool similar(const SignalStatistics& a, const SignalStatistics& b);
 
 // Quieter: strictly less in sum, mean and largest value. An empty signal is never less than
 // another, nor another less than it.
 bool operator<(const Signal& a, const Signal& b);
+// The same test on statistics computed once (those of two non-empty signals).
+bool quieter(const SignalStatistics& a, const SignalStatistics& b);
 inline bool operator>(const Signal& a, const Signal& b) { return b < a; }
 inline bool operator<=(const Signal& a, const Signal& b) { return !(b < a); }
 inline bool operator>=(const Signal& a, const Signal& b) { return !(a < b); }

@@ -3,6 +3,7 @@
 #include "engine/core/sonar/SignalKernels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // The vector helpers are internal and always inlined (into each target's build of a kernel), so the
@@ -93,10 +94,36 @@ __attribute__((always_inline)) inline void store(double* p, Lanes v) { __builtin
 
 __attribute__((always_inline)) inline Lanes splat(double v) { return Lanes{v, v, v, v}; }
 
-// out[i] += sum over q < taps of c[q] * t[i + q], for i < count. Each output sums its products in
-// tap order, as the textbook loop does; eight independent accumulators hide the adds' latency.
+// Four copies of a row t[0, span) of the correlation, copy s holding t[s, span) from a 32-byte
+// boundary, `stride` values apart: t + j, for any j, is then the aligned row
+// base + (j % 4) * stride + (j - j % 4), so that none of the correlation's loads straddles a cache
+// line. The caller writes t into the first copy and then calls `shift()`.
+struct ShiftedRows {
+  double* base;
+  std::size_t stride;
+  std::size_t span;
+
+  ShiftedRows(std::size_t length, std::vector<double>& scratch)
+      : base(nullptr), stride((length + 3) & ~std::size_t{3}), span(length) {
+    scratch.resize(4 * stride + 3);
+    base = scratch.data();
+    while (reinterpret_cast<std::uintptr_t>(base) % 32 != 0) {
+      ++base;
+    }
+  }
+  void shift() const {
+    for (std::size_t s = 1; s < 4 && s < span; ++s) {
+      std::memcpy(base + s * stride, base + s, (span - s) * sizeof(double));
+    }
+  }
+};
+
+// out[i] += sum over q < taps of c[q] * t[i + q], for i < count, t being the first of `rows`. Each
+// output sums its products in tap order, as the textbook loop does; eight independent
+// accumulators hide the adds' latency.
 __attribute__((target_clones("avx2", "default")))
-void correlateInto(const double* t, std::size_t count, const double* c, std::size_t taps, double* out) {
+void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, std::size_t taps, double* out) {
+  const double* t = rows.base;
   constexpr std::size_t kWide = 32;
   std::size_t i = 0;
   for (; i + kWide <= count; i += kWide) {
@@ -104,7 +131,7 @@ void correlateInto(const double* t, std::size_t count, const double* c, std::siz
     Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
     for (std::size_t q = 0; q < taps; ++q) {
       const Lanes tap = splat(c[q]);
-      const double* row = t + i + q;
+      const double* row = rows.base + (q & 3) * rows.stride + i + (q & ~std::size_t{3});
       a0 += tap * load(row);
       a1 += tap * load(row + 4);
       a2 += tap * load(row + 8);
@@ -191,6 +218,63 @@ double largest(std::span<const double> values) {
 }
 
 __attribute__((target_clones("avx2", "default")))
+float largest(std::span<const float> values) {
+  typedef float FloatLanes __attribute__((vector_size(32)));
+  float result = values[0];
+  std::size_t i = 0;
+  if (values.size() >= 32) {
+    FloatLanes a0, a1, a2, a3;
+    __builtin_memcpy(&a0, &values[0], sizeof a0);
+    __builtin_memcpy(&a1, &values[8], sizeof a1);
+    __builtin_memcpy(&a2, &values[16], sizeof a2);
+    __builtin_memcpy(&a3, &values[24], sizeof a3);
+    for (i = 32; i + 32 <= values.size(); i += 32) {
+      FloatLanes v0, v1, v2, v3;
+      __builtin_memcpy(&v0, &values[i], sizeof v0);
+      __builtin_memcpy(&v1, &values[i + 8], sizeof v1);
+      __builtin_memcpy(&v2, &values[i + 16], sizeof v2);
+      __builtin_memcpy(&v3, &values[i + 24], sizeof v3);
+      a0 = v0 > a0 ? v0 : a0;
+      a1 = v1 > a1 ? v1 : a1;
+      a2 = v2 > a2 ? v2 : a2;
+      a3 = v3 > a3 ? v3 : a3;
+    }
+    for (const FloatLanes& lane : {a0, a1, a2, a3}) {
+      for (std::size_t l = 0; l < 8; ++l) {
+        result = lane[l] > result ? lane[l] : result;
+      }
+    }
+  }
+  for (; i < values.size(); ++i) {
+    result = values[i] > result ? values[i] : result;
+  }
+  return result;
+}
+
+std::size_t firstAbove(std::span<const float> values, double threshold) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (static_cast<double>(values[i]) > threshold) {
+      return i;
+    }
+  }
+  return values.size();
+}
+
+__attribute__((target_clones("avx2", "default")))
+void widen(std::span<const float> values, double* out) {
+  typedef float FourFloats __attribute__((vector_size(16)));
+  std::size_t k = 0;
+  for (; k + 4 <= values.size(); k += 4) {
+    FourFloats four;
+    __builtin_memcpy(&four, &values[k], sizeof four);
+    store(out + k, __builtin_convertvector(four, Lanes));
+  }
+  for (; k < values.size(); ++k) {
+    out[k] = values[k];
+  }
+}
+
+__attribute__((target_clones("avx2", "default")))
 std::size_t firstAbove(std::span<const double> values, double threshold) {
   const Lanes limit = splat(threshold);
   std::size_t i = 0;
@@ -264,30 +348,33 @@ void squareAndScale(std::span<double> values, double factor) {
 
 std::vector<double> CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x,
                                                                std::span<const double> y) {
+  std::vector<double> result;
+  std::vector<double> folded;
+  crosscorrelation(x, y, result, folded);
+  return result;
+}
+
+void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, std::span<const double> y,
+                                                std::vector<double>& result, std::vector<double>& folded) {
   const std::span<const double> signal = x.size() >= y.size() ? x : y;
   const std::span<const double> kernel = x.size() >= y.size() ? y : x;
   const std::size_t count = signal.size() - kernel.size();
-  std::vector<double> result(count, 0.0);
+  result.assign(count, 0.0);
   if (count == 0) {
-    return result;
+    return;
   }
-  std::vector<double> folded;
   for (const TapRun& run : tapRuns(kernel)) {
     const double* taps = &kernel[run.offsets.front()];
-    if (run.offsets.size() == 1) {
-      correlateInto(&signal[run.offsets.front()], count, taps, run.length, result.data());
-      continue;
-    }
+    const ShiftedRows rows(count + run.length - 1, folded);
     // Identical runs at offsets o_k: sum_k sum_q c[q] S[n + o_k + q] = sum_q c[q] (sum_k S[n + q + o_k]).
-    const std::size_t span = count + run.length - 1;
-    folded.assign(&signal[run.offsets[0]], &signal[run.offsets[0]] + span);
+    std::memcpy(rows.base, &signal[run.offsets[0]], rows.span * sizeof(double));
     for (std::size_t k = 1; k < run.offsets.size(); ++k) {
-      addInto(&signal[run.offsets[k]], span, folded.data());
+      addInto(&signal[run.offsets[k]], rows.span, rows.base);
     }
-    correlateInto(folded.data(), count, taps, run.length, result.data());
+    rows.shift();
+    correlateInto(rows, count, taps, run.length, result.data());
   }
   divideAll(result.data(), count, static_cast<double>(count));
-  return result;
 }
 
 }  // namespace nocterra

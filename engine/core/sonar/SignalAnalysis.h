@@ -41,9 +41,14 @@ class CrosscorrelationAnalysis {
   // Cost: proportional to N times the kernel's distinct non-zero taps. Zero taps are skipped, and
   // repeated identical stretches of the kernel (the five chirps of the sonar's train) are folded
   // into one pass over the summed signal, so a train of 1 195 non-zero taps in five equal chirps
-  // costs N * 239 multiply-adds instead of N * 7 500. Inputs are expected to be finite: a zero tap
+  // costs N * 239 multiply-adds instead of N * 7 500 (plus four copies of the summed signal, made so
+  // that every load is aligned). Inputs are expected to be finite: a zero tap
   // against an infinite or not-a-number sample contributes nothing here.
   static std::vector<double> crosscorrelation(std::span<const double> x, std::span<const double> y);
+  // The same into `result`, with `folded` as scratch space: a caller that keeps both across calls
+  // allocates nothing once they have grown. Neither may alias the inputs.
+  static void crosscorrelation(std::span<const double> x, std::span<const double> y, std::vector<double>& result,
+                               std::vector<double>& folded);
 };
 
 }  // namespace nocterra

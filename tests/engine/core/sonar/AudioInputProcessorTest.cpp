@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 namespace nocterra {
 namespace {
@@ -94,6 +95,52 @@ TEST(AudioInputProcessorTest, DegenerateInputs) {
   EXPECT_TRUE(std::all_of(silent.relative_cc.begin(), silent.relative_cc.end(), [](double v) { return v == 0.0; }));
   // A history shorter than the train swaps the roles of signal and kernel.
   EXPECT_EQ(processor.process(std::vector<double>(3000, 0.5), trainAtVolume(0.05f)).relative_cc.size(), 1200u);
+}
+
+// The sonar hands the history over as the microphone's float buffers: the profile must be the one
+// of the whole history widened, whatever the buffers' sizes and wherever the direct sound falls.
+TEST(AudioInputProcessorTest, PiecesGiveTheProfileOfTheWholeHistory) {
+  const std::vector<double> train = trainAtVolume(0.05f);
+  struct Case {
+    const char* name;
+    std::size_t length, directAt;
+    std::vector<std::size_t> sizes;  // the pieces, oldest first; the last one takes the rest
+    double offset = 0.0;             // added to every sample
+  };
+  const std::vector<Case> cases = {
+      {"a full second in tap buffers", 48000, 20000, {4800, 4800, 4800, 4800, 4800, 4800, 4800, 4800, 4800}},
+      {"direct sound on a buffer boundary", 48000, 19200, {4800, 4800, 4800, 4800}},
+      {"direct sound in the first 240 samples", 48000, 100, {4800}},
+      {"uneven and empty pieces", 30000, 12000, {1, 0, 7000, 4999, 0, 13}},
+      {"one piece", 48000, 30000, {}},
+      {"shorter than the train", 3000, 0, {1000}},
+      {"nothing above the threshold", 48000, 20000, {4800, 4800}, -1.0},
+  };
+  const AudioInputProcessor processor;
+  // One profile and workspace for every case, as the sonar keeps them from tick to tick.
+  EchoProfile reused;
+  AudioInputProcessor::Workspace workspace;
+  for (const Case& c : cases) {
+    const std::vector<double> heard = testing::syntheticHistory(train, c.length, c.directAt, {{400, 0.3}}, 0.001, 7);
+    std::vector<float> samples(heard.size());
+    std::vector<double> widened(heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+      samples[i] = static_cast<float>(heard[i] + c.offset);
+      widened[i] = samples[i];
+    }
+    std::vector<AudioInputProcessor::HistoryPiece> pieces;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k <= c.sizes.size(); ++k) {
+      const std::size_t size = k < c.sizes.size() ? c.sizes[k] : samples.size() - at;
+      const std::span<const float> piece(samples.data() + at, size);
+      pieces.push_back({piece, piece.empty() ? 0.0f : *std::max_element(piece.begin(), piece.end())});
+      at += size;
+    }
+    processor.process(pieces, train, reused, workspace);
+    EXPECT_EQ(reused, processor.process(widened, train)) << c.name;
+  }
+  processor.process({}, train, reused, workspace);
+  EXPECT_EQ(reused, EchoProfile{});
 }
 
 }  // namespace
