@@ -72,7 +72,7 @@ class SonarTrackingSensor final : public NTTrackingSensor {
   std::optional<NocterraSleepStageEntry> currentSleepStage(platform::Date at) override {
     return manager_->currentSleepStage(at);
   }
-  void persistSignalLog() override { manager_->rawSignalExporter.exportSignal(manager_->registeredSignals()); }
+  void persistSignalLog() override { manager_->exportSignalLog(); }
   std::string signalLogPath() const override {
     auto path = manager_->rawSignalExporter.filePath();
     return path ? path.value() : std::string();

@@ -6,7 +6,10 @@
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace nocterra {
@@ -64,15 +67,77 @@ std::string stageEntryDescription(const NocterraSleepStageEntry& entry) {
          ", soundLevel: " + platform::text::describeFloat(entry.soundLevel) + ")";
 }
 
+namespace {
+
+bool isFinitePair(const RegisteredSignal& signal) { return std::isfinite(signal.intensity); }
+
+bool isTimeSorted(std::span<const RegisteredSignal> signals) {
+  return std::is_sorted(signals.begin(), signals.end(),
+                        [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
+}
+
+}  // namespace
+
+double medianIntensity(std::span<const RegisteredSignal> pairs) {
+  // A radix selection over the intensities' order-keeping bit patterns, 11 bits a pass: exact, and
+  // without the copy of a night's intensities that a partial sort would need.
+  const auto key = [](double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+  };
+  std::size_t rank = pairs.size() - 1 - pairs.size() / 2;  // among the values in ascending order
+  std::uint64_t prefix = 0;
+  std::uint64_t mask = 0;
+  for (int left = 64; left > 0;) {
+    const int width = std::min(left, 11);
+    const int shift = left - width;
+    const std::uint64_t digits = (std::uint64_t{1} << width) - 1;
+    std::array<std::size_t, 2048> counts{};
+    for (const RegisteredSignal& s : pairs) {
+      const std::uint64_t k = key(s.intensity);
+      if ((k & mask) == prefix) {
+        ++counts[(k >> shift) & digits];
+      }
+    }
+    std::uint64_t digit = 0;
+    while (rank >= counts[digit]) {
+      rank -= counts[digit];
+      ++digit;
+    }
+    prefix |= digit << shift;
+    mask |= digits << shift;
+    left = shift;
+  }
+  const std::uint64_t bits = (prefix >> 63) != 0 ? prefix & ~(std::uint64_t{1} << 63) : ~prefix;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+AudioMotionStaging::AudioMotionStaging(std::optional<Date> motionsStartDate, EngineLog engineLog)
+    : motionsStartDate_(motionsStartDate), engineLog_(std::move(engineLog)) {}
+
 AudioMotionStaging::AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<Date> motionsStartDate,
                                        EngineLog engineLog)
-    : motionsStartDate_(motionsStartDate), engineLog_(std::move(engineLog)) {
+    : AudioMotionStaging(motionsStartDate, std::move(engineLog)) {
   // Filtered in place: the copy is the night's whole record, so a second one would double the
   // staging's memory.
-  std::erase_if(signals, [](const RegisteredSignal& signal) { return !std::isfinite(signal.intensity); });
-  signals_ = std::move(signals);
-  sorted_ = std::is_sorted(signals_.begin(), signals_.end(),
-                           [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
+  std::erase_if(signals, [](const RegisteredSignal& signal) { return !isFinitePair(signal); });
+  owned_ = std::move(signals);
+  sorted_ = isTimeSorted(owned_);
+}
+
+AudioMotionStaging AudioMotionStaging::over(std::span<const RegisteredSignal> signals,
+                                            std::optional<Date> motionsStartDate, EngineLog engineLog) {
+  if (!std::all_of(signals.begin(), signals.end(), isFinitePair)) {
+    return AudioMotionStaging(std::vector<RegisteredSignal>(signals.begin(), signals.end()), motionsStartDate,
+                              std::move(engineLog));
+  }
+  AudioMotionStaging staging(motionsStartDate, std::move(engineLog));
+  staging.borrowed_ = signals;
+  staging.sorted_ = isTimeSorted(signals);
+  return staging;
 }
 
 AudioMotionStaging::EngineLog AudioMotionStaging::engineLogFor(std::shared_ptr<Loggable> logger) {
@@ -107,14 +172,15 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
     w.sum += s.intensity;
     ++w.count;
   };
+  const std::span<const RegisteredSignal> signals = this->signals();
   if (sorted_) {
-    auto begin = std::lower_bound(signals_.begin(), signals_.end(), first,
+    auto begin = std::lower_bound(signals.begin(), signals.end(), first,
                                   [](const RegisteredSignal& s, Date d) { return s.timestamp < d; });
-    for (auto it = begin; it != signals_.end() && !(last < it->timestamp); ++it) {
+    for (auto it = begin; it != signals.end() && !(last < it->timestamp); ++it) {
       add(*it);
     }
   } else {
-    for (const RegisteredSignal& s : signals_) {
+    for (const RegisteredSignal& s : signals) {
       if (!(s.timestamp < first) && !(last < s.timestamp)) {
         add(s);
       }
@@ -126,27 +192,23 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
 std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculateSleepStages(
     std::optional<Date> until, std::optional<Date> from, double p) const {
   line("[NT] [Audio Analysis] - Call to calculate stages");
-  if (signals_.empty()) {
+  const std::span<const RegisteredSignal> pairs = signals();
+  if (pairs.empty()) {
     return std::nullopt;
   }
 
   {
-    double largest = signals_[0].intensity;
+    double largest = pairs[0].intensity;
     double total = 0.0;
-    std::vector<double> intensities;
-    intensities.reserve(signals_.size());
-    for (const RegisteredSignal& s : signals_) {
+    for (const RegisteredSignal& s : pairs) {
       if (s.intensity > largest) largest = s.intensity;
       total += s.intensity;
-      intensities.push_back(s.intensity);
     }
-    const double count = static_cast<double>(signals_.size());
+    const double count = static_cast<double>(pairs.size());
     const double average = total / count;
-    std::nth_element(intensities.begin(), intensities.begin() + static_cast<std::ptrdiff_t>(intensities.size() / 2),
-                     intensities.end(), std::greater<>());
-    const double middle = intensities[intensities.size() / 2];
+    const double middle = medianIntensity(pairs);
     double squares = 0.0;
-    for (const RegisteredSignal& s : signals_) {
+    for (const RegisteredSignal& s : pairs) {
       squares += (s.intensity - average) * (s.intensity - average);
     }
     const double variance = squares / count;
@@ -156,7 +218,7 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
 
   const Date end = until ? *until : platform::currentClock().now();
   std::vector<NocterraSleepStageEntry> entries;
-  entries.emplace_back(from ? *from : signals_[0].timestamp, Stage::awake, 0);
+  entries.emplace_back(from ? *from : pairs[0].timestamp, Stage::awake, 0);
 
   if (!motionsStartDate_) {
     return std::nullopt;

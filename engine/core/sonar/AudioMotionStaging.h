@@ -16,15 +16,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <vector>
 
 namespace nocterra {
 
-// A staging over one copy of the recorded pairs; the sonar manager makes one from its
-// `registeredSignals` and `motionsStartDate` for each question, so the echo analysis may go on
-// recording meanwhile. Pairs whose intensity is not finite are left out of the copy.
+// A staging over the recorded pairs, its own copy or (`over`) a list it reads in place; the sonar
+// manager makes one over its `registeredSignals` and `motionsStartDate` for each question, holding
+// the list still meanwhile, because a copy of a long night's record would double the staging's
+// memory. Pairs whose intensity is not finite are left out.
 //
-// Threads: every operation runs on its caller's thread and only reads the copy; one staging may
+// Threads: every operation runs on its caller's thread and only reads the pairs; one staging may
 // be used from several threads at once. Lines go to the console and, where their text says so, to
 // the engine log through `engineLog` (the manager passes its logger's information line; absent:
 // console only). The current time, where an operation needs it, is the process clock's.
@@ -35,6 +37,9 @@ class AudioMotionStaging {
 
   AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<platform::Date> motionsStartDate,
                      EngineLog engineLog = {});
+  // A staging that reads `signals` in place: they must outlive it and stay unchanged meanwhile.
+  static AudioMotionStaging over(std::span<const RegisteredSignal> signals,
+                                 std::optional<platform::Date> motionsStartDate, EngineLog engineLog = {});
 
   // The engine-log lines as `logger`'s information messages without icon; none without a logger.
   static EngineLog engineLogFor(std::shared_ptr<Loggable> logger);
@@ -56,7 +61,7 @@ class AudioMotionStaging {
   // the night staged up to now, or nothing. The date is not used.
   std::optional<NocterraSleepStageEntry> currentSleepStage(platform::Date at) const;
 
-  const std::vector<RegisteredSignal>& signals() const { return signals_; }
+  std::span<const RegisteredSignal> signals() const { return borrowed_ ? *borrowed_ : std::span(owned_); }
 
  private:
   struct Window {
@@ -69,11 +74,18 @@ class AudioMotionStaging {
   void line(const std::string& text) const;
   void line(const std::string& console, const std::string& engine) const;
 
-  std::vector<RegisteredSignal> signals_;
+  AudioMotionStaging(std::optional<platform::Date> motionsStartDate, EngineLog engineLog);
+
+  std::vector<RegisteredSignal> owned_;
+  std::optional<std::span<const RegisteredSignal>> borrowed_;  // read in place when set
   std::optional<platform::Date> motionsStartDate_;
   EngineLog engineLog_;
   bool sorted_ = true;
 };
+
+// The staging's median of a non-empty list of finite intensities: the one at position size/2 when
+// sorted from the largest down.
+double medianIntensity(std::span<const RegisteredSignal> pairs);
 
 // The default textual form of an entry, as the engine log shows it.
 std::string stageEntryDescription(const NocterraSleepStageEntry& entry);

@@ -328,6 +328,11 @@ void NTSonarManager::didUpdateMotion(EchoMotionEvent event, const std::optional<
   registeredMotions_.push_back(*motion);
 }
 
+void NTSonarManager::exportSignalLog() const {
+  std::lock_guard lock(listsMutex_);
+  rawSignalExporter.exportSignal(registeredSignals_);
+}
+
 std::vector<RegisteredSignal> NTSonarManager::registeredSignals() const {
   std::lock_guard lock(listsMutex_);
   return registeredSignals_;
@@ -345,19 +350,16 @@ std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
 
 std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSleepStages(
     std::optional<platform::Date> until, std::optional<platform::Date> from, double immobility) const {
-  std::shared_ptr<Loggable> log = logger;
-  AudioMotionStaging staging(registeredSignals(), motionsStartDate, [log](const std::string& message) {
-    if (log) log->logMessage(message, LogSeverity::information, std::nullopt);
-  });
-  return staging.calculateSleepStages(until, from, immobility);
+  // Staged over the record in place, held still meanwhile: a copy would double the staging's memory.
+  std::lock_guard lock(listsMutex_);
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+      .calculateSleepStages(until, from, immobility);
 }
 
 std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
-  std::shared_ptr<Loggable> log = logger;
-  AudioMotionStaging staging(registeredSignals(), motionsStartDate, [log](const std::string& message) {
-    if (log) log->logMessage(message, LogSeverity::information, std::nullopt);
-  });
-  return staging.currentSleepStage(at);
+  std::lock_guard lock(listsMutex_);
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+      .currentSleepStage(at);
 }
 
 }  // namespace nocterra

@@ -54,8 +54,11 @@ namespace nocterra {
 // too. The microphone tap runs on the audio engine's queue: it alone touches the microphone history
 // and hands each buffer's view of it (shared, unchanging chunks and the chirp it was heard with) to
 // the main queue without waiting, in buffer order, so the profiles are computed and used only on the
-// main thread. The analyser calls the delegate operations
-// on its own queue; the recorded lists are guarded, so read them through the accessors from any thread.
+// main thread. The analyser calls the delegate operations on its own queue; the recorded lists are
+// guarded, so read them through the accessors from any thread. A staging and the signal-log export
+// read the signals in place under that guard (a copy of a long night's record would double their
+// memory), so the analyser's new signals wait for them, and the logger a staging writes to must not
+// call back into this manager.
 //
 // Ownership: always owned by a shared_ptr (`create`). Timers, retries, the tap, the observers and the
 // analyser hold it weakly: once it is gone they do nothing.
@@ -94,6 +97,8 @@ class NTSonarManager : public MotionDetectionDelegate,
                                                                            std::optional<platform::Date> from,
                                                                            double immobility = 0) const;
 
+  // Writes the recorded signals to the signal log (`rawSignalExporter`), read in place.
+  void exportSignalLog() const;
   // Snapshots of the recorded lists, and the reanalysis's replacement of the signals.
   std::vector<RegisteredSignal> registeredSignals() const;
   void setRegisteredSignals(std::vector<RegisteredSignal> signals);

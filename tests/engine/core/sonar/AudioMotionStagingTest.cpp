@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -138,12 +140,44 @@ TEST_F(AudioMotionStagingTest, SignificantMixedChangeGoesNextDeeper) {
   EXPECT_TRUE(logHas("[NT] [Audio Analysis] - Significant change: next deeper"));
 }
 
+TEST(AudioMotionStagingMedianTest, MedianIsThePartialSortsMiddle) {
+  std::uint64_t state = 7;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 11;
+  };
+  const std::vector<std::vector<double>> fixed = {
+      {5}, {1, 2}, {2, 1, 3}, {0, 0, 0, 0}, {-1, -3, -2, 4}, {1e-300, 1e300, -1e-300, 7, 7, 7}, {3, 3, 1, 1, 2}};
+  std::vector<std::vector<double>> lists = fixed;
+  for (int n : {10, 101, 1000, 4097}) {
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i) {
+      // Repeats, both signs and a wide spread of magnitudes.
+      values.push_back(static_cast<double>(next() % 50) * std::pow(10.0, static_cast<double>(next() % 20) - 10) *
+                       (next() % 5 == 0 ? -1 : 1));
+    }
+    lists.push_back(values);
+  }
+  for (const auto& values : lists) {
+    std::vector<RegisteredSignal> pairs;
+    for (double v : values) pairs.push_back({kStart, v});
+    std::vector<double> sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end(),
+                     std::greater<>());
+    EXPECT_EQ(medianIntensity(pairs), sorted[sorted.size() / 2]) << values.size();
+  }
+}
+
 TEST_F(AudioMotionStagingTest, NonFiniteIntensitiesAndAStartLaterThanTheRecording) {
   auto pairs = night({{10}, {5}, {2.5}, {2.5}, {2.5}, {100}, {10}, {10}, {10}, {10}});
   const auto clean = AudioMotionStaging(pairs, kStart).calculateSleepStages(kStart + 3000, kStart, 0);
   pairs.insert(pairs.begin() + 40, {kStart + 400, std::numeric_limits<double>::quiet_NaN()});
   pairs.push_back({kStart + 2999, std::numeric_limits<double>::infinity()});
   EXPECT_EQ(AudioMotionStaging(pairs, kStart).calculateSleepStages(kStart + 3000, kStart, 0), clean);
+  // Read in place, the same list stages the same, non-finite pairs left out alike.
+  EXPECT_EQ(AudioMotionStaging::over(pairs, kStart).calculateSleepStages(kStart + 3000, kStart, 0), clean);
+  std::erase_if(pairs, [](const RegisteredSignal& s) { return !std::isfinite(s.intensity); });
+  EXPECT_EQ(AudioMotionStaging::over(pairs, kStart).calculateSleepStages(kStart + 3000, kStart, 0), clean);
   // The list is not clipped to `from`: the earlier windows' entries follow it.
   const auto late = AudioMotionStaging(pairs, kStart).calculateSleepStages(kStart + 3000, kStart + 1000, 0);
   ASSERT_TRUE(late.has_value());
