@@ -4,6 +4,11 @@ add_library(nt_options INTERFACE)
 target_compile_options(nt_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+# GCC 12 at -O3 reports overlapping copies inside std::string concatenation that cannot happen
+# (a known false positive of its -Wrestrict); later compilers do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(nt_options INTERFACE -Wno-restrict)
+endif()
 if(NT_WERROR)
   target_compile_options(nt_options INTERFACE -Werror)
 endif()
