@@ -298,6 +298,17 @@ Result<FileHandle> FileHandle::forReplacing(const std::string& path) {
   return FileHandle(fd, path);
 }
 
+Result<std::uint64_t> FileHandle::size() const {
+  struct stat info {};
+  if (fd_ < 0) {
+    return Error{"file handle is closed", path_};
+  }
+  if (::fstat(fd_, &info) != 0) {
+    return systemError(path_);
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool FileHandle::isLinked() const {
   struct stat info {};
   return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink > 0;

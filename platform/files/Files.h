@@ -71,6 +71,8 @@ class FileHandle {
   // Moves to the end and returns the offset there.
   Result<std::uint64_t> seekToEnd();
   Status write(std::string_view bytes);
+  // The file's length in bytes now.
+  Result<std::uint64_t> size() const;
   // False once the file was removed (or the handle closed): writes would reach no named file.
   bool isLinked() const;
   void close();

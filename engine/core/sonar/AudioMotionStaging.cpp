@@ -67,12 +67,10 @@ std::string stageEntryDescription(const NocterraSleepStageEntry& entry) {
 AudioMotionStaging::AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<Date> motionsStartDate,
                                        EngineLog engineLog)
     : motionsStartDate_(motionsStartDate), engineLog_(std::move(engineLog)) {
-  signals_.reserve(signals.size());
-  for (const RegisteredSignal& signal : signals) {
-    if (std::isfinite(signal.intensity)) {
-      signals_.push_back(signal);
-    }
-  }
+  // Filtered in place: the copy is the night's whole record, so a second one would double the
+  // staging's memory.
+  std::erase_if(signals, [](const RegisteredSignal& signal) { return !std::isfinite(signal.intensity); });
+  signals_ = std::move(signals);
   sorted_ = std::is_sorted(signals_.begin(), signals_.end(),
                            [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
 }

@@ -5,6 +5,8 @@
 #include "platform/files/Files.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace nocterra {
 
@@ -50,17 +52,22 @@ double RawSignalExporter::scaleFactor(const std::vector<RegisteredSignal>& signa
   return factor;
 }
 
-bool RawSignalExporter::writeText(const std::vector<RegisteredSignal>& signal,
-                                  const std::function<bool(std::string_view)>& sink) const {
-  const double factor = scaleFactor(signal);
+std::string RawSignalExporter::headerLine(double factor) const {
   std::string text = header();
   if (factor != 1.0) {
     text.insert(text.size() - newlineDelimiter.size(), csvDelimiter + kScaleField + sonartext::number(factor));
   }
+  return text;
+}
+
+bool RawSignalExporter::writeRows(const std::vector<RegisteredSignal>& signal, std::size_t from, double factor,
+                                  const std::function<bool(std::string_view)>& sink) const {
   // Handed on in pieces, so a long night's log is never held whole in memory.
   constexpr std::size_t kPiece = 64 * 1024;
   const platform::DateFormatter timeFormatter = platform::DateFormatter::withFormat("HH:mm:ss.S");
-  for (const RegisteredSignal& s : signal) {
+  std::string text;
+  for (std::size_t i = from; i < signal.size(); ++i) {
+    const RegisteredSignal& s = signal[i];
     const double intensity = factor != 1.0 ? s.intensity * factor : s.intensity;
     text += timeFormatter.string(s.timestamp);
     text += csvDelimiter;
@@ -73,17 +80,40 @@ bool RawSignalExporter::writeText(const std::vector<RegisteredSignal>& signal,
       text.clear();
     }
   }
-  return sink(text);
+  return text.empty() || sink(text);
 }
 
 std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& signal) const {
-  std::string text;
-  writeText(signal, [&text](std::string_view piece) {
+  const double factor = scaleFactor(signal);
+  std::string text = headerLine(factor);
+  writeRows(signal, 0, factor, [&text](std::string_view piece) {
     text += piece;
     return true;
   });
   return text;
 }
+
+namespace {
+
+// FNV-1a over the rows' bits: tells whether a list still begins with the rows last written.
+std::uint64_t digestOf(const std::vector<RegisteredSignal>& signal, std::size_t from, std::size_t to,
+                       std::uint64_t digest) {
+  for (std::size_t i = from; i < to; ++i) {
+    const double values[] = {signal[i].timestamp.timeIntervalSinceReferenceDate(), signal[i].intensity};
+    for (double value : values) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      for (int k = 0; k < 8; ++k) {
+        digest = (digest ^ ((bits >> (8 * k)) & 0xFF)) * 0x100000001B3u;
+      }
+    }
+  }
+  return digest;
+}
+
+constexpr std::uint64_t kDigestStart = 0xCBF29CE484222325u;
+
+}  // namespace
 
 platform::Result<std::string> RawSignalExporter::filePath() const {
   auto temporary = platform::files::temporaryDirectory();
@@ -94,6 +124,7 @@ platform::Result<std::string> RawSignalExporter::filePath() const {
 }
 
 void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal) const {
+  std::lock_guard lock(writtenMutex_);
   auto folder = platform::files::diagnosticsDirectory();
   if (!folder) {
     sonartext::print("error creating diagnostics directory: " + folder.error().describe());
@@ -104,19 +135,53 @@ void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal
     sonartext::print("error creating diagnostics directory: " + path.error().describe());
     return;
   }
+  const double factor = scaleFactor(signal);
+  const std::string zone = platform::TimeZone::current().identifier();
+
+  // A list that only grew since the last export, with the same scale and zone, would be written
+  // again to the same bytes: its new rows are appended instead, so a night's exports cost what the
+  // night added rather than the whole night each time. Anything else rewrites the file.
+  Written& last = written_;
+  if (last.path == path.value() && last.factor == factor && last.zone == zone && signal.size() >= last.rows &&
+      digestOf(signal, 0, last.rows, kDigestStart) == last.digest) {
+    if (auto file = platform::files::FileHandle::forAppending(path.value()); file && file.value().size().valueOr(0) == last.bytes) {
+      platform::Status status;
+      std::uint64_t added = 0;
+      writeRows(signal, last.rows, factor, [&](std::string_view piece) {
+        status = file.value().write(piece);
+        added += piece.size();
+        return static_cast<bool>(status);
+      });
+      if (status) {
+        last.digest = digestOf(signal, last.rows, signal.size(), last.digest);
+        last.rows = signal.size();
+        last.bytes += added;
+        return;
+      }
+    }
+  }
+
+  last = Written{};
   auto file = platform::files::FileHandle::forReplacing(path.value());
   if (!file) {
     sonartext::print("error writing audio signal log: " + file.error().describe());
     return;
   }
-  platform::Status written;
-  writeText(signal, [&](std::string_view piece) {
-    written = file.value().write(piece);
-    return static_cast<bool>(written);
-  });
-  if (!written) {
-    sonartext::print("error writing audio signal log: " + written.error().describe());
+  const std::string headerText = headerLine(factor);
+  platform::Status status = file.value().write(headerText);
+  std::uint64_t bytes = headerText.size();
+  if (status) {
+    writeRows(signal, 0, factor, [&](std::string_view piece) {
+      status = file.value().write(piece);
+      bytes += piece.size();
+      return static_cast<bool>(status);
+    });
   }
+  if (!status) {
+    sonartext::print("error writing audio signal log: " + status.error().describe());
+    return;
+  }
+  last = Written{path.value(), factor, zone, signal.size(), digestOf(signal, 0, signal.size(), kDigestStart), bytes};
 }
 
 std::vector<std::string> diagnosticsLogPaths(const std::string& prefix, platform::Date day) {

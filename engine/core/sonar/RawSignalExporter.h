@@ -2,7 +2,7 @@
 // its time of day and its intensity, in the temporary directory's "Diagnostics" folder.
 //
 // The file is `<temporary directory>/Diagnostics/AudioSignalLog_<yyyy-MM-dd-HH-mm>.csv`, named after
-// the exporter's `loggingStartDate`, and is rewritten whole at every export:
+// the exporter's `loggingStartDate`, and holds after every export the whole list it was given:
 //
 //     Timestamp,Intensity,Scale=500.0000000000001
 //     22:30:00.5,1.0
@@ -17,7 +17,9 @@
 #include "platform/time/Date.h"
 #include "platform/time/Result.h"
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,7 @@
 namespace nocterra {
 
 // Threads: an export runs on its caller's thread and reads only the list it is given; exports of
-// one exporter from several threads are not serialised against each other.
+// one exporter are serialised.
 class RawSignalExporter {
  public:
   static constexpr const char* kFilePrefix = "AudioSignalLog_";
@@ -56,8 +58,24 @@ class RawSignalExporter {
   static std::vector<std::string> logFilePaths(platform::Date day);
 
  private:
-  // Hands the log's text to `sink` in pieces, in order; stops early when `sink` returns false.
-  bool writeText(const std::vector<RegisteredSignal>& signal, const std::function<bool(std::string_view)>& sink) const;
+  // What the last export left in the file, to tell whether the next one only adds rows.
+  struct Written {
+    std::string path;
+    double factor = 1.0;
+    std::string zone;
+    std::size_t rows = 0;
+    std::uint64_t digest = 0;
+    std::uint64_t bytes = 0;
+  };
+
+  // The header with the scale field when `factor` is not 1.
+  std::string headerLine(double factor) const;
+  // Hands the rows from `from` on to `sink` in pieces, in order; stops early when `sink` returns false.
+  bool writeRows(const std::vector<RegisteredSignal>& signal, std::size_t from, double factor,
+                 const std::function<bool(std::string_view)>& sink) const;
+
+  mutable std::mutex writtenMutex_;
+  mutable Written written_;
 };
 
 // The diagnostics logs of `day` whose names start with `prefix` (shared by both exporters).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -128,6 +129,46 @@ TEST_F(SignalLogTest, ExportRoundTripUndoesTheScaleAndRewritesTheWholeFile) {
   }
   EXPECT_TRUE(AudioMotionExporter::readSessionLog(path.value()).has_value());
   EXPECT_TRUE(consoleHas("Audio signal file row count 202"));
+}
+
+// Exports that only add rows append them; whatever else happened in between, the file must still
+// hold exactly the text of the whole list it was last given.
+TEST_F(SignalLogTest, EveryExportLeavesTheWholeListsText) {
+  std::vector<RegisteredSignal> signals;
+  const auto grow = [&](int count, double intensity) {
+    for (int i = 0; i < count; ++i) {
+      signals.push_back({kStart + 0.5 * static_cast<double>(signals.size()), intensity + 1e-3 * i});
+    }
+  };
+  const std::string path = exporter.filePath().value();
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"first rows", [&] { grow(3, 2.0); }},
+      {"more rows, same scale", [&] { grow(5000, 3.0); }},  // several pieces
+      {"nothing new", [] {}},
+      {"a new smallest intensity rescales", [&] { grow(2, 0.004); }},
+      {"more rows after the rescale", [&] { grow(10, 5.0); }},
+      {"an earlier row changed", [&] { signals[1].intensity = 7.0; }},
+      {"the file was cut short", [&] { ASSERT_EQ(::truncate(path.c_str(), 40), 0); grow(1, 6.0); }},
+      {"the file was removed", [&] { ASSERT_TRUE(platform::files::removeFile(path)); grow(1, 6.0); }},
+      {"the zone changed",
+       [&] {
+         platform::TimeZone::setCurrent(platform::TimeZone::named("Asia/Kathmandu"));
+         grow(1, 6.0);
+       }},
+      {"a shorter list", [&] { signals.resize(4); }},
+      {"an empty list", [&] { signals.clear(); }},
+      {"rows again", [&] { grow(4, 1.0); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    exporter.exportSignal(signals);
+    // The file's name follows the zone too.
+    EXPECT_EQ(platform::files::readFile(exporter.filePath().value()).valueOr("missing"), exporter.fileText(signals))
+        << step.step;
+  }
 }
 
 TEST_F(SignalLogTest, ReaderDatesRowsPastMidnightOnTheNextDayAndReadsUnscaledLogsAsWritten) {
