@@ -9,6 +9,10 @@
 #include <cmath>
 #include <deque>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define NT_AVX2_STEPS 1
+#endif
 
 namespace platform::audio {
 
@@ -224,27 +228,39 @@ using Lanes = double __attribute__((vector_size(32)));
 using Pair = double __attribute__((vector_size(16)));
 using FloatLanes = float __attribute__((vector_size(16)));
 
+// The biquad's four-sample step as vectors: outputs from the state and the inputs, the next
+// state (both halves side by side) from the state and the inputs.
+struct StepCoefficients {
+  Lanes fromS0, fromS1, fromX0, fromX1, fromX2, fromX3;
+  Pair nextFromS0, nextFromS1, nextFromX0, nextFromX1, nextFromX2, nextFromX3;
+  StepCoefficients(const double (&h)[4], const double (&p)[4][2], const double (&a4)[2][2], const double (&q)[4][2])
+      : fromS0{p[0][0], p[1][0], p[2][0], p[3][0]},
+        fromS1{p[0][1], p[1][1], p[2][1], p[3][1]},
+        fromX0{h[0], h[1], h[2], h[3]},
+        fromX1{0, h[0], h[1], h[2]},
+        fromX2{0, 0, h[0], h[1]},
+        fromX3{0, 0, 0, h[0]},
+        nextFromS0{a4[0][0], a4[1][0]},
+        nextFromS1{a4[0][1], a4[1][1]},
+        nextFromX0{q[0][0], q[0][1]},
+        nextFromX1{q[1][0], q[1][1]},
+        nextFromX2{q[2][0], q[2][1]},
+        nextFromX3{q[3][0], q[3][1]} {}
+};
+
 // Four outputs a step: they depend on the state only through the step's start, so they are
-// computed side by side, and so are the two halves of the next state; only the state carries from
-// step to step. `out` may be `in`.
-__attribute__((target_clones("avx2", "default")))
-std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const double (&a4)[2][2], const double (&q)[4][2],
-                       double& z1, double& z2, const float* in, float* out, std::size_t count) {
-  const Lanes fromS0 = {p[0][0], p[1][0], p[2][0], p[3][0]}, fromS1 = {p[0][1], p[1][1], p[2][1], p[3][1]};
-  const Lanes fromX0 = {h[0], h[1], h[2], h[3]}, fromX1 = {0, h[0], h[1], h[2]};
-  const Lanes fromX2 = {0, 0, h[0], h[1]}, fromX3 = {0, 0, 0, h[0]};
-  const Pair nextFromS0 = {a4[0][0], a4[1][0]}, nextFromS1 = {a4[0][1], a4[1][1]};
-  const Pair nextFromX0 = {q[0][0], q[0][1]}, nextFromX1 = {q[1][0], q[1][1]};
-  const Pair nextFromX2 = {q[2][0], q[2][1]}, nextFromX3 = {q[3][0], q[3][1]};
+// computed side by side; only the state carries from step to step. `out` may be `in`. Returns
+// the samples filtered (whole steps).
+std::size_t runInSteps(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
   double s0 = z1, s1 = z2;
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     FloatLanes samples;
     __builtin_memcpy(&samples, in + i, sizeof samples);
     const Lanes x = __builtin_convertvector(samples, Lanes);
-    const Lanes y = (fromS0 * s0 + fromS1 * s1) + (fromX0 * x[0] + fromX1 * x[1]) + (fromX2 * x[2] + fromX3 * x[3]);
-    const Pair next = (nextFromS0 * s0 + nextFromS1 * s1) +
-                      (((nextFromX0 * x[0] + nextFromX1 * x[1]) + nextFromX2 * x[2]) + nextFromX3 * x[3]);
+    const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) + (c.fromX0 * x[0] + c.fromX1 * x[1]) + (c.fromX2 * x[2] + c.fromX3 * x[3]);
+    const Pair next = (c.nextFromS0 * s0 + c.nextFromS1 * s1) +
+                      (((c.nextFromX0 * x[0] + c.nextFromX1 * x[1]) + c.nextFromX2 * x[2]) + c.nextFromX3 * x[3]);
     s0 = next[0];
     s1 = next[1];
     const FloatLanes filtered = __builtin_convertvector(y, FloatLanes);
@@ -255,10 +271,38 @@ std::size_t runInSteps(const double (&h)[4], const double (&p)[4][2], const doub
   return i;
 }
 
+#ifdef NT_AVX2_STEPS
+// The same steps with AVX2's single-instruction widening and narrowing: the same sums, so the same
+// samples to the bit.
+__attribute__((target("avx2")))
+std::size_t runInStepsAvx2(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
+  double s0 = z1, s1 = z2;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const Lanes x = static_cast<Lanes>(_mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+    const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) + (c.fromX0 * x[0] + c.fromX1 * x[1]) + (c.fromX2 * x[2] + c.fromX3 * x[3]);
+    const Pair next = (c.nextFromS0 * s0 + c.nextFromS1 * s1) +
+                      (((c.nextFromX0 * x[0] + c.nextFromX1 * x[1]) + c.nextFromX2 * x[2]) + c.nextFromX3 * x[3]);
+    s0 = next[0];
+    s1 = next[1];
+    _mm_storeu_ps(out + i, _mm256_cvtpd_ps(static_cast<__m256d>(y)));
+  }
+  z1 = s0;
+  z2 = s1;
+  return i;
+}
+#endif
+
 }  // namespace
 
 void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
-  std::size_t i = runInSteps(h, p, a4, q, z1, z2, in, out, count);
+  const StepCoefficients steps(h, p, a4, q);
+#ifdef NT_AVX2_STEPS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  std::size_t i = avx2 ? runInStepsAvx2(steps, z1, z2, in, out, count) : runInSteps(steps, z1, z2, in, out, count);
+#else
+  std::size_t i = runInSteps(steps, z1, z2, in, out, count);
+#endif
   for (; i < count; ++i) {
     const double x = in[i];
     const double y = b0 * x + z1;

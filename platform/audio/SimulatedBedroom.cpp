@@ -6,11 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define NT_VECTOR_DRAWS 1
 #endif
-#include <limits>
 
 namespace platform::audio {
 namespace {
@@ -177,6 +178,7 @@ class NoiseDraws {
   std::uint64_t key_;
   bool vector_ = false;
 };
+
 std::uint64_t sampleIndex(TimeInterval offset) {
   return static_cast<std::uint64_t>(std::llround(offset * SimulatedBedroom::kSampleRate) + (std::int64_t{1} << 40));
 }
@@ -429,7 +431,10 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
   // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
   const double position = static_cast<double>(historyLength_ + from) - delay;
   const auto k0 = static_cast<std::ptrdiff_t>(position);
-  const auto phase = static_cast<std::size_t>(std::lround((position - static_cast<double>(k0)) * kPhases));
+  // Rounded half away from zero, as lround would (the scaled fraction is in [0, kPhases)).
+  const double scaled = (position - static_cast<double>(k0)) * kPhases;
+  auto phase = static_cast<std::size_t>(scaled);
+  if (scaled - static_cast<double>(phase) >= 0.5) ++phase;
   const Taps& taps = sincTable()[phase];
   const auto gain = static_cast<float>(path.gain);
   const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);

@@ -115,6 +115,44 @@ TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
   EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(AudioEngineTest, MixerSumsItsPlayersAtItsVolume) {
+  AudioSession::sharedInstance().setOutputVolume(1.0f);  // the speaker plays what the mixer puts out
+  const struct {
+    std::size_t players;
+    float volume;
+    float heard;  // players play 1, 2, ...
+  } cases[] = {{1, 1.0f, 1.0f}, {1, 0.25f, 0.25f}, {2, 1.0f, 3.0f}, {2, 0.5f, 1.5f}};
+  for (const auto& c : cases) {
+    AudioEngine mixing;
+    std::vector<std::shared_ptr<AudioPlayerNode>> players;
+    for (std::size_t k = 0; k < c.players; ++k) {
+      auto player = players.emplace_back(std::make_shared<AudioPlayerNode>());
+      mixing.attach(player);
+      mixing.connect(player, mixing.mainMixerNode(), kMono48k);
+      AudioPCMBuffer buffer(kMono48k, 100);
+      buffer.setFrameLength(100);
+      std::fill_n(buffer.channelData(0), 100, static_cast<float>(k + 1));
+      player->scheduleBuffer(buffer);
+      player->play();
+    }
+    mixing.mainMixerNode()->setOutputVolume(c.volume);
+    std::vector<float> tapped;
+    mixing.mainMixerNode()->installTap(0, 4800, kMono48k, [&tapped](const AudioPCMBuffer& buffer, Date) {
+      tapped.assign(buffer.channelData(0), buffer.channelData(0) + buffer.frameLength());
+    });
+    backend->speaker.clear();
+    ASSERT_TRUE(mixing.start().ok());
+    sim.fastForwardBy(0.1);
+    mixing.stop();
+    ASSERT_EQ(backend->speaker.size(), 4800u);
+    ASSERT_EQ(tapped.size(), 4800u);
+    EXPECT_EQ(backend->speaker[0], c.heard) << c.players << " at " << c.volume;
+    EXPECT_EQ(backend->speaker[99], c.heard);
+    EXPECT_EQ(backend->speaker[100], 0.0f);
+    EXPECT_EQ(tapped, backend->speaker);  // the tap hears what the speaker plays
+  }
+}
+
 TEST_F(AudioEngineTest, HighPassEqualiserKeepsOnlyUltrasound) {
   const struct {
     double frequency;
