@@ -314,15 +314,13 @@ class FlexFrameNode final : public Node {
   View::FlexibleFrame f_;
 };
 
-class FixedSizeNode final : public Node {
+// One child, offered the node's proposal as `inner` changes it, and centred in the node's frame.
+class ReproposingNode : public Node {
  public:
-  FixedSizeNode(const BuildContext& ctx, bool h, bool v) : Node(ctx), h_(h), v_(v) {}
-  const char* kind() const override { return "FixedSize"; }
+  using Node::Node;
 
  protected:
-  ProposedSize inner(const ProposedSize& p) const {
-    return {h_ ? std::nullopt : p.width, v_ ? std::nullopt : p.height};
-  }
+  virtual ProposedSize inner(const ProposedSize& p) = 0;
   Size computeSize(const ProposedSize& p) override {
     return children.empty() ? Size{} : children[0]->sizeThatFits(inner(p));
   }
@@ -331,19 +329,30 @@ class FixedSizeNode final : public Node {
     Size c = children[0]->sizeThatFits(inner(ProposedSize::of(f.size)));
     children[0]->place(Rect(alignedOrigin(f, c, Alignment::center(), env->layoutDirection), c));
   }
+};
+
+class FixedSizeNode final : public ReproposingNode {
+ public:
+  FixedSizeNode(const BuildContext& ctx, bool h, bool v) : ReproposingNode(ctx), h_(h), v_(v) {}
+  const char* kind() const override { return "FixedSize"; }
+
+ protected:
+  ProposedSize inner(const ProposedSize& p) override {
+    return {h_ ? std::nullopt : p.width, v_ ? std::nullopt : p.height};
+  }
 
  private:
   bool h_, v_;
 };
 
-class AspectRatioNode final : public Node {
+class AspectRatioNode final : public ReproposingNode {
  public:
   AspectRatioNode(const BuildContext& ctx, std::optional<double> ratio, ContentMode mode)
-      : Node(ctx), ratio_(ratio), mode_(mode) {}
+      : ReproposingNode(ctx), ratio_(ratio), mode_(mode) {}
   const char* kind() const override { return "AspectRatio"; }
 
  protected:
-  ProposedSize inner(const ProposedSize& p) {
+  ProposedSize inner(const ProposedSize& p) override {
     if (children.empty()) return p;
     double r = 0;
     if (ratio_ && std::isfinite(*ratio_) && *ratio_ > 0) {
@@ -359,14 +368,6 @@ class AspectRatioNode final : public Node {
     double w = mode_ == ContentMode::fit ? std::min(*p.width, *p.height * r) : std::max(*p.width, *p.height * r);
     if (!std::isfinite(w)) return {w, w};
     return {w, w / r};
-  }
-  Size computeSize(const ProposedSize& p) override {
-    return children.empty() ? Size{} : children[0]->sizeThatFits(inner(p));
-  }
-  void placeChildren(const Rect& f) override {
-    if (children.empty()) return;
-    Size c = children[0]->sizeThatFits(inner(ProposedSize::of(f.size)));
-    children[0]->place(Rect(alignedOrigin(f, c, Alignment::center(), env->layoutDirection), c));
   }
 
  private:
