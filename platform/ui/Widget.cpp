@@ -66,38 +66,11 @@ View View::widgetAccentable(bool accentable) const {
 
 // ---- Links and intent buttons ------------------------------------------------------------------
 
-namespace {
-
-class LinkNode final : public Node {
- public:
-  using Node::Node;
-  const char* kind() const override { return "Link"; }
-
- protected:
-  Size computeSize(const ProposedSize& p) override {
-    return children.empty() ? Size{} : children[0]->sizeThatFits(p);
-  }
-  void placeChildren(const Rect& f) override {
-    if (!children.empty()) children[0]->place(f);
-  }
-};
-
-}  // namespace
-
 View Link(std::string url, View label) {
   auto child = label.node();
   return makeView([child, url](BuildContext& ctx) -> std::unique_ptr<Node> {
-    // Like a button, the label takes the tint unless it says otherwise.
-    auto env = std::make_shared<EnvironmentValues>(*ctx.env);
-    if (!env->foreground) env->foreground = Paint(env->resolvedTint());
-    BuildContext inner = ctx;
-    inner.env = env;
-    auto node = std::make_unique<LinkNode>(ctx);
-    if (auto c = inner.buildChild(child, "label")) node->children.push_back(std::move(c));
-    node->accessibility.elementByDefault = true;
-    node->accessibility.element = AccessibilityChildBehavior::combine;
-    node->accessibility.traits = static_cast<AccessibilityTraits>(AccessibilityTrait::link);
-    node->linkURL = url;
+    auto node = buildControl(ctx, child, "Link", AccessibilityTrait::link);
+    if (ctx.env->isEnabled) node->linkURL = url;
     return node;
   });
 }
@@ -136,12 +109,7 @@ class WidgetContainerNode final : public Node {
   bool hasBackground = false;
 
  protected:
-  ProposedSize inner(const ProposedSize& p) const {
-    ProposedSize q = p;
-    if (q.width) q.width = std::max(0.0, *q.width - margins_.leading - margins_.trailing);
-    if (q.height) q.height = std::max(0.0, *q.height - margins_.top - margins_.bottom);
-    return q;
-  }
+  ProposedSize inner(const ProposedSize& p) const { return insetProposal(p, margins_); }
   Size computeSize(const ProposedSize& p) override {
     // The widget is the size the host gives it; its content sits inside the margins.
     Size c = content()->sizeThatFits(inner(p));
