@@ -13,6 +13,7 @@
 
 #include "platform/ui/HostState.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/WidgetEnvironment.h"
 
 namespace platform::ui {
 
@@ -297,6 +298,11 @@ void dumpNode(const Node* n, int depth, std::string& out) {
   if (n->zIndex != 0) out += " z=" + formatNumber(n->zIndex);
   if (n->hidden) out += " hidden";
   if (n->accessibility.identifier) out += " id=" + *n->accessibility.identifier;
+  if (n->widgetURL) out += " url=" + *n->widgetURL;
+  if (n->linkURL) out += " link=" + *n->linkURL;
+  if (n->intent) out += " intent=" + n->intent->description();
+  if (n->accentable) out += *n->accentable ? " accentable" : " accentable=false";
+  if (n->contentMarginsDisabled) out += " contentMarginsDisabled";
   for (const std::string& note : n->notes) out += " [" + note + "]";
   out += '\n';
   for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out);
@@ -495,16 +501,76 @@ std::optional<Rect> ViewHost::frameOf(std::string_view identifier) const {
   return std::nullopt;
 }
 
+namespace {
+bool tappable(const Node& x) { return x.gestures.tap || x.linkURL || x.intent; }
+
+// The widget's own URL: on the node or around it, else the first anywhere in the tree.
+std::optional<std::string> widgetURLFor(Node* root, Node* target, const std::vector<Node*>& ancestors) {
+  if (target && target->widgetURL) return target->widgetURL;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    if ((*it)->widgetURL) return (*it)->widgetURL;
+  }
+  std::optional<std::string> found;
+  visitShown(root, [&](Node& n) {
+    if (!found && n.widgetURL) found = n.widgetURL;
+  });
+  return found;
+}
+}  // namespace
+
+Status ViewHost::activate(Node* target, const std::vector<Node*>& ancestors, const std::string& where) {
+  Node* g = target ? findGesture(target, ancestors, tappable) : nullptr;
+  if (g && g->linkURL) {
+    openURL(*g->linkURL);
+  } else if (g && g->intent) {
+    std::shared_ptr<const Intent> intent = g->intent;
+    intentsRun_.push_back(intent->description());
+    if (intentHandler_) {
+      intentHandler_(*intent);
+    } else {
+      intent->perform();
+    }
+  } else if (g) {
+    auto action = g->gestures.tap;
+    action();
+  } else if (std::optional<std::string> url = widgetURLFor(root_.get(), target, ancestors)) {
+    openURL(*url);
+  } else {
+    return Status::failure("nothing to tap at " + where);
+  }
+  update(size_);
+  return Status::success();
+}
+
+void ViewHost::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  if (urlHandler_) urlHandler_(url);
+}
+
 Status ViewHost::tap(std::string_view identifier) {
   std::vector<Node*> ancestors;
   Node* n = findById(root_.get(), identifier, ancestors);
   if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
-  Node* g = findGesture(n, ancestors, [](Node& x) { return static_cast<bool>(x.gestures.tap); });
-  if (!g) return Status::failure("nothing to tap at \"" + std::string(identifier) + "\"");
-  auto action = g->gestures.tap;
-  action();
-  update(size_);
-  return Status::success();
+  return activate(n, ancestors, "\"" + std::string(identifier) + "\"");
+}
+
+Status ViewHost::tap(Point location) {
+  if (!std::isfinite(location.x) || !std::isfinite(location.y)) return Status::failure("tap location must be finite");
+  // The deepest shown node under the point, the last drawn winning among siblings.
+  Node* hit = nullptr;
+  std::vector<Node*> hitAncestors, path;
+  std::function<void(Node*)> down = [&](Node* n) {
+    if (!n || n->hidden || !n->frame.contains(location)) return;
+    hit = n;
+    hitAncestors = path;
+    path.push_back(n);
+    std::vector<Node*> shown = n->shownChildren();
+    std::stable_sort(shown.begin(), shown.end(), [](Node* a, Node* b) { return a->zIndex < b->zIndex; });
+    for (Node* c : shown) down(c);
+    path.pop_back();
+  };
+  down(root_.get());
+  return activate(hit, hitAncestors, "(" + formatNumber(location.x) + ", " + formatNumber(location.y) + ")");
 }
 
 Status ViewHost::press(std::string_view identifier, double seconds) {

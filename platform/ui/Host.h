@@ -15,6 +15,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ namespace platform::ui {
 
 class Node;
 class HostState;
+class Intent;
 struct Transaction;
 
 // The result of an operation that can fail on bad input or I/O.
@@ -95,10 +97,21 @@ class ViewHost {
   Status writePDF(const std::string& path) const;
 
   // The test driver: acts on the view carrying `identifier` (its own gesture, else a gesture
-  // inside it, else the nearest around it), then updates.
+  // inside it, else the nearest around it), then updates. A tap on a `Link` opens its URL and a
+  // tap on an intent button runs its intent; a tap that meets neither nor a gesture opens the
+  // widget's URL when the tree has one.
   Status tap(std::string_view identifier);
+  // A tap at a point in root coordinates, on the deepest view there.
+  Status tap(Point location);
   Status press(std::string_view identifier, double seconds);
   Status drag(std::string_view identifier, Size translation, int steps = 4);
+
+  // What taps opened and ran, oldest first (intents by their description).
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  const std::vector<std::string>& intentsRun() const { return intentsRun_; }
+  // Called for each URL opened; an intent handler replaces running the intent's `perform`.
+  void setURLHandler(std::function<void(const std::string&)> handler) { urlHandler_ = std::move(handler); }
+  void setIntentHandler(std::function<void(const Intent&)> handler) { intentHandler_ = std::move(handler); }
 
   bool isAnimating() const;
   // Ends every running animation at its target, then updates.
@@ -111,6 +124,8 @@ class ViewHost {
   void buildAndLayout();
   void runCallbacks();
   Status draw(void* cairo) const;
+  Status activate(Node* target, const std::vector<Node*>& ancestors, const std::string& where);
+  void openURL(const std::string& url);
 
   View view_;
   EnvironmentValues environment_;
@@ -120,6 +135,9 @@ class ViewHost {
   Size size_;
   struct Memory;
   std::unique_ptr<Memory> memory_;
+  std::vector<std::string> openedURLs_, intentsRun_;
+  std::function<void(const std::string&)> urlHandler_;
+  std::function<void(const Intent&)> intentHandler_;
 };
 
 // One-shot helpers for a view without state of its own.

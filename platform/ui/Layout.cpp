@@ -204,12 +204,7 @@ class PaddingNode final : public Node {
   }
 
  protected:
-  ProposedSize inner(const ProposedSize& p) const {
-    ProposedSize q = p;
-    if (q.width) q.width = std::max(0.0, *q.width - in_.leading - in_.trailing);
-    if (q.height) q.height = std::max(0.0, *q.height - in_.top - in_.bottom);
-    return q;
-  }
+  ProposedSize inner(const ProposedSize& p) const { return insetProposal(p, in_); }
   Size computeSize(const ProposedSize& p) override {
     Size c = children.empty() ? Size{} : children[0]->sizeThatFits(inner(p));
     return {std::max(0.0, c.width + in_.leading + in_.trailing), std::max(0.0, c.height + in_.top + in_.bottom)};

@@ -23,6 +23,7 @@ typedef struct _cairo_surface cairo_surface_t;  // NOLINT(modernize-use-using)
 namespace platform::ui {
 
 class HostState;
+class Intent;
 
 struct BuildContext {
   HostState* host = nullptr;  // null for a one-shot render without state
@@ -125,6 +126,15 @@ class Node {
   std::vector<PreferenceValue> preferences;
   std::vector<PreferenceWatch> preferenceWatches;
   std::vector<std::string> notes;  // from `tagged`, shown in the dump
+
+  // What a widget host reads off the tree (WidgetEnvironment.h).
+  std::optional<std::string> widgetURL;  // where a tap on the widget goes
+  std::optional<std::string> linkURL;    // where a tap on this part goes
+  std::shared_ptr<const Intent> intent;  // what a tap on this button runs
+  std::shared_ptr<const ViewNode> containerBackground;
+  std::shared_ptr<const EnvironmentValues> containerBackgroundEnv;
+  bool contentMarginsDisabled = false;
+  std::optional<bool> accentable;  // set: in (or out of) the widget's accent group
 
  protected:
   virtual Size computeSize(const ProposedSize& proposal) = 0;

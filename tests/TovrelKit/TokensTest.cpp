@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeThemeServices.h"
+#include "tests/TovrelKit/support/FakeThemeServices.h"
 #include "TovrelKit/ColorCatalogue.h"
 #include "TovrelKit/Kit.h"
 #include "TovrelKit/Theme.h"

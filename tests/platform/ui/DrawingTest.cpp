@@ -5,7 +5,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "Support.h"
+#include "tests/platform/support/UiTestSupport.h"
 
 namespace platform::ui::test {
 namespace {

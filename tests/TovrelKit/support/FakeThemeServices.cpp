@@ -1,4 +1,4 @@
-#include "FakeThemeServices.h"
+#include "tests/TovrelKit/support/FakeThemeServices.h"
 
 namespace tovrel::test {
 namespace {

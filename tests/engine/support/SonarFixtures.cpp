@@ -1,4 +1,4 @@
-#include "tests/engine/core/sonar/SonarFixtures.h"
+#include "tests/engine/support/SonarFixtures.h"
 
 namespace nocterra::testing {
 
