@@ -235,11 +235,14 @@ struct ActivityCenter::Impl {
     return list;
   }
 
-  Record* find(const std::string& id) {
+  // The activity that may still change: listed and not ended.
+  Result<Record*> running(const std::string& id) {
     for (auto& r : records) {
-      if (r.id == id) return &r;
+      if (r.id != id) continue;
+      if (r.ended) return Error{"the activity has ended", id};
+      return &r;
     }
-    return nullptr;
+    return Error{"no such activity", id};
   }
 
   Status validateState(const std::string& type, const Value& state) const {
@@ -334,9 +337,9 @@ Result<bool> ActivityCenter::compareAndSet(const std::string& id, const Value& e
   std::unique_lock lock(impl_->mutex);
   std::optional<ActivitySnapshot> changed;
   auto done = impl_->transact([&]() -> Result<bool> {
-    Record* r = impl_->find(id);
-    if (!r) return Error{"no such activity", id};
-    if (r->ended) return Error{"the activity has ended", id};
+    auto found = impl_->running(id);
+    if (!found) return found.error();
+    Record* r = found.value();
     if (auto valid = impl_->validateState(r->type, replacement.state); !valid) return valid.error();
     if (!expected.is_null() && r->content.state != expected) return false;
     r->content = std::move(replacement);
@@ -354,9 +357,9 @@ Status ActivityCenter::end(const std::string& id, std::optional<ActivityContent>
   std::unique_lock lock(impl_->mutex);
   std::optional<ActivitySnapshot> changed;
   auto done = impl_->transact([&]() -> Result<bool> {
-    Record* r = impl_->find(id);
-    if (!r) return Error{"no such activity", id};
-    if (r->ended) return Error{"the activity has ended", id};
+    auto found = impl_->running(id);
+    if (!found) return found.error();
+    Record* r = found.value();
     if (finalContent) {
       if (auto valid = impl_->validateState(r->type, finalContent->state); !valid) return valid.error();
       r->content = std::move(*finalContent);

@@ -34,7 +34,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/json/Json.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::activities {
 

@@ -27,7 +27,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::audio {
 

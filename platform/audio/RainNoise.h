@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::audio {
 

@@ -20,7 +20,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/json/Json.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::intents {
 

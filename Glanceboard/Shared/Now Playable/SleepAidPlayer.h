@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/audio/AudioPlayer.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace glanceboard {
 
