@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -67,31 +68,38 @@ bool parseShape(const std::string& kind, std::istringstream& in, Path& path) {
   return true;
 }
 
-void readSymbols(const std::string& file, std::map<std::string, SymbolDrawing, std::less<>>& out,
-                 std::vector<std::string>* errors) {
+// Calls `f` with each line of `file` and its number; false (and an error) when it cannot be read.
+bool readLines(const std::string& file, std::vector<std::string>* errors,
+               const std::function<void(const std::string&, int)>& f) {
   std::ifstream in(file);
   if (!in) {
     if (errors) errors->push_back("cannot read " + file);
-    return;
+    return false;
   }
   std::string line;
+  for (int number = 1; std::getline(in, line); ++number) f(line, number);
+  return true;
+}
+
+void readSymbols(const std::string& file, std::map<std::string, SymbolDrawing, std::less<>>& out,
+                 std::vector<std::string>* errors) {
   int number = 0;
   SymbolDrawing* current = nullptr;
   std::vector<std::pair<std::string, std::string>> aliases;
   auto fail = [&](const std::string& why) {
     if (errors) errors->push_back(file + ":" + std::to_string(number) + ": " + why);
   };
-  while (std::getline(in, line)) {
-    ++number;
+  readLines(file, errors, [&](const std::string& line, int lineNumber) {
+    number = lineNumber;
     std::istringstream words(line);
     std::string first;
-    if (!(words >> first) || first[0] == '#') continue;
+    if (!(words >> first) || first[0] == '#') return;
     if (first == "symbol") {
       std::string name;
       words >> name;
       current = name.empty() ? nullptr : &out[name];
       if (!current) fail("a symbol needs a name");
-      continue;
+      return;
     }
     if (first == "alias") {
       std::string name, eq, target;
@@ -102,11 +110,11 @@ void readSymbols(const std::string& file, std::map<std::string, SymbolDrawing, s
         aliases.emplace_back(name, target);
       }
       current = nullptr;
-      continue;
+      return;
     }
     if (!current) {
       fail("a layer outside a symbol");
-      continue;
+      return;
     }
     SymbolLayer layer;
     std::string op = first.substr(0, first.find(':'));
@@ -120,23 +128,23 @@ void readSymbols(const std::string& file, std::map<std::string, SymbolDrawing, s
       layer.op = SymbolLayer::Op::clearStroke;
     } else {
       fail("unknown layer \"" + first + "\"");
-      continue;
+      return;
     }
     if (auto colon = first.find(':'); colon != std::string::npos) {
       layer.width = std::strtod(first.c_str() + colon + 1, nullptr);
       if (!std::isfinite(layer.width) || layer.width <= 0) {
         fail("bad stroke width");
-        continue;
+        return;
       }
     }
     std::string kind;
     words >> kind;
     if (!parseShape(kind, words, layer.path)) {
       fail("bad shape \"" + kind + "\"");
-      continue;
+      return;
     }
     current->layers.push_back(std::move(layer));
-  }
+  });
   for (const auto& [name, target] : aliases) {
     auto it = out.find(target);
     if (it == out.end()) {
@@ -161,16 +169,8 @@ bool parseHexColor(std::string_view s, Color& out) {
 
 void readColors(const std::string& file, std::map<std::string, Color, std::less<>>& out,
                 std::vector<std::string>* errors) {
-  std::ifstream in(file);
-  if (!in) {
-    if (errors) errors->push_back("cannot read " + file);
-    return;
-  }
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
+  readLines(file, errors, [&](const std::string& line, int number) {
+    if (line.empty() || line[0] == '#') return;
     std::vector<std::string> fields;
     std::istringstream cells(line);
     for (std::string f; std::getline(cells, f, ',');) fields.push_back(f);
@@ -180,10 +180,10 @@ void readColors(const std::string& file, std::map<std::string, Color, std::less<
     if (hasDark) ok = parseHexColor(fields[2], dark);
     if (!ok) {
       if (errors) errors->push_back(file + ":" + std::to_string(number) + ": expected NAME,#RRGGBBAA[,#RRGGBBAA]");
-      continue;
+      return;
     }
     out[fields[0]] = hasDark ? Color::dynamic(light, dark) : light;
-  }
+  });
 }
 
 }  // namespace
