@@ -241,6 +241,16 @@ struct HealthStore::Impl {
     return {};
   }
 
+  // Resets `stmt` and binds ?1 to ?5: type, start, end, value, origin.
+  static void bindSampleKey(sqlite3_stmt* stmt, const Sample& sample, long long originId) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_int(stmt, 1, static_cast<int>(sample.type));
+    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 4, sample.value);
+    sqlite3_bind_int64(stmt, 5, originId);
+  }
+
   // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
   // sample equal to a stored one in type, times, value, source and device is not stored again, and
   // `*duplicate` says whether it was one.
@@ -288,14 +298,8 @@ struct HealthStore::Impl {
     }
     const int type = static_cast<int>(sample.type);
     if (duplicate && !newOrigin) {
-      sqlite3_stmt* find = findSample;
-      sqlite3_reset(find);
-      sqlite3_bind_int(find, 1, type);
-      sqlite3_bind_double(find, 2, sample.startDate.timeIntervalSinceReferenceDate());
-      sqlite3_bind_double(find, 3, sample.endDate.timeIntervalSinceReferenceDate());
-      sqlite3_bind_double(find, 4, sample.value);
-      sqlite3_bind_int64(find, 5, originId);
-      const int rc = sqlite3_step(find);
+      bindSampleKey(findSample, sample, originId);
+      const int rc = sqlite3_step(findSample);
       if (rc == SQLITE_ROW) {
         *duplicate = true;
         return {};
@@ -318,12 +322,7 @@ struct HealthStore::Impl {
       maxDurations[type] = duration;
     }
     sqlite3_stmt* stmt = insertSample;
-    sqlite3_reset(stmt);
-    sqlite3_bind_int(stmt, 1, type);
-    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 4, sample.value);
-    sqlite3_bind_int64(stmt, 5, originId);
+    bindSampleKey(stmt, sample, originId);
     sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
     sqlite3_bind_int64(stmt, 7, nextSeq);
     if (sqlite3_step(stmt) != SQLITE_DONE) {
