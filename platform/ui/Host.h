@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/time/Date.h"
 #include "platform/ui/View.h"
 
@@ -31,14 +32,8 @@ class HostState;
 class Intent;
 struct Transaction;
 
-// The result of an operation that can fail on bad input or I/O.
-struct [[nodiscard]] Status {
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-  explicit operator bool() const { return ok(); }
-  static Status success() { return {}; }
-  static Status failure(std::string message) { return {std::move(message)}; }
-};
+// The result of an operation that can fail on bad input or I/O: the platform's one error value.
+using platform::Status;
 
 // A rendering: premultiplied ARGB in native 32-bit words (Cairo's image format), row by row.
 struct Bitmap {

@@ -44,6 +44,9 @@ struct BuildContext;
 class View;
 class Shape;
 enum class ContainerBackgroundPlacement : std::uint8_t;  // WidgetEnvironment.h
+// How a view below it is drawn in the accented rendering mode: in its group's colour (the
+// default), in grey, in its group's colour by luminance, or in its own colours.
+enum class WidgetAccentedRenderingMode : std::uint8_t { accented, desaturated, accentedDesaturated, fullColor };
 
 // The description a view is built from. Implementations are immutable once made.
 class ViewNode {
@@ -212,6 +215,7 @@ class View {
   View contentMarginsDisabled(bool disabled = true) const;
   // Puts the view in the widget's accent group (tinted in the accented rendering mode).
   View widgetAccentable(bool accentable = true) const;
+  View widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
 
   // Gestures (the test driver of Host.h invokes them by identifier).
   View onTapGesture(std::function<void()> action) const;

@@ -77,6 +77,11 @@ struct PlatformReleaseKey {
   using Value = PlatformRelease;
   static Value defaultValue() { return {17, 0}; }
 };
+// The colour the user tinted the home screen with: the accent group's colour in the accented mode.
+struct WidgetAccentColorKey {
+  using Value = Color;
+  static Value defaultValue() { return Color::hex(0x8FC7FF); }
+};
 // The margins `WidgetContainer` applied around the content (zero when disabled).
 struct WidgetContentMarginsKey {
   using Value = EdgeInsets;
@@ -108,7 +113,11 @@ View Button(std::shared_ptr<const Intent> intent, View label);
 
 // The host's frame around a widget entry: the family's content margins (unless the content or
 // `marginsDisabled` turns them off) and the container background the content asked for, drawn
-// edge to edge behind it when the environment shows container backgrounds.
+// edge to edge behind it when the environment shows container backgrounds. In the accented mode
+// everything is drawn by its alpha in white, the accent group (`widgetAccentable`) in the accent
+// colour; in the vibrant mode luminance becomes the alpha of a white template. The inline family
+// shows one line as the platform does: the first image and the first text of the content, in the
+// system font, every other view and style left out.
 View WidgetContainer(View content, bool marginsDisabled = false);
 
 }  // namespace platform::ui

@@ -54,7 +54,7 @@ TEST(UiWidget, ContentMarginsFollowTheFamilyUnlessDisabled) {
   };
   for (Case c : {Case{WidgetFamily::systemSmall, false, 16}, Case{WidgetFamily::systemMedium, false, 16},
                  Case{WidgetFamily::accessoryCircular, false, 0}, Case{WidgetFamily::accessoryRectangular, false, 0},
-                 Case{WidgetFamily::accessoryInline, false, 0}, Case{WidgetFamily::systemSmall, true, 0}}) {
+                 Case{WidgetFamily::systemSmall, true, 0}}) {
     View content = flexible("content");
     if (c.disabled) content = content.contentMarginsDisabled();
     Hosted h(WidgetContainer(content), {160, 80}, widgetEnv(c.family));
@@ -117,6 +117,72 @@ TEST(UiWidget, ReleasesCompareByMajorThenMinor) {
   EXPECT_GE((PlatformRelease{27, 1}), (PlatformRelease{27, 0}));
   EXPECT_EQ((PlatformRelease{26, 1}).toString(), "26.1");
   EXPECT_EQ(EnvironmentValues().get<PlatformReleaseKey>(), (PlatformRelease{17, 0}));
+}
+
+}  // namespace
+}  // namespace platform::ui::test
+
+namespace platform::ui::test {
+namespace {
+
+EnvironmentValues modeEnv(WidgetRenderingMode mode) {
+  EnvironmentValues env = widgetEnv(WidgetFamily::accessoryRectangular);
+  env.set<WidgetRenderingModeKey>(mode);
+  env.set<WidgetAccentColorKey>(Color::rgb(1, 0.5, 0));
+  return env;
+}
+
+TEST(UiWidget, RenderingModesRecolourTheTreeAndItsAccentGroup) {
+  // Green all over, a blue square in the accent group, a red square that keeps its own colours.
+  View tree = ZStack({
+      View(Color::rgb(0, 1, 0)),
+      HStack({Rectangle().fill(Color::rgb(0, 0, 1)).frame(20, 20).widgetAccentable(),
+              Rectangle().fill(Color::rgb(1, 0, 0)).frame(20, 20).widgetAccentedRenderingMode(
+                  WidgetAccentedRenderingMode::fullColor)}),
+  });
+  auto probe = [&](WidgetRenderingMode mode, Point at) {
+    Hosted h(WidgetContainer(tree), {100, 40}, modeEnv(mode));
+    Color c;
+    EXPECT_TRUE(h->pixel(1, static_cast<int>(at.x), static_cast<int>(at.y), c));
+    return c;
+  };
+  Point background{5, 5}, accent{40, 20}, own{60, 20};
+  auto near = [](Color c, double r, double g, double b, double a) {
+    return std::abs(c.r() - r) < 0.02 && std::abs(c.g() - g) < 0.02 && std::abs(c.b() - b) < 0.02 &&
+           std::abs(c.a() - a) < 0.02;
+  };
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::fullColor, background), 0, 1, 0, 1));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::fullColor, accent), 0, 0, 1, 1));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::accented, background), 1, 1, 1, 1));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::accented, accent), 1, 0.5, 0, 1));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::accented, own), 1, 0, 0, 1));
+  // Vibrant: white, as opaque as the colour is light; the accent group is not singled out.
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::vibrant, background), 1, 1, 1, 0.715));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::vibrant, accent), 1, 1, 1, 0.072));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::vibrant, own), 1, 1, 1, 0.213));
+  EXPECT_TRUE(near(probe(WidgetRenderingMode::vibrant, background), 1, 1, 1, 0.715));
+
+  Hosted dumped(WidgetContainer(tree), {100, 40}, modeEnv(WidgetRenderingMode::accented));
+  EXPECT_NE(dumped->dump().find("mode=accented"), std::string::npos);
+  EXPECT_NE(dumped->dump().find(" accentable"), std::string::npos);
+}
+
+TEST(UiWidget, TheInlineFamilyShowsTheFirstImageAndTextOnOneLineInTheSystemFont) {
+  View content = VStack({
+      Circle().fill(Color::red()).frame(30, 30),
+      HStack({Image::systemName("moon.fill").font(Font::system(30)),
+              Text("7 h 45 min of sleep tonight").font(Font::system(28, FontWeight::heavy)).foregroundColor(Color::red()),
+              Text("second")}),
+  });
+  Hosted h(WidgetContainer(content), {150, 22}, widgetEnv(WidgetFamily::accessoryInline));
+  std::string d = h->dump();
+  EXPECT_NE(d.find("  InlineWidget"), std::string::npos) << d;
+  EXPECT_EQ(d.find("Circle"), std::string::npos) << d;
+  EXPECT_EQ(d.find("second"), std::string::npos) << d;
+  EXPECT_NE(d.find("name=\"moon.fill\""), std::string::npos) << d;
+  EXPECT_NE(d.find("font=\"default 17 regular\""), std::string::npos) << d;
+  EXPECT_EQ(d.find("color=#FF0000"), std::string::npos) << d;  // the red is dropped
+  EXPECT_NE(d.find("Image (0, 1.65, 18.7, 18.7)"), std::string::npos) << d;
 }
 
 }  // namespace
