@@ -54,7 +54,7 @@ void HeartRateProvider::heartRateAggregatesForPeriod(Date startingAt, Date endin
       SamplePredicate::forSamples(startingAt, endingAt, kQueryOptionStrictStartDate | kQueryOptionStrictEndDate);
   auto cache = cache_;
   auto handler = [cache, startingAt, endingAt, completion = std::move(completion)](
-                     std::optional<std::vector<Sample>> samples, std::optional<HealthError>) {
+                     std::optional<std::vector<Sample>> samples, std::optional<platform::Error>) {
     std::vector<double> values;
     if (samples) {
       for (const auto& sample : *samples) {
@@ -80,7 +80,7 @@ void HeartRateProvider::heartRateAggregatesForPeriod(Date startingAt, Date endin
     completion(0, 0, 0);
   };
   if (!healthStore_) {
-    handler(std::nullopt, HealthError{"no health store"});
+    handler(std::nullopt, platform::Error{"no health store"});
     return;
   }
   healthStore_->executeSampleQuery(SampleType::heartRate, predicate, kMaximumSamples, SortOrder::startDateAscending,

@@ -44,7 +44,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 #include "platform/ui/WidgetEnvironment.h"
 
 namespace platform::extension {

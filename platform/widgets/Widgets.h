@@ -45,7 +45,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetEnvironment.h"

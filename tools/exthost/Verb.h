@@ -25,7 +25,7 @@
 
 #include "platform/extension/Extension.h"
 #include "platform/json/Json.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace exthost {
 

@@ -68,13 +68,13 @@ platform::Result<void> WidgetDataOptions::apply() {
     std::error_code error;
     if (!fs::is_regular_file(*health, error)) return platform::Error{"no such health database", *health};
     auto store = platform::health::HealthStore::open(*health);
-    if (!store.ok()) return platform::Error{store.error().description, *health};
+    if (!store.ok()) return store.error();
     platform::health::installDefaultStore(store.value());
   } else {
     auto store = platform::health::HealthStore::open(":memory:");
-    if (!store.ok()) return platform::Error{store.error().description, "--health"};
+    if (!store.ok()) return store.error();
     auto saved = glanceboard::fixture::writeSampleHeartRate(*store.value(), platform::currentClock().now());
-    if (!saved.ok()) return platform::Error{saved.error().description, "--health"};
+    if (!saved.ok()) return saved.error();
     platform::health::installDefaultStore(store.value());
   }
   return {};

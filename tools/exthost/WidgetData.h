@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace exthost {
 

@@ -118,7 +118,7 @@ std::vector<platform::health::Sample> sampleHeartRate(Date now, int days) {
   return samples;
 }
 
-platform::health::HealthStatus writeSampleHeartRate(platform::health::HealthStore& store, Date now, int days) {
+platform::Status writeSampleHeartRate(platform::health::HealthStore& store, Date now, int days) {
   return store.save(sampleHeartRate(now, days));
 }
 

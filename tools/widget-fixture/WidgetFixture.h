@@ -21,6 +21,6 @@ void writeSampleSuite(WidgetSharedStoreManager& store, Date now);
 // Heart-rate samples from the start of the fixture's week (or `days` days back) up to `now`.
 std::vector<platform::health::Sample> sampleHeartRate(Date now, int days = 8);
 // Saves `sampleHeartRate(now, days)` into the store.
-platform::health::HealthStatus writeSampleHeartRate(platform::health::HealthStore& store, Date now, int days = 8);
+platform::Status writeSampleHeartRate(platform::health::HealthStore& store, Date now, int days = 8);
 
 }  // namespace glanceboard::fixture
