@@ -1,7 +1,6 @@
 #include "Glanceboard/Widgets/WidgetsBundle.h"
 
-#include "Glanceboard/Control Center/ControlMembers.h"
-#include "Glanceboard/Live Activity/LiveActivityMembers.h"
+#include "Glanceboard/Widgets/BundleMembers.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
 #include "platform/extension/Extension.h"
 
@@ -18,16 +17,16 @@ WidgetBundle WidgetsBundle17::body() {
   bundle.members.push_back(Glanceboard::body());
   bundle.members.push_back(StartSleepWidget::body());
   bundle.members.push_back(WeekRingsWidget::body());
-  bundle.members.push_back(SleepTrackingLiveWidget::body());
-  if (platform::extension::isRunningReleaseAtLeast(26, 1)) bundle.members.push_back(ScheduledAlarmLiveActivity::body());
+  bundle.members.push_back(sleepTrackingLiveWidgetMember());
+  if (platform::extension::isRunningReleaseAtLeast(26, 1)) bundle.members.push_back(scheduledAlarmLiveActivityMember());
   return bundle;
 }
 
 WidgetBundle WidgetsBundle18::body() {
   WidgetBundle bundle = WidgetsBundle17::body();
   bundle.name = "WidgetsBundle18";
-  bundle.members.push_back(OpenTovrelControlWidget::body());
-  bundle.members.push_back(StartSleepControlWidget::body());
+  bundle.members.push_back(openTovrelControlWidgetMember());
+  bundle.members.push_back(startSleepControlWidgetMember());
   return bundle;
 }
 
