@@ -10,6 +10,8 @@
 
 using namespace platform::ui;
 
+View imperativePage();  // imperative_page.cpp
+
 namespace {
 
 const Color kInk = Color::hex(0x1B1B2F);
@@ -196,12 +198,13 @@ View page(platform::Date now) {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: ui-gallery [--scale N] [--width W] [--height H] OUTPUT.png\n"
+               "usage: ui-gallery [--scale N] [--width W] [--height H] [--imperative] OUTPUT.png\n"
                "Renders a page of the view layer's primitives (stacks, frames, text, shapes,\n"
                "gradients, progress views, gauges, symbols) to a PNG.\n"
                "  --scale N   pixels per point (default 2)\n"
                "  --width W   page width in points (default 820)\n"
-               "  --height H  page height in points (default 1170)\n");
+               "  --height H  page height in points (default 1170)\n"
+               "  --imperative  the imperative view layer's page instead (788x410)\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -215,8 +218,13 @@ bool parseNumber(const char* s, double& out) {
 int main(int argc, char** argv) {
   double scale = 2, width = 820, height = 1170;
   std::string output;
+  bool imperative = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--imperative") {
+      imperative = true;
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
@@ -248,7 +256,8 @@ int main(int argc, char** argv) {
   // A fixed "now" keeps the page the same on every run.
   platform::Date now = platform::Date::fromUnix(1798761600);  // 2027-01-01 00:00 UTC
   auto clock = std::make_shared<platform::VirtualClock>(now);
-  ViewHost host(page(now));
+  if (imperative) width = 788, height = 410;
+  ViewHost host(imperative ? imperativePage() : page(now));
   host.setClock(clock);
   host.update({width, height});
   if (Status s = host.writePNG(output, scale); !s) {
