@@ -157,7 +157,7 @@ int run(const Options& options) {
     sensors.setDeviceMotionUpdateInterval(0.05);
     sensors.startDeviceMotionUpdates(
         motion::AttitudeReferenceFrame::xArbitraryZVertical, dispatch::DispatchQueue::makeSerial("simulate motion"),
-        [&](std::optional<motion::DeviceMotion> m, std::optional<motion::DeviceMotionError>) {
+        [&](std::optional<motion::DeviceMotion> m, std::optional<platform::Error>) {
           if (m && m->timestamp < end + 1e-6) {
             rows.push_back({std::round((m->timestamp - start) * 1e6) / 1e6, m->userAcceleration, m->rotationRate});
           }

@@ -11,7 +11,7 @@
 #include "platform/motion/DeviceMotion.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/scenario/SimulatedSleeperMotion.h"
-#include "tests/engine/core/testing/SessionTestEnvironment.h"
+#include "tests/engine/support/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
