@@ -69,6 +69,18 @@ std::vector<TraitEnvironment*> ViewController::traitChildren() const {
   return out;
 }
 
+ui::View HostingView::content() const {
+  // The hosted view starts from the environment of its traits, not from what surrounds the drawing;
+  // only "now" and the asset folder carry over from the host.
+  ui::EnvironmentValues own = environment();
+  return root_.transformEnvironment([own](ui::EnvironmentValues& env) {
+    ui::EnvironmentValues next = own;
+    next.now = env.now;
+    if (next.assetFolder.empty()) next.assetFolder = env.assetFolder;
+    env = next;
+  });
+}
+
 Size HostingView::intrinsicContentSize() const { return measure(root_, ui::ProposedSize::unspecified(), environment()); }
 
 Size HostingView::sizeThatFits(Size size) const {

@@ -87,7 +87,7 @@ class HostingView final : public View {
   Size systemLayoutSizeFitting(Size target, LayoutPriority horizontal, LayoutPriority vertical) const override;
 
  protected:
-  ui::View content() const override { return root_; }
+  ui::View content() const override;
 
  private:
   ui::View root_;

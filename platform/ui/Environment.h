@@ -24,6 +24,8 @@ namespace platform::ui {
 
 enum class TextAlignment : std::uint8_t { leading, center, trailing };
 enum class TruncationMode : std::uint8_t { head, middle, tail };
+// Symbol sizes relative to the font: small 0.8, medium 1, large 1.3 times.
+enum class ImageScale : std::uint8_t { small, medium, large };
 
 struct EnvironmentValues {
   ColorScheme colorScheme = ColorScheme::light;
@@ -41,6 +43,7 @@ struct EnvironmentValues {
   TextAlignment multilineTextAlignment = TextAlignment::leading;
   TruncationMode truncationMode = TruncationMode::tail;
   bool isEnabled = true;
+  ImageScale imageScale = ImageScale::medium;
   // Folder that named images are read from: "<folder>/<name>.png" (or "@2x"/"@3x" variants).
   std::string assetFolder;
 

@@ -151,6 +151,9 @@ View View::fontWeight(FontWeight weight) const {
 View View::fontDesign(FontDesign design) const {
   return withEnvironment(*this, [design](EnvironmentValues& e) { e.font.design = design; });
 }
+View View::imageScale(ImageScale scale) const {
+  return transformEnvironment([scale](EnvironmentValues& env) { env.imageScale = scale; });
+}
 View View::lineLimit(std::optional<int> lines) const {
   if (lines && *lines < 1) lines = 1;
   return withEnvironment(*this, [lines](EnvironmentValues& e) { e.lineLimit = lines; });

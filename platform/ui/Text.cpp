@@ -199,11 +199,16 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
     }
     start = end;
   }
+  // A word broken across lines gets no hyphen: the platform breaks "Alarm" as "Ala" / "rm".
+  pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   if (width && std::isfinite(*width)) {
-    pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
+    // Rounded up by a unit: a width that went through layout arithmetic must still hold the
+    // text it was measured from.
+    double units = std::ceil(std::max(0.0, *width) * PANGO_SCALE) + 1;
+    pango_layout_set_width(layout, static_cast<int>(std::min(units, 1e9)));
   }
   if (lines) {
     pango_layout_set_height(layout, -std::max(1, *lines));

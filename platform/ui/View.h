@@ -177,6 +177,7 @@ class View {
   View font(const Font& font) const;
   View fontWeight(FontWeight weight) const;
   View fontDesign(FontDesign design) const;
+  View imageScale(ImageScale scale) const;
   View lineLimit(std::optional<int> lines) const;
   View minimumScaleFactor(double factor) const;
   View multilineTextAlignment(TextAlignment alignment) const;
@@ -456,8 +457,9 @@ Shape CustomShape(std::function<Path(const Rect&)> path, std::string kind = "Pat
 
 enum class ImageRenderingMode : std::uint8_t { original, templated };
 
-// An image from the asset folder, a drawn system symbol, or decoded bytes (PNG). Images that are
-// missing or do not decode draw nothing at zero size.
+// An image from the asset folder or the asset catalogue (AssetCatalogue.h), a symbol of the
+// catalogue, or decoded bytes (PNG). A name found nowhere draws a crossed placeholder box and is
+// marked " missing" in the dump; bytes that do not decode draw nothing at zero size.
 class Image : public View {
  public:
   explicit Image(std::string name);

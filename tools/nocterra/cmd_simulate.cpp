@@ -8,7 +8,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/DeviceMotion.h"
@@ -116,7 +116,7 @@ int run(const Options& options) {
   dispatch::SimulatedDispatch sim(start);
   std::optional<Error> writeError;
 
-  auto bedroom = std::make_shared<audio::SimulatedBedroom>(night);
+  auto bedroom = std::make_shared<scenario::SimulatedBedroom>(night);
   const Date end = start + options.duration;
   if (wav) {
     bedroom->setMicrophoneSink([&](Date when, std::span<const float> samples) {

@@ -6,6 +6,7 @@
 
 #include "platform/imperative/Controls.h"
 #include "platform/imperative/ViewController.h"
+#include "platform/time/Date.h"
 
 namespace imp = platform::imperative;
 using platform::ui::Color;
@@ -102,7 +103,7 @@ class DemoController final : public imp::ViewController {
 }  // namespace
 
 // Both appearances of the demo screen, each 360 points wide.
-platform::ui::View imperativePage() {
+platform::ui::View imperativePage(platform::Date) {
   static std::vector<std::shared_ptr<void>> keep;
   platform::ui::Views columns;
   for (imp::UserInterfaceStyle style : {imp::UserInterfaceStyle::light, imp::UserInterfaceStyle::dark}) {
@@ -125,7 +126,5 @@ platform::ui::View imperativePage() {
                                                   "child controller, laid out in code")
                                    .font(Font::system(13))
                                    .foregroundColor(Color::gray()),
-                               platform::ui::HStack(platform::ui::VerticalAlignment::top, 20, columns)})
-      .padding(24)
-      .background(Color::white());
+                               platform::ui::HStack(platform::ui::VerticalAlignment::top, 20, columns)});
 }

@@ -1,6 +1,6 @@
 #include "engine/core/motion/NTMotionManager.h"
 
-#include "engine/core/sonar/AudioMotionStaging.h"
+#include "engine/core/EngineText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/text/NumberText.h"
 
@@ -278,7 +278,7 @@ std::optional<NocterraSleepStageEntry> NTMotionManager::currentSleepStage(Date) 
   auto entries = calculateSleepStages(platform::currentClock().now(), std::nullopt);
   if (!entries || entries->empty()) return std::nullopt;
   const NocterraSleepStageEntry entry = entries->back();
-  log("Returning: " + stageEntryDescription(entry));
+  log("Returning: " + enginetext::stageEntryDescription(entry));
   return entry;
 }
 

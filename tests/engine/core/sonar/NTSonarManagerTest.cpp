@@ -3,7 +3,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -69,7 +69,7 @@ class ListeningBedroom final : public audio::AudioBackend {
   }
 
  private:
-  audio::SimulatedBedroom room_;
+  scenario::SimulatedBedroom room_;
   mutable std::mutex mutex_;
   std::vector<double> starts_;
   double lastSound_ = -1;

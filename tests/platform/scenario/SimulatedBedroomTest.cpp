@@ -1,6 +1,6 @@
 #include "tests/platform/support/AudioTestSupport.h"
 
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@ namespace {
 
 using scenario::Movement;
 using scenario::Scenario;
+using scenario::SimulatedBedroom;
 
 Scenario quietRoom() {
   Scenario s;

@@ -1,5 +1,6 @@
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 
+#include "platform/audio/AudioSession.h"
 #include "platform/scenario/Noise.h"
 
 #include <algorithm>
@@ -13,8 +14,13 @@
 #define NT_VECTOR_DRAWS 1
 #endif
 
-namespace platform::audio {
+namespace platform::scenario {
 namespace {
+
+[[maybe_unused]] const bool registeredAsDefault = [] {
+  audio::setDefaultAudioBackendFactory([] { return std::make_shared<SimulatedBedroom>(); });
+  return true;
+}();
 
 using scenario::Noise;
 using scenario::SleepStage;
@@ -554,4 +560,4 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   if (sink_) sink_(time, microphone);
 }
 
-}  // namespace platform::audio
+}  // namespace platform::scenario

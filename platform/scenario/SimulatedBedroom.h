@@ -1,6 +1,6 @@
 // The simulated bedroom: a phone on the bedside whose speaker's sound returns to its microphone.
 //
-// The default back end of the audio layer. What the speaker plays reaches the microphone by the
+// The audio session's default back end wherever the simulation is linked. What the speaker plays reaches the microphone by the
 // direct path inside the phone, by the static reflections of the room and by the echo off the
 // sleeper of a `scenario::Scenario`. The sleeper is a few reflecting body parts (chest, head, arm,
 // legs): breathing moves the chest towards the phone and back at the scenario's rate, more
@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-namespace platform::audio {
+namespace platform::scenario {
 
-class SimulatedBedroom final : public AudioBackend {
+class SimulatedBedroom final : public audio::AudioBackend {
  public:
   explicit SimulatedBedroom(scenario::Scenario scenario = scenario::sampleNight());
   ~SimulatedBedroom() override;
@@ -112,4 +112,4 @@ class SimulatedBedroom final : public AudioBackend {
   std::uint64_t cycle_ = 0;
 };
 
-}  // namespace platform::audio
+}  // namespace platform::scenario
