@@ -19,6 +19,13 @@ if(NT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(NT_TSAN)
+  if(NT_SANITIZE)
+    message(FATAL_ERROR "NT_TSAN and NT_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # nt_add_library(NAME [SHARED|STATIC|MODULE] SOURCES ... [LIBS ...])
 # A library of this project: warnings, the repository root on the include path.

@@ -93,7 +93,7 @@ class Reader {
 
   // A finite number at `key`; `fallback` when absent and not required.
   double number(const json& object, const std::string& path, const char* key, std::optional<double> fallback,
-                double min = -INFINITY, double max = INFINITY) {
+                double min = -HUGE_VAL, double max = HUGE_VAL) {
     const auto it = object.find(key);
     const std::string field = path + "." + key;
     if (it == object.end()) {
