@@ -1,5 +1,7 @@
 #include "platform/health/SampleImport.h"
 
+#include "platform/time/CivilDate.h"
+
 #include <expat.h>
 #include <nlohmann/json.hpp>
 
@@ -22,23 +24,6 @@ namespace {
 
 constexpr std::size_t kMaxWarnings = 5;
 constexpr std::size_t kChunk = 1 << 16;
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 // Whether `text` is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or
 // code points past U+10FFFF.
@@ -534,7 +519,7 @@ std::optional<Date> parseSampleDate(std::string_view text) {
     fraction = *parsed;
     pos = end;
   }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
+  if (month < 1 || month > 12 || day < 1 || day > static_cast<int>(platform::daysInMonth(year, static_cast<unsigned>(month))) || hour > 23 || minute > 59 ||
       second > 60) {
     return std::nullopt;
   }
