@@ -26,6 +26,14 @@ struct DeviceModelNameKey {
   static Value defaultValue();
 };
 
+// Small pieces the presentations share: kit tokens as view values and fixed gaps.
+namespace style {
+platform::ui::Color color(tovrel::Kit::Color token);
+platform::ui::Font font(tovrel::Kit::Font token);
+View verticalGap(double height);
+View horizontalGap(double width);
+}  // namespace style
+
 // The preset-kind colour: sky blue without an alarm, green moss for a duration, purple otherwise.
 tovrel::Kit::Color presetKindColor(const SleepTrackingAttributes& attributes);
 // "duration_", "time_" or "" by the preset kind, for the image names built from it.
