@@ -135,7 +135,7 @@ View LockScreenLiveActivityView::body() const {
 View LockScreenLiveActivityView::inEnvironment(const SleepTrackingContext& context) {
   return ui::EnvironmentReader([context](const ui::EnvironmentValues& env) {
     return LockScreenLiveActivityView{env.get<ui::ShowsWidgetContainerBackgroundKey>(),
-                                      env.get<ui::WidgetRenderingModeKey>(), context, env.get<DeviceModelNameKey>()}
+                                      env.get<ui::WidgetRenderingModeKey>(), context, deviceModelName(env)}
         .body();
   });
 }

@@ -58,7 +58,9 @@ class SleepAidIntentButton final : public ui::Intent {
 
 }  // namespace
 
-std::string DeviceModelNameKey::defaultValue() { return UIDevice::modelName(); }
+std::string deviceModelName(const ui::EnvironmentValues& env) {
+  return env.get<platform::activities::DeviceModelNameKey>().value_or(UIDevice::modelName());
+}
 
 Kit::Color presetKindColor(const SleepTrackingAttributes& a) {
   if (!a.hasAlarm) return Kit::Color::skyBlue;

@@ -32,8 +32,8 @@ void decodeOne(const std::string& text, const std::string& other) {
   auto second = activities::parsePayload(other);
   if (!second) return;
   for (auto release : {platform::ui::PlatformRelease{17, 0}, platform::ui::PlatformRelease{18, 0}}) {
-    (void)SleepTrackingLiveWidget::attachment(release).present(payload.value(), second.value(), release);
-    (void)SleepTrackingLiveWidget::attachment(release).present(second.value(), payload.value(), release);
+    (void)SleepTrackingLiveWidget::attachment().present(payload.value(), second.value(), release);
+    (void)SleepTrackingLiveWidget::attachment().present(second.value(), payload.value(), release);
   }
 }
 
