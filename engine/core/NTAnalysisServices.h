@@ -25,6 +25,25 @@ namespace nocterra {
 using NocterraLockStateData = std::optional<std::vector<NocterraLockStateEntry>>;
 using NocterraStageEntries = std::vector<NocterraSleepStageEntry>;
 
+// What a scan found on its way, for diagnostics (the report file holds the same): the candidate
+// periods it accepted, and the sessions it built from them but discarded, with why.
+struct NocterraScanReport {
+  struct Candidate {
+    platform::Date startTime;
+    platform::Date endTime;
+    double sleepDuration = 0;
+  };
+  struct Discarded {
+    platform::Date startTime;
+    platform::Date endTime;
+    double inBedTime = 0;
+    double sleepTime = 0;
+    NocterraSleepSessionValidationError reason;
+  };
+  std::vector<Candidate> candidates;
+  std::vector<Discarded> discarded;
+};
+
 // The automatic scan of one window [windowStart, windowEnd].
 class NTAutomaticScanService {
  public:
@@ -39,6 +58,8 @@ class NTAutomaticScanService {
   virtual bool startScan(std::shared_ptr<NTConfiguration> configuration, platform::Date windowStart,
                          platform::Date windowEnd, NocterraLockStateData lockStateData,
                          Completion completion) = 0;
+  // The report of the last finished scan (empty before the first); read it after its completion.
+  virtual NocterraScanReport lastScanReport() const { return {}; }
 };
 
 // Health-store staging of stored sessions.

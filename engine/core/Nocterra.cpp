@@ -256,6 +256,16 @@ std::string Nocterra::sessionScanningDiagnosticsForDate(Date date) {
   return services_.rawDataExport->scanReportPath(date);
 }
 
+NocterraScanReport Nocterra::scanReportForDayOfDate(Date date) const {
+  NocterraScanReport report = services_.scan->lastScanReport();
+  auto windowEnd = dateRepresentingEndOfDay(date, NTConfiguration::hourMinuteComponentsRepresentingEndOfDay());
+  if (!windowEnd) return {};
+  const Date reportStart = scanReportStart(*configuration_, date).value_or(*windowEnd - 86400.0);
+  std::erase_if(report.candidates, [&](const auto& c) { return c.endTime < reportStart; });
+  std::erase_if(report.discarded, [&](const auto& d) { return d.endTime < reportStart; });
+  return report;
+}
+
 std::string Nocterra::logForManualSessionStartingAtDate(Date date) { return Logger::logFilePath(date); }
 
 std::vector<std::string> Nocterra::logsForManualSessionsOfDay(Date date) {

@@ -103,6 +103,9 @@ class Nocterra final : public NTSessionProvider {
   void exportAppleHealthDataForDate(platform::Date date, NocterraLockStateData lockData,
                                     PathsCompletion completion);
   std::string sessionScanningDiagnosticsForDate(platform::Date date);
+  // The last scan's candidates and discarded sessions, those of the day of `date` only (by the
+  // cut-off that filters the scan's sessions). Read it after the scan's completion.
+  NocterraScanReport scanReportForDayOfDate(platform::Date date) const;
   std::string logForManualSessionStartingAtDate(platform::Date date);
   std::vector<std::string> logsForManualSessionsOfDay(platform::Date date);
   // Stages a stored sonar signal log again; synchronous.

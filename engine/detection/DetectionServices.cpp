@@ -64,9 +64,28 @@ class DetectorScanService final : public NTAutomaticScanService {
     return true;
   }
 
+  NocterraScanReport lastScanReport() const override {
+    std::shared_ptr<SessionScanReporter> reporter;
+    {
+      std::lock_guard guard(lock_);
+      if (detector_) reporter = detector_->sessionScanReporter;
+    }
+    NocterraScanReport report;
+    if (!reporter) return report;
+    for (const AnalysisCandidate& c : reporter->preliminaryCandidates()) {
+      report.candidates.push_back({c.startTime, c.endTime, c.sleepDuration});
+    }
+    // A session merged into another is not a discarded one.
+    for (const SessionCandidate& s : reporter->sessionCandidates()) {
+      if (s.stored || s.continuesAnotherSession || !s.discardReason) continue;
+      report.discarded.push_back({s.startTime, s.endTime, s.inBedTime, s.sleepTime, *s.discardReason});
+    }
+    return report;
+  }
+
  private:
   std::shared_ptr<platform::health::HealthStore> store_;
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::shared_ptr<NTAutomaticDetector> detector_;
 };
 

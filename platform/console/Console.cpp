@@ -23,6 +23,11 @@ void StandardOutputSink::writeLine(std::string_view line) {
   std::fflush(stdout);
 }
 
+void StandardErrorSink::writeLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 void printLine(std::string_view text) {
   auto& shared = state();
   std::lock_guard lock(shared.mutex);

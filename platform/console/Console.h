@@ -29,6 +29,12 @@ class StandardOutputSink final : public Sink {
   void writeLine(std::string_view line) override;
 };
 
+// Writes each line and a line feed to standard error: for a tool whose standard output is a document.
+class StandardErrorSink final : public Sink {
+ public:
+  void writeLine(std::string_view line) override;
+};
+
 // Drops every line.
 class SilentSink final : public Sink {
  public:

@@ -32,30 +32,29 @@ std::optional<Date> parseIsoDate(const std::string& text) {
       tail != 'Z' || static_cast<std::size_t>(consumed) != text.size()) {
     return std::nullopt;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s < 0 || s >= 61) {
+  if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s < 0 || s >= 61) {
     return std::nullopt;
   }
   const double unix = static_cast<double>(daysFromCivil(y, mo, d)) * 86400.0 + h * 3600.0 + mi * 60.0 + s;
   return Date::fromUnix(unix);
 }
 
+bool startInRange(Date date) {
+  const double t = date.timeIntervalSinceReferenceDate();
+  return t >= kEarliestScenarioStart && t <= kLatestScenarioStart;
+}
+
+// The text of a whole-second start in range.
 std::string isoDate(Date date) {
   const double unix = date.timeIntervalSince1970();
   const double dayStart = std::floor(unix / 86400.0);
   const CivilDay civil = civilFromDays(static_cast<std::int64_t>(dayStart));
   const int y = static_cast<int>(civil.year);
   const unsigned m = civil.month, d = civil.day;
-  const double secondOfDay = unix - dayStart * 86400.0;
-  const int whole = static_cast<int>(secondOfDay);
+  const int second = static_cast<int>(unix - dayStart * 86400.0);
   char buffer[64];
-  const double fraction = secondOfDay - whole;
-  if (fraction == 0) {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", y, m, d, whole / 3600, whole / 60 % 60,
-                  whole % 60);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%06.3fZ", y, m, d, whole / 3600,
-                  whole / 60 % 60, whole % 60 + fraction);
-  }
+  std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", y, m, d, second / 3600, second / 60 % 60,
+                second % 60);
   return buffer;
 }
 
@@ -170,7 +169,7 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view where) {
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number past the range of a double
     return Error{std::string("not valid JSON: ") + e.what(), std::string(where)};
   }
   if (!document.is_object()) return Error{"expected a JSON object", std::string(where)};
@@ -198,6 +197,7 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view where) {
   } else {
     read.fail("$.start", "expected a UTC time or seconds since 2001-01-01");
   }
+  if (!read.failed() && !startInRange(scenario.start)) read.fail("$.start", "outside the years 1970 to 2199");
   scenario.duration = read.number(document, root, "durationSeconds", std::nullopt, 1, 7 * 86400.0);
   if (auto it = document.find("seed"); it != document.end()) {
     if (it->is_number_unsigned()) {
@@ -294,7 +294,13 @@ std::string toJson(const Scenario& s) {
   std::ostringstream out;
   out << "{\n";
   out << "  \"name\": " << json(s.name).dump() << ",\n";
-  out << "  \"start\": \"" << isoDate(s.start) << "\",\n";
+  // Text where it is exact; seconds, which read back to the same double, otherwise.
+  const double start = s.start.timeIntervalSinceReferenceDate();
+  if (startInRange(s.start) && start == std::floor(start)) {
+    out << "  \"start\": \"" << isoDate(s.start) << "\",\n";
+  } else {
+    out << "  \"start\": " << number(start) << ",\n";
+  }
   out << "  \"durationSeconds\": " << number(s.duration) << ",\n";
   out << "  \"seed\": " << s.seed << ",\n";
   out << "  \"hypnogram\": [";

@@ -12,6 +12,8 @@
 //                   "sleeperEchoGain": 0.25, "reflections": [{"distanceMetres": 1.1, "gain": 0.12}],
 //                   "noiseLevelDb": -90} }
 //
+// The start lies in the years 1970 to 2199 (UTC): simulations step their clocks in fractions of a
+// second, which a date much further out can no longer tell apart.
 // Times ("at") are seconds from the start. A stage lasts from its "at" to the next one's; a movement's
 // strength runs from 0 (a twitch) to 1 (turning over). Only "start", "durationSeconds" and a
 // hypnogram are required; the rest has the defaults of the structs below. `sampleNight()` is a
@@ -106,7 +108,12 @@ struct Scenario {
 [[nodiscard]] Result<Scenario> parseScenario(std::string_view json, std::string_view where = "scenario");
 // Reads and parses a scenario file.
 [[nodiscard]] Result<Scenario> loadScenario(const std::string& path);
-// The document `parseScenario` reads back to an equal scenario.
+// The earliest and latest start a scenario may have, in seconds since 2001-01-01 UTC.
+inline constexpr TimeInterval kEarliestScenarioStart = -978307200.0;   // 1970-01-01T00:00:00Z
+inline constexpr TimeInterval kLatestScenarioStart = 6279811199.0;     // 2199-12-31T23:59:59Z
+
+// The document `parseScenario` reads back to an equal scenario (the start written as seconds when it
+// is not a whole second, or out of range).
 std::string toJson(const Scenario& scenario);
 
 // The built-in eight-hour night (also kept in the tree as resources/sensors/sample-night.json).

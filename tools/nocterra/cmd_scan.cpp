@@ -64,24 +64,21 @@ nlohmann::json sessionJson(const NocterraSleepSession& s) {
           {"sleepStageEntries", entries}};
 }
 
-// The report's rows of discarded sessions: "start,end,in bed,sleep,0,continues,reason".
-std::vector<std::string> discardedRows(const std::string& reportPath) {
-  std::vector<std::string> rows;
-  auto text = platform::files::readFile(reportPath);
-  if (!text.ok()) return rows;
-  std::istringstream in(text.value());
-  std::string line;
-  bool inSessions = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("Start Time,End Time,In Bed", 0) == 0) {
-      inSessions = true;
-      continue;
-    }
-    if (!inSessions) continue;
-    if (line.size() < 2 || line[2] != '/') break;  // the log section
-    if (line.find(",0,0,Optional(") != std::string::npos) rows.push_back(line);
-  }
-  return rows;
+nlohmann::json discardedJson(const NocterraScanReport::Discarded& d) {
+  return {{"start", clock(d.startTime)},
+          {"end", clock(d.endTime)},
+          {"startTime", d.startTime.timeIntervalSinceReferenceDate()},
+          {"endTime", d.endTime.timeIntervalSinceReferenceDate()},
+          {"inBedTime", d.inBedTime},
+          {"sleepTime", d.sleepTime},
+          {"reason", std::string(caseName(d.reason))}};
+}
+
+// Why a scan that ran found no session.
+std::string whyNoSession(const NocterraScanReport& report) {
+  if (!report.discarded.empty()) return "every session built was discarded";
+  if (!report.candidates.empty()) return "no candidate became a session";
+  return "no period of sleep was found in the data";
 }
 
 std::optional<Date> bedtimeDate(const std::string& text) {
@@ -163,7 +160,12 @@ int runScan(const ScanOptions& o) {
       ++failures;
     } else {
       day["sessions"] = nlohmann::json::array();
-      if (!o.json) std::cout << dayText << ": " << result.value().size() << " session(s)\n";
+      const NocterraScanReport scanned = engine.scanReportForDayOfDate(days[i]);
+      if (!o.json) {
+        std::cout << dayText << ": " << result.value().size() << " session(s)";
+        if (result.value().empty()) std::cout << " (" << whyNoSession(scanned) << ")";
+        std::cout << "\n";
+      }
       for (const auto& s : result.value()) {
         day["sessions"].push_back(sessionJson(s));
         if (o.json) continue;
@@ -172,10 +174,13 @@ int runScan(const ScanOptions& o) {
                   << minutes(s.timeInREMSleep) << ", awake " << minutes(s.timeAwake) << "  quality " << s.quality
                   << "  valid\n";
       }
-      const auto discarded = discardedRows(report);
-      day["discarded"] = discarded;
-      if (!o.json) {
-        for (const auto& row : discarded) std::cout << "  discarded: " << row << "\n";
+      day["discarded"] = nlohmann::json::array();
+      for (const auto& d : scanned.discarded) {
+        day["discarded"].push_back(discardedJson(d));
+        if (o.json) continue;
+        std::cout << "  discarded: " << clock(d.startTime) << " -> " << clock(d.endTime) << "  in bed "
+                  << minutes(d.inBedTime) << ", asleep " << minutes(d.sleepTime) << "  (" << caseName(d.reason)
+                  << ")\n";
       }
     }
     if (!o.json) std::cout << "  report: " << report << "\n";

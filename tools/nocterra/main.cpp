@@ -1,5 +1,7 @@
 #include "tools/nocterra/Command.h"
 
+#include "platform/console/Console.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
+  }
+  // With --json the standard output is one document: the engine's own lines go to standard error.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--json") {
+      platform::console::setSink(std::make_shared<platform::console::StandardErrorSink>());
+    }
   }
   for (std::size_t i = 0; i < commands.size(); ++i) {
     if (app.got_subcommand(commands[i].name)) {

@@ -57,6 +57,13 @@ TEST(ScenarioTest, BadDocumentsNameTheFieldAtFault) {
       {R"({"start": 0, "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}],
            "bedroom": {"reflections": [{"distanceMetres": "far", "gain": 1}]}})", "$.bedroom.reflections[0].distanceMetres"},
       {R"({"start": 0, "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}], "seed": -1})", "$.seed"},
+      // A clock this far out no longer moves by half a second; a number past a double's range.
+      {R"({"start": 1e16, "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}]})", "$.start: outside"},
+      {R"({"start": "2200-01-01T00:00:00Z", "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}]})",
+       "$.start: outside"},
+      {R"({"start": 1e400, "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}]})", "not valid JSON"},
+      {R"({"start": "2026-02-29T00:00:00Z", "durationSeconds": 60, "hypnogram": [{"at": 0, "stage": "rem"}]})",
+       "$.start: expected"},
   };
   for (const auto& c : cases) {
     auto parsed = parseScenario(c.json, "night.json");
@@ -73,10 +80,19 @@ TEST(ScenarioTest, MissingFileIsAnErrorNamingIt) {
 }
 
 TEST(ScenarioTest, JsonRoundTrip) {
-  const Scenario& night = sampleNight();
-  auto again = parseScenario(toJson(night));
-  ASSERT_TRUE(again.ok()) << again.error().describe();
-  EXPECT_EQ(again.value(), night);
+  Scenario fractional = sampleNight();
+  fractional.start = fractional.start + 0.1234567;
+  Scenario early = sampleNight();
+  early.start = Date(kEarliestScenarioStart);
+  const std::vector<const Scenario*> nights = {&sampleNight(), &fractional, &early};
+  Scenario outOfRange = sampleNight();  // written all the same, and refused when read
+  outOfRange.start = Date(1e16);
+  for (const Scenario* night : nights) {
+    auto again = parseScenario(toJson(*night));
+    ASSERT_TRUE(again.ok()) << again.error().describe();
+    EXPECT_EQ(again.value(), *night);
+  }
+  EXPECT_FALSE(parseScenario(toJson(outOfRange)).ok());
 }
 
 TEST(ScenarioTest, TreeCopyOfTheSampleNightIsTheBuiltInOne) {
