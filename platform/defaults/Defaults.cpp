@@ -94,16 +94,25 @@ UserDefaults::UserDefaults(std::string name) : name_(std::move(name)) {}
 
 std::string UserDefaults::filePath() const { return storageDirectory() + "/" + name_ + ".json"; }
 
-json::Value UserDefaults::load() const {
+json::Value UserDefaults::load(std::vector<std::string>* unreadable) const {
   auto text = files::readFile(filePath());
   if (!text) {
     return json::Value::object();
   }
-  auto parsed = json::parse(text.value());
-  if (!parsed || !parsed.value().is_object()) {
+  std::vector<std::string> tooDeep;
+  auto parsed = json::parseObjectMembers(text.value(), tooDeep);
+  if (!parsed) {
     return json::Value::object();  // unreadable: absent, and left alone
   }
+  if (unreadable) *unreadable = std::move(tooDeep);
   return std::move(parsed).value();
+}
+
+std::vector<std::string> UserDefaults::unreadableKeys() const {
+  std::vector<std::string> keys;
+  (void)load(&keys);
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 Status UserDefaults::update(const std::string& key, const std::optional<json::Value>& value) {
@@ -112,6 +121,9 @@ Status UserDefaults::update(const std::string& key, const std::optional<json::Va
     return made;
   }
   const std::string path = filePath();
+  if (value && json::tooDeep(*value)) {
+    return Error{"a value nested deeper than " + std::to_string(json::kMaxDepth) + " levels is not stored", path};
+  }
   auto lock = files::FileLock::acquire(path + ".lock");
   if (!lock) {
     return lock.error();
@@ -122,11 +134,14 @@ Status UserDefaults::update(const std::string& key, const std::optional<json::Va
     return text.error();  // there but not readable by us: leave it whole
   }
   if (text) {
-    auto parsed = json::parse(text.value());
-    if (parsed && parsed.value().is_object()) {
-      content = std::move(parsed).value();
-    } else if (auto kept = files::writeFileAtomically(path + ".unreadable", text.value()); !kept) {
-      return kept;  // never overwrite bytes we could not keep
+    std::vector<std::string> tooDeep;
+    auto parsed = json::parseObjectMembers(text.value(), tooDeep);
+    if (parsed) content = std::move(parsed).value();
+    // The bytes of an unreadable file or key go beside it before the file is written afresh.
+    if (!parsed || !tooDeep.empty()) {
+      if (auto kept = files::writeFileAtomically(path + ".unreadable", text.value()); !kept) {
+        return kept;  // never overwrite bytes we could not keep
+      }
     }
   }
   if (value) {

@@ -15,7 +15,10 @@
 // only its own key, and replaces the file atomically (temporary file and rename), so writers in
 // different processes never lose each other's keys. Every read parses the latest file. A missing or
 // unreadable file reads as empty and is never written by a read; the first write after an unreadable
-// file keeps the old bytes beside it as `<name>.json.unreadable` before writing afresh.
+// file keeps the old bytes beside it as `<name>.json.unreadable` before writing afresh. A value nested
+// deeper than `json::kMaxDepth` is an unreadable key: it reads as absent (`unreadableKeys` names it),
+// the other keys read as usual, and the next write keeps the old bytes beside the file in the same
+// way; such a value is never stored.
 // All methods are thread-safe.
 #pragma once
 
@@ -57,6 +60,8 @@ class UserDefaults {
   bool boolValue(const std::string& key) const;
   std::optional<Date> date(const std::string& key) const;
   std::optional<json::Data> data(const std::string& key) const;
+  // The keys whose values cannot be read (nested too deep), sorted.
+  std::vector<std::string> unreadableKeys() const;
   // Every key of the store, sorted.
   std::vector<std::string> keys() const;
 
@@ -74,7 +79,7 @@ class UserDefaults {
   Status removeObject(const std::string& key);
 
  private:
-  json::Value load() const;
+  json::Value load(std::vector<std::string>* unreadable = nullptr) const;
   Status update(const std::string& key, const std::optional<json::Value>& value);
 
   std::string name_;

@@ -41,14 +41,75 @@ int sextet(char c) {
 }  // namespace
 
 Result<Value> parse(std::string_view text) {
+  // The parser itself does not recurse; values past the depth are dropped as they are read.
+  bool deep = false;
+  const Value::parser_callback_t limit = [&deep](int depth, Value::parse_event_t event, Value&) {
+    if ((event == Value::parse_event_t::object_start || event == Value::parse_event_t::array_start) &&
+        depth >= kMaxDepth) {
+      deep = true;
+      return false;
+    }
+    return true;
+  };
   try {
-    return Value::parse(text.begin(), text.end());
+    Value value = Value::parse(text.begin(), text.end(), limit);
+    if (deep) {
+      return Error{"data corrupted: nested deeper than " + std::to_string(kMaxDepth) + " levels", "(root)"};
+    }
+    return value;
   } catch (const Value::exception& e) {
     return Error{std::string("data corrupted: ") + e.what(), "(root)"};
   }
 }
 
+Result<Value> parseObjectMembers(std::string_view text, std::vector<std::string>& tooDeepKeys) {
+  std::string member;
+  bool deep = false;
+  const Value::parser_callback_t limit = [&](int depth, Value::parse_event_t event, Value& parsed) {
+    using Event = Value::parse_event_t;
+    if (event == Event::key && depth == 1) {
+      member = parsed.get<std::string>();
+      deep = false;
+    } else if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxDepth) {
+      deep = true;
+      return false;
+    } else if (depth == 1 && deep && (event == Event::object_end || event == Event::array_end)) {
+      tooDeepKeys.push_back(member);
+      deep = false;
+      return false;
+    }
+    return true;
+  };
+  try {
+    Value value = Value::parse(text.begin(), text.end(), limit);
+    if (!value.is_object()) {
+      return Error{"data corrupted: the document is not an object", "(root)"};
+    }
+    for (auto it = value.begin(); it != value.end();) {
+      it = it->is_discarded() ? value.erase(it) : std::next(it);
+    }
+    return value;
+  } catch (const Value::exception& e) {
+    return Error{std::string("data corrupted: ") + e.what(), "(root)"};
+  }
+}
+
+bool tooDeep(const Value& value) {
+  std::vector<std::pair<const Value*, int>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [current, depth] = pending.back();
+    pending.pop_back();
+    if (!current->is_structured()) continue;
+    if (depth >= kMaxDepth) return true;
+    for (const Value& element : *current) pending.emplace_back(&element, depth + 1);
+  }
+  return false;
+}
+
 Result<std::string> serialize(const Value& value, bool pretty) {
+  if (tooDeep(value)) {
+    return Error{"invalid value: nested deeper than " + std::to_string(kMaxDepth) + " levels", "(root)"};
+  }
   if (!allFinite(value)) {
     return Error{"invalid value: a number that is not finite cannot be written", "(root)"};
   }

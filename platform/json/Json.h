@@ -31,9 +31,20 @@ using Value = nlohmann::ordered_json;
 // Raw bytes, Base64 in a document.
 using Data = std::vector<std::uint8_t>;
 
-// Parses a whole document; trailing text, invalid UTF-8 and malformed syntax are errors.
+// Arrays and objects nest at most this deep: deeper documents are refused when read and written, so
+// that no reader, copy or writer of a value recurses without bound.
+inline constexpr int kMaxDepth = 256;
+
+// Parses a whole document; trailing text, invalid UTF-8, malformed syntax and nesting deeper than
+// `kMaxDepth` are errors.
 Result<Value> parse(std::string_view text);
-// Writes a document compactly (or indented by 2 with `pretty`); a non-finite number is an error.
+// Parses a document whose root is an object, leaving out each member nested deeper than `kMaxDepth`
+// (its key goes to `tooDeep`) instead of refusing the whole document.
+Result<Value> parseObjectMembers(std::string_view text, std::vector<std::string>& tooDeep);
+// Whether the value nests deeper than `kMaxDepth` (checked without recursion).
+bool tooDeep(const Value& value);
+// Writes a document compactly (or indented by 2 with `pretty`); a non-finite number or nesting
+// deeper than `kMaxDepth` is an error.
 Result<std::string> serialize(const Value& value, bool pretty = false);
 
 std::string base64Encode(const Data& data);

@@ -90,6 +90,32 @@ TEST_F(DefaultsTest, AnUnreadableFileReadsAsEmptyAndIsKeptOnTheFirstWrite) {
   EXPECT_EQ(files::readFile(path + ".unreadable").value(), "{\"truncated\": ");
 }
 
+// A value nested 100 000 levels deep (one bad write of any process) takes down no reader or writer.
+TEST_F(DefaultsTest, AValueNestedTooDeepIsAnUnreadableKey) {
+  auto suite = UserDefaults::suite("deep");
+  const std::string path = suite->filePath();
+  ASSERT_TRUE(files::createDirectory(directory_));
+  const std::string text = "{\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"kept\": 7}";
+  ASSERT_TRUE(files::writeFile(path, text));
+  EXPECT_FALSE(suite->hasValue("deep"));
+  EXPECT_EQ(suite->integer("kept"), 7);
+  EXPECT_EQ(suite->keys(), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(suite->unreadableKeys(), (std::vector<std::string>{"deep"}));
+  EXPECT_EQ(files::readFile(path).value(), text);  // a read never rewrites it
+
+  ASSERT_TRUE(suite->set("fresh", 1));
+  EXPECT_EQ(suite->keys(), (std::vector<std::string>{"fresh", "kept"}));
+  EXPECT_EQ(files::readFile(path + ".unreadable").value(), text);
+
+  // Such a value is refused when written, and the file stays as it was.
+  const std::string before = files::readFile(path).value();
+  json::Value deep = json::Value::array();
+  json::Value* inner = &deep;
+  for (int i = 0; i < json::kMaxDepth + 1; ++i) inner = &inner->emplace_back(json::Value::array());
+  EXPECT_FALSE(suite->setObject("deep", deep));
+  EXPECT_EQ(files::readFile(path).value(), before);
+}
+
 TEST_F(DefaultsTest, TwoProcessesWritingOneSuiteLoseNothing) {
   constexpr int kWrites = 60;
   const pid_t child = ::fork();

@@ -119,6 +119,27 @@ TEST(Json, RefusesMalformedDocumentsAndNonFiniteNumbers) {
   EXPECT_FALSE(serialize(value));
 }
 
+TEST(Json, NestingIsBoundedWithoutRecursion) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  ASSERT_TRUE(parse(nested(kMaxDepth)));
+  auto deep = parse(nested(100000));
+  ASSERT_FALSE(deep);
+  EXPECT_NE(deep.error().message.find("nested deeper"), std::string::npos);
+
+  std::vector<std::string> tooDeepKeys;
+  auto members = parseObjectMembers("{\"a\": " + nested(100000) + ", \"b\": " + nested(3) + "}", tooDeepKeys);
+  ASSERT_TRUE(members);
+  EXPECT_EQ(tooDeepKeys, std::vector<std::string>{"a"});
+  EXPECT_FALSE(members.value().contains("a"));
+  EXPECT_EQ(members.value()["b"], parse(nested(3)).value());
+
+  Value value = Value::array();
+  Value* inner = &value;
+  for (int i = 0; i < kMaxDepth; ++i) inner = &inner->emplace_back(Value::array());
+  EXPECT_TRUE(tooDeep(value));
+  EXPECT_FALSE(serialize(value));
+}
+
 TEST(Json, Base64Table) {
   struct Case {
     Data data;
