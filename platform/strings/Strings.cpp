@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "platform/json/Json.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -49,6 +50,7 @@ void loadFile(const std::string& path, std::map<std::string, std::string, std::l
 void addResourceDirectory(std::string directory) {
   auto& shared = registry();
   std::lock_guard lock(shared.mutex);
+  if (std::find(shared.directories.begin(), shared.directories.end(), directory) != shared.directories.end()) return;
   shared.directories.push_back(std::move(directory));
   shared.tables.clear();
 }

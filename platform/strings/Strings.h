@@ -19,7 +19,8 @@
 
 namespace platform::strings {
 
-// Adds a directory to search for tables (later registrations are searched later).
+// Adds a directory to search for tables (later registrations are searched later); one already
+// listed is not added again.
 void addResourceDirectory(std::string directory);
 // Forgets every registered directory and cached table (tests).
 void resetResourceDirectories();

@@ -48,12 +48,10 @@ void clearLocalizedTables() {
 }
 
 void registerGlanceboardStringTables() {
-  static const bool registered = [] {
-    const char* override = std::getenv("GLANCEBOARD_STRINGS_DIR");
-    platform::strings::addResourceDirectory(override ? override : GLANCEBOARD_STRINGS_DIR);
-    return true;
-  }();
-  (void)registered;
+  // Adding a directory already listed changes nothing, so a reset of the directories (a test's) is
+  // undone by the next call.
+  const char* override = std::getenv("GLANCEBOARD_STRINGS_DIR");
+  platform::strings::addResourceDirectory(override ? override : GLANCEBOARD_STRINGS_DIR);
 }
 
 }  // namespace glanceboard

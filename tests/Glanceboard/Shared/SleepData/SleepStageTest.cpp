@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
+#include "platform/strings/Strings.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
 namespace glanceboard {
@@ -43,6 +44,7 @@ TEST(SleepStage, TheExtensionsOwnTablesInTwoLanguages) {
   Pinned german("Europe/Berlin", "de_DE");
   EXPECT_EQ(localizedTitle(SleepStage::deepSleep), "Tiefschlaf");
   EXPECT_EQ(localizedUpperCasedTitleForWatchReport(SleepStage::rem), "REM-Schlaf");
+  platform::strings::resetResourceDirectories();  // the other tests read the tables they register
 }
 
 TEST(SleepStageAnalyzer, AgeCategoriesAtTheirBoundaries) {
