@@ -1,7 +1,12 @@
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
 #include "Glanceboard/Live Activity/Lock Screen/LockScreenLiveActivityView.h"
+#include "Glanceboard/Live Activity/Utils/LiveActivityUtil.h"
+#include "Glanceboard/Shared/LiveActivitySleepAidAppIntent.h"
 
 namespace glanceboard {
 
@@ -58,6 +63,43 @@ activities::ActivityConfiguration<SleepTrackingContext> SleepTrackingLiveWidget:
   configuration.present = [release](const SleepTrackingContext& context) { return present(context, release); };
   if (release >= ui::PlatformRelease{18, 0}) configuration.supplementalActivityFamilies = {ui::ActivityFamily::small};
   return configuration;
+}
+
+activities::ActivityAttachment::Value SleepTrackingLiveWidget::attachment(ui::PlatformRelease release) {
+  activities::ActivityAttachment::Value value;
+  value.activityType = SleepTrackingAttributes::typeName;
+  value.supplementalActivityFamilies = body(release).supplementalActivityFamilies;
+  value.present = [](const platform::json::Value& attributes, const platform::json::Value& state,
+                     ui::PlatformRelease at) -> platform::Result<activities::ActivityPresentation> {
+    auto a = SleepTrackingAttributes::decode(attributes);
+    if (!a) return platform::Error{a.error().describe(), "attributes"};
+    auto s = SleepTrackingAttributes::ContentState::decode(state);
+    if (!s) return platform::Error{s.error().describe(), "state"};
+    return present(SleepTrackingContext{a.value(), s.value(), "", false}, at);
+  };
+  return value;
+}
+
+void SleepTrackingLiveWidget::registerServices() {
+  registerSleepTrackingActivityType();
+  registerLiveActivitySleepAidAppIntent();
+}
+
+platform::Status SleepTrackingLiveWidget::adoptSleepAidPlayer(std::shared_ptr<platform::audio::AudioPlayer> player) {
+  if (!player) return platform::Error{"no player", "sleep aid"};
+  if (auto state = LiveActivityUtil::getCurrentStateData()) {
+    const double total = state->originalSleepAidTrackDuration.value_or(player->duration());
+    double left = state->sleepAidTrackDuration.value_or(total);
+    if (state->isSleepAidPlaying && state->sleepAidStartTime) {
+      left -= platform::currentClock().now() - *state->sleepAidStartTime;
+    }
+    const double position = std::clamp(total - left, 0.0, player->duration());
+    player->setCurrentTime(std::isfinite(position) ? position : 0);
+    if (state->isSleepAidPlaying && !player->play()) return platform::Error{"the track does not play", player->path()};
+  }
+  auto adapter = std::make_shared<AudioSleepAidPlayer>(std::move(player));
+  SleepAidAssetPlaybackManager::shared().setPlayer(adapter);
+  return {};
 }
 
 }  // namespace glanceboard

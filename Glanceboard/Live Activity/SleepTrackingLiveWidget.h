@@ -4,6 +4,7 @@
 
 #include "Glanceboard/Live Activity/Subviews/LiveActivityViews.h"
 #include "platform/activities/ActivityConfiguration.h"
+#include "platform/audio/AudioPlayer.h"
 
 namespace glanceboard {
 
@@ -15,6 +16,14 @@ struct SleepTrackingLiveWidget {
   static platform::activities::ActivityPresentation present(const SleepTrackingContext& context,
                                                             platform::ui::PlatformRelease release);
   static platform::activities::ActivityConfiguration<SleepTrackingContext> body(platform::ui::PlatformRelease release);
+  // The configuration for hosts that see the records only as coded JSON.
+  static platform::activities::ActivityAttachment::Value attachment(platform::ui::PlatformRelease release);
+  // Registers the activity type and the sleep-aid intent with the process's services (idempotent).
+  static void registerServices();
+  // Takes over `player` as the sleep aid of the running activity: positioned where the activity's
+  // state says the track stands, playing when it says so (gain restored at once), so a tap in this
+  // process continues what the last one left.
+  static platform::Status adoptSleepAidPlayer(std::shared_ptr<platform::audio::AudioPlayer> player);
 };
 
 // The lock-screen content by activity family (release 18 on).

@@ -11,12 +11,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
+#include "platform/json/Json.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetEnvironment.h"
+
+namespace platform::audio {
+class AudioPlayer;
+}
 
 namespace platform::activities {
 
@@ -73,6 +81,28 @@ struct ActivityConfiguration {
   std::function<ActivityPresentation(const Context&)> present;
   // The activity families the system may use besides medium.
   std::vector<ui::ActivityFamily> supplementalActivityFamilies;
+};
+
+// What a live-activity member of a widget bundle attaches for its host: the activity type it
+// presents and its presentations of a coded context (attributes and state as the service keeps
+// them), so a host that knows neither record type can render it. Decoding failures come back as
+// errors naming the key.
+struct ActivityAttachment {
+  struct Value {
+    std::string activityType;
+    std::vector<ui::ActivityFamily> supplementalActivityFamilies;
+    std::function<Result<ActivityPresentation>(const json::Value& attributes, const json::Value& state,
+                                               ui::PlatformRelease release)>
+        present;
+  };
+  static constexpr std::string_view name = "activity";
+};
+
+// How a host hands an extension the audio player its activity's buttons control (the owner of the
+// audio in a process): the extension positions it from the running activity and takes it over.
+struct ActivityAudioPlayerRegistration {
+  using Value = std::function<Status(std::shared_ptr<audio::AudioPlayer>)>;
+  static constexpr std::string_view name = "activity-audio-player";
 };
 
 }  // namespace platform::activities

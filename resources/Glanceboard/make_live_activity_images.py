@@ -53,12 +53,15 @@ def minus(a, b):
 
 
 def triangle(p0, p1, p2):
+    # Distances to the three edge lines, turned so that the inside is negative whatever the winding.
+    orientation = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0])
+    sign = -1 if orientation < 0 else 1
+
     def d(x, y):
         def edge(a, b):
             ex, ey = b[0] - a[0], b[1] - a[1]
-            return ((x - a[0]) * ey - (y - a[1]) * ex) / math.hypot(ex, ey)
-        e = [edge(p0, p1), edge(p1, p2), edge(p2, p0)]
-        return max(e) if sum(1 for v in e if v > 0) in (0, 3) else max(e)
+            return sign * ((x - a[0]) * ey - (y - a[1]) * ex) / math.hypot(ex, ey)
+        return max(edge(p0, p1), edge(p1, p2), edge(p2, p0))
     return d
 
 

@@ -12,6 +12,8 @@
 
 using namespace platform::ui;
 
+View imperativePage(platform::Date now);  // imperative_page.cpp
+
 namespace {
 
 const Color kInk = Color::hex(0x1B1B2F);
@@ -346,6 +348,7 @@ const Page kPages[] = {
     {"widgets", "widget rendering modes side by side, container background, inline family", widgetsPage, {900, 560}},
     {"symbols", "symbols at three weights beside text, image scales, the whole symbol set", symbolsPage, {820, 900}},
     {"assets", "the stand-in artwork and named colours of the asset catalogue", assetsPage, {820, 1400}},
+    {"imperative", "the imperative layer: labels, stacks, configured buttons, a hosted child", imperativePage, {788, 410}},
 };
 
 View framed(View content) {

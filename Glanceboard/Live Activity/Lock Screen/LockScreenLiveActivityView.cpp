@@ -222,7 +222,8 @@ View SmallLiveActivityView::body() const {
                                                             .foregroundColor(color(Kit::Color::white50))
                                                             .minimumScaleFactor(0.7)
                                                             .lineLimit(1),
-                                                    }),
+                                                    })
+                                             .layoutPriority(1),
                                          ui::Spacer(0),
                                          ui::Image(self.statusIconName()).resizable().frame(24, 24),
                                      })

@@ -8,6 +8,8 @@
 #include "Glanceboard/Live Activity/Lock Screen/LockScreenLiveActivityView.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
+#include "platform/activities/ActivityRendering.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Host.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
@@ -262,24 +264,31 @@ TEST_F(PresentationsTest, TheWakeUpTimeIsALiveClock) {
   EXPECT_NE(host.dump().find("7:05"), std::string::npos) << host.dump();
 }
 
-TEST_F(PresentationsTest, RendersEveryPresentation) {
+TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
+  auto text = platform::files::readFile(std::string(NT_SOURCE_DIR) + "/resources/Glanceboard/live-activity/fixtures.json");
+  ASSERT_TRUE(text);
+  auto fixtures = platform::json::parse(text.value()).value();
   const char* keep = std::getenv("NT_LIVE_ACTIVITY_RENDERS");
-  const std::string dir = keep ? keep : (std::filesystem::temp_directory_path() / "live-renders").string();
-  std::filesystem::create_directories(dir);
-  ui::EnvironmentValues env;
-  env.assetFolder = std::string(NT_SOURCE_DIR) + "/resources/Glanceboard/Assets";
-  env.colorScheme = ui::ColorScheme::dark;
-  for (auto [name, c] : {std::pair{"alarm", night(true, AlarmPresetEntry::Kind::time)},
-                         std::pair{"ended", night(true, AlarmPresetEntry::Kind::time, 9)},
-                         std::pair{"noalarm", night(false, std::nullopt)}}) {
-    auto p = SleepTrackingLiveWidget::present(c, {18, 0});
-    ui::View lock = p.lockScreen.background(View(*p.activityBackgroundTint));
-    ASSERT_TRUE(ui::renderPNG(lock, platform::activities::kLockScreenMediumSize, 2, dir + "/" + name + "-lock.png", env));
-    ASSERT_TRUE(ui::renderPNG(p.dynamicIsland.expanded[0].content.padding(20).background(View(ui::Color::black())),
-                              platform::activities::kExpandedIslandSize, 2, dir + "/" + name + "-island.png", env));
-    ui::EnvironmentValues small = env;
-    small.set<ui::ActivityFamilyKey>(ui::ActivityFamily::small);
-    ASSERT_TRUE(ui::renderPNG(p.lockScreen, platform::activities::kLockScreenSmallSize, 2, dir + "/" + name + "-small.png", small));
+  const std::filesystem::path root = keep ? keep : std::filesystem::temp_directory_path() / "live-renders";
+  for (const auto& fixture : fixtures["fixtures"]) {
+    const std::string name = fixture["name"];
+    const auto release = fixture["release"] == "17.0" ? ui::PlatformRelease{17, 0} : ui::PlatformRelease{18, 0};
+    std::filesystem::create_directories(root / name);
+    platform::activities::RenderOptions options;
+    options.release = release;
+    options.timeZone = "Europe/Berlin";
+    options.now = Date(fixture["now"].get<double>());
+    options.assetFolder = std::string(NT_SOURCE_DIR) + "/resources/Glanceboard/Assets";
+    auto index = platform::activities::renderPresentations(SleepTrackingLiveWidget::attachment(release),
+                                                           fixture["attributes"], fixture["state"], options,
+                                                           (root / name).string());
+    ASSERT_TRUE(index) << name << ": " << index.error().describe();
+    const std::size_t expected = release >= ui::PlatformRelease{18, 0} ? 8 : 7;
+    EXPECT_EQ(index.value().size(), expected) << name;
+    for (const auto& entry : index.value()) {
+      EXPECT_TRUE(entry["missingImages"].empty()) << name << " " << entry["presentation"] << entry["missingImages"];
+      EXPECT_TRUE(std::filesystem::file_size(root / name / entry["file"].get<std::string>()) > 0);
+    }
   }
 }
 
