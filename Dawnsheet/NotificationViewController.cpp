@@ -20,6 +20,8 @@ std::shared_ptr<imperative::Label> label(double size, ui::FontWeight weight, imp
   view->font = ui::Font::system(size, weight);
   view->textAlignment = alignment;
   view->accessibilityIdentifier = std::move(identifier);
+  // The background picture is dark in both styles.
+  view->textColor = ui::Color::white();
   return view;
 }
 
@@ -38,9 +40,9 @@ void NotificationViewController::loadView() {
 
   sessionBoundsLabel = label(17, ui::FontWeight::semibold, imperative::TextAlignment::natural, "session-bounds");
   timeAsleepLabel = label(14, ui::FontWeight::regular, imperative::TextAlignment::natural, "time-asleep");
-  timeAsleepLabel->textColor = ui::Color::secondary();
+  timeAsleepLabel->textColor = ui::Color::white().opacity(0.6);
   sleepQualityLabel = label(11, ui::FontWeight::semibold, imperative::TextAlignment::right, "sleep-quality-caption");
-  sleepQualityLabel->textColor = ui::Color::secondary();
+  sleepQualityLabel->textColor = ui::Color::white().opacity(0.6);
   sleepQualityValueLabel = label(24, ui::FontWeight::bold, imperative::TextAlignment::right, "sleep-quality");
   sleepDiagramImageView = std::make_shared<imperative::ImageView>();
   sleepDiagramImageView->contentMode = imperative::ContentMode::scaleToFill;

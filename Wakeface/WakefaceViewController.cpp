@@ -8,6 +8,7 @@
 namespace wakeface {
 
 namespace imperative = platform::imperative;
+namespace ui = platform::ui;
 
 WakefaceViewController::WakefaceViewController() { registerWakefaceStringTables(); }
 

@@ -10,6 +10,8 @@ ContentExtensionHost::ContentExtensionHost(const ContentExtensionPrincipal& prin
   window_ = std::make_shared<imperative::Window>(scene_.get(), ui::Rect(0, 0, width, initialHeight));
   controller_ = principal.makeController ? principal.makeController() : nullptr;
   if (!controller_) controller_ = std::make_shared<imperative::ViewController>();
+  // The system gives the extension its traits before its view loads.
+  controller_->setUserInterfaceStyle(style);
   window_->setRootViewController(controller_);
   (void)controller_->view();
   windowHost_ = std::make_unique<imperative::WindowHost>(window_);
