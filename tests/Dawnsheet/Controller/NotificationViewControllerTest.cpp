@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/notifications/ContentExtensionHost.h"
-#include "tests/Glanceboard/support/Pinned.h"
+#include "tests/Dawnsheet/support/SampleReport.h"
 
 namespace dawnsheet {
 namespace {
@@ -11,25 +11,10 @@ namespace {
 namespace json = platform::json;
 namespace notifications = platform::notifications;
 namespace imperative = platform::imperative;
+using test::delivering;
+using test::sampleImage;
+using test::sampleReport;
 
-CodableSleepReport sampleReport() {
-  CodableSleepReport report;
-  report.startTime = glanceboard::test::wall("Europe/Berlin", 2026, 1, 1, 23, 0);
-  report.endTime = report.startTime + 28800;
-  report.timeAsleep = 25200;
-  report.sleepQuality = 0.83f;
-  report.watchReport.hrMin = 48;
-  report.watchReport.hrMax = 71;
-  report.watchReport.hrAvg = 56;
-  report.img = json::base64Encode(platform::imaging::encodePNG({2, 1, {0, 0, 0, 255, 255, 255, 255, 255}}).value());
-  return report;
-}
-
-notifications::Notification delivering(const CodableSleepReport& report) {
-  notifications::Notification notification;
-  notification.request.content.userInfo = notifications::fromStringKeyed(*report.dictionary());
-  return notification;
-}
 
 const notifications::ContentExtensionPrincipal kPrincipal{
     {"sleepReportReminderCategory"}, [] { return std::make_shared<NotificationViewController>(); }};
@@ -43,7 +28,9 @@ TEST(NotificationViewController, HeightsAndABadPayloadAfterAGoodOne) {
   notifications::ContentExtensionHost host(kPrincipal, 359, imperative::UserInterfaceStyle::light);
   NotificationViewController& c = controllerOf(host);
   EXPECT_EQ(c.sleepQualityLabel->text(), "Sleep quality");
-  ASSERT_TRUE(host.deliver(delivering(sampleReport())).ok());
+  CodableSleepReport withImage = sampleReport();
+  withImage.img = sampleImage();
+  ASSERT_TRUE(host.deliver(delivering(withImage)).ok());
   EXPECT_EQ(host.contentSize().height, 145);
   EXPECT_EQ(c.averageHeartRateValueLabel->text(), "56");
   EXPECT_EQ(c.sleepQualityValueLabel->text(), "83%");

@@ -5,31 +5,17 @@
 #include <cmath>
 
 #include "Dawnsheet/StringTables.h"
-#include "tests/Glanceboard/support/Pinned.h"
+#include "tests/Dawnsheet/support/SampleReport.h"
 
 namespace dawnsheet {
 namespace {
 
 namespace json = platform::json;
 namespace notifications = platform::notifications;
+using test::delivering;
+using test::sampleImage;
+using test::sampleReport;
 
-CodableSleepReport sampleReport() {
-  CodableSleepReport report;
-  report.startTime = glanceboard::test::wall("Europe/Berlin", 2026, 1, 1, 23, 0);
-  report.endTime = report.startTime + 28800;
-  report.timeAsleep = 25200;
-  report.sleepQuality = 0.83f;
-  report.watchReport.hrMin = 48;
-  report.watchReport.hrMax = 71;
-  report.watchReport.hrAvg = 56;
-  return report;
-}
-
-notifications::Notification delivering(const CodableSleepReport& report) {
-  notifications::Notification notification;
-  notification.request.content.userInfo = notifications::fromStringKeyed(*report.dictionary());
-  return notification;
-}
 
 class SleepReportContentTest : public ::testing::Test {
  protected:
@@ -39,8 +25,7 @@ class SleepReportContentTest : public ::testing::Test {
 
 TEST_F(SleepReportContentTest, AFullReport) {
   CodableSleepReport report = sampleReport();
-  const json::Data png = platform::imaging::encodePNG({2, 1, {0, 0, 0, 255, 255, 255, 255, 255}}).value();
-  report.img = json::base64Encode(png);
+  report.img = sampleImage();
   const SleepReportContent content = sleepReportContent(delivering(report));
   EXPECT_EQ(content.sessionBounds, "11:00\u202fPM\u2009\u2013\u20097:00\u202fAM");
   EXPECT_EQ(content.timeAsleep, "7h 0m asleep");  // zero minutes are kept
