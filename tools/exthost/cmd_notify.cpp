@@ -8,7 +8,8 @@
 // dictionary as JSON, with {"$date": s}, {"$data": "Base64"} and {"$jsonData": {...}} for the kinds
 // JSON lacks. Without a payload the extension's embedded fixtures are delivered, each to a fresh
 // controller. After each delivery the main queue is drained and DIR receives NAME-N.png (at 2x),
-// NAME-N.json (preferred content size, accessibility tree, the extension's console lines). Standard
+// NAME-N.json (preferred content size, accessibility tree, the extension's console lines, whether an
+// asset was missing) and NAME-N.txt (the layout dump). Standard
 // output gets a JSON list of what was written; the extension's console lines are echoed to
 // standard error.
 #include <filesystem>
@@ -103,6 +104,10 @@ platform::Status deliverAll(const notifications::ContentExtensionPrincipal& prin
                           {"preferredContentSize", {{"width", size.width}, {"height", size.height}}},
                           {"console", lines},
                           {"accessibility", accessibilityJSON(host.window().accessibilityTree())}};
+    // The layout dump marks every image or colour the catalogue lacks as " missing".
+    const std::string dump = host.window().dump();
+    report["missingAssets"] = dump.find(" missing") != std::string::npos;
+    std::ofstream((std::filesystem::path(options.out) / (stem + ".txt")).string()) << dump;
     const std::string jsonPath = (std::filesystem::path(options.out) / (stem + ".json")).string();
     std::ofstream(jsonPath) << json::serialize(report, true).valueOr("{}") << "\n";
     written.push_back({{"delivery", stem}, {"png", png}, {"json", jsonPath},
