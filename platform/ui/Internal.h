@@ -68,6 +68,8 @@ void fillRect(cairo_t* cr, const Rect& r);
 // `trait`, marked not enabled where the environment disables it.
 std::unique_ptr<Node> buildControl(BuildContext& ctx, const std::shared_ptr<const ViewNode>& label, const char* kind,
                                    AccessibilityTrait trait);
+// Progress of a response-based spring after `t` seconds (may pass 1 while it overshoots).
+double springProgress(const Animation& animation, double t);
 // `proposal` less `insets` along the axes it proposes.
 inline ProposedSize insetProposal(const ProposedSize& proposal, const EdgeInsets& insets) {
   ProposedSize q = proposal;
