@@ -344,12 +344,7 @@ class BackdropNode final : public Node {
     cairo_clip(cr);
     cairo_set_source(cr, blurred);
     if (hasMask_) {
-      cairo_push_group(cr);
-      const WidgetTreatment* treatment = dc.treatment;
-      dc.treatment = nullptr;
-      children[1]->draw(dc);
-      dc.treatment = treatment;
-      cairo_pattern_t* mask = cairo_pop_group(cr);
+      cairo_pattern_t* mask = drawMaskPattern(dc, *children[1]);
       cairo_set_source(cr, blurred);
       cairo_mask(cr, mask);
       cairo_pattern_destroy(mask);

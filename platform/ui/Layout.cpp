@@ -430,13 +430,7 @@ class MaskNode final : public ContentWithLayerNode {
     cairo_push_group(cr);
     children[0]->draw(dc);
     cairo_pattern_t* content = cairo_pop_group(cr);
-    cairo_push_group(cr);
-    // A mask is read for its alpha only: a widget's tinted treatment does not touch it.
-    const WidgetTreatment* treatment = dc.treatment;
-    dc.treatment = nullptr;
-    children[1]->draw(dc);
-    dc.treatment = treatment;
-    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_pattern_t* mask = drawMaskPattern(dc, *children[1]);
     cairo_set_source(cr, content);
     cairo_mask(cr, mask);
     cairo_pattern_destroy(mask);
