@@ -25,7 +25,7 @@ platform::json::Value entryJSON(const WeeklyStatisticsEntry& entry) {
   value["statistics"] = coding::encode(entry.statistics);
   value["sleepGoal"] = entry.sleepGoal;
   value["previewMode"] = entry.previewMode;
-  value["calendar"] = {{"timeZone", entry.calendar.timeZone()}, {"locale", entry.calendar.locale()}};
+  value["calendar"] = {{"timeZone", entry.calendar.timeZone().identifier()}, {"locale", entry.calendar.locale().identifier()}};
   value["currentStatistics"] = coding::encode(entry.currentStatistics());
   const auto longest = entry.maxTimeAsleep();
   value["maxTimeAsleep"] = longest ? platform::json::Value(*longest) : platform::json::Value(nullptr);

@@ -16,7 +16,7 @@ void applyFigures(WidgetSleepSession& session, const HeartRateFigures& figures) 
 
 Date nextMidnight(Date now) {
   const Calendar calendar = Calendar::current();
-  if (auto tomorrow = calendar.dateByAdding(CalendarComponent::day, 1, now)) return calendar.startOfDay(*tomorrow);
+  if (auto tomorrow = calendar.dateByAdding(CalendarUnit::day, 1, now)) return calendar.startOfDay(*tomorrow);
   // The Gregorian calendar always forms the next day; a day later is the safe guess otherwise.
   return now + 86400;
 }
@@ -34,7 +34,7 @@ SleepReportProvider::SleepReportProvider(WidgetSharedStoreManager store, std::sh
 TimeInterval SleepReportProvider::durationForRelevanceScore(RelevanceScore score, Date at) {
   const Calendar calendar = Calendar::current();
   if (score == RelevanceScore::high) {
-    auto end = calendar.dateBySetting(Constants::highRelevanceEndHour, 0, 0, at);
+    auto end = calendar.dateBySettingHour(Constants::highRelevanceEndHour, 0, 0, at);
     if (!end || *end < at) return 0;
     return *end - at;
   }
@@ -145,7 +145,7 @@ void SleepReportProvider::getTimeline(
   std::vector<Date> dates{now};
   const Calendar calendar = Calendar::current();
   for (int hour : {Constants::highRelevanceFirstHour, Constants::highRelevanceEndHour}) {
-    if (auto boundary = calendar.dateBySetting(hour, 0, 0, now); boundary && *boundary > now && *boundary < reload) {
+    if (auto boundary = calendar.dateBySettingHour(hour, 0, 0, now); boundary && *boundary > now && *boundary < reload) {
       dates.push_back(*boundary);
     }
   }

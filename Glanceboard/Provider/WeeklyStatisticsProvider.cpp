@@ -13,7 +13,7 @@ Date now() { return platform::currentClock().now(); }
 Date nextMidnight() {
   const Calendar calendar = Calendar::current();
   const Date moment = now();
-  if (auto tomorrow = calendar.dateByAdding(CalendarComponent::day, 1, moment)) return calendar.startOfDay(*tomorrow);
+  if (auto tomorrow = calendar.dateByAdding(CalendarUnit::day, 1, moment)) return calendar.startOfDay(*tomorrow);
   return moment + 86400;
 }
 
