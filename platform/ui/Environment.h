@@ -39,6 +39,7 @@ struct EnvironmentValues {
   Font font = Font::body();
   std::optional<Paint> foreground;  // none: the scheme's primary colour
   std::optional<Color> tint;        // none: the accent colour
+  std::optional<Gradient> tintGradient;  // gauges and progress views prefer it to `tint`
   std::optional<int> lineLimit;     // none: as many lines as needed
   double minimumScaleFactor = 1;
   TextAlignment multilineTextAlignment = TextAlignment::leading;

@@ -140,7 +140,16 @@ View View::foregroundStyle(const Paint& paint) const {
   return withEnvironment(*this, [paint](EnvironmentValues& e) { e.foreground = paint; });
 }
 View View::tint(const Color& color) const {
-  return withEnvironment(*this, [color](EnvironmentValues& e) { e.tint = color; });
+  return withEnvironment(*this, [color](EnvironmentValues& e) {
+    e.tint = color;
+    e.tintGradient.reset();
+  });
+}
+View View::tint(const Gradient& gradient) const {
+  return withEnvironment(*this, [gradient](EnvironmentValues& e) {
+    if (!gradient.stops.empty()) e.tint = gradient.stops.front().color;
+    e.tintGradient = gradient;
+  });
 }
 View View::font(const Font& font) const {
   return withEnvironment(*this, [font](EnvironmentValues& e) { e.font = font; });
