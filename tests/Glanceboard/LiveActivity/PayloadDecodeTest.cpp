@@ -39,7 +39,7 @@ void decodeOne(const std::string& text, const std::string& other) {
 
 std::vector<std::string> corpus() {
   std::vector<std::string> inputs;
-  const std::string dir = std::string(NT_SOURCE_DIR) + "/tests/Glanceboard/Live Activity/corpus";
+  const std::string dir = std::string(NT_SOURCE_DIR) + "/tests/Glanceboard/LiveActivity/corpus";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     inputs.push_back(platform::files::readFile(entry.path().string()).value());
   }
