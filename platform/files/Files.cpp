@@ -163,10 +163,27 @@ bool directoryExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-Result<std::string> readFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+Status checkWritableFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return systemError(path);
+  }
+  if (S_ISLNK(info.st_mode)) return Error{"is a link; refusing to write through it", path};
+  if (!S_ISREG(info.st_mode)) return Error{"is not a regular file", path};
+  return {};
+}
+
+Result<std::string> readFile(const std::string& path, std::size_t limit) {
+  // Non-blocking, so that opening a FIFO to find it is not a file does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return systemError(path);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Error{"not a regular file", path};
   }
   std::string content;
   char buffer[65536];
@@ -182,6 +199,10 @@ Result<std::string> readFile(const std::string& path) {
     }
     if (got == 0) {
       break;
+    }
+    if (content.size() + static_cast<std::size_t>(got) > limit) {
+      ::close(fd);
+      return Error{"larger than " + std::to_string(limit) + " bytes", path};
     }
     content.append(buffer, static_cast<std::size_t>(got));
   }

@@ -38,8 +38,17 @@ Status createDirectory(const std::string& path, bool intermediate = true);
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 
-// The whole content of a file; a link is refused.
-Result<std::string> readFile(const std::string& path);
+// The one rule for a file about to be written or created (an output, a store): it is absent or a
+// regular file, never a link (dangling or not) nor anything else, so that the write cannot land
+// elsewhere. Check it before the work that produces the file.
+Status checkWritableFile(const std::string& path);
+
+// Reads refuse more than this by default (64 MiB); a caller expecting more gives its own limit.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{64} << 20;
+
+// The whole content of a regular file of at most `limit` bytes; a link, a device, a pipe or a
+// directory is refused, and so is a longer file (without reading past the limit).
+Result<std::string> readFile(const std::string& path, std::size_t limit = kDefaultReadLimit);
 // Creates or replaces the file's content in place (mode 0600 when created).
 Status writeFile(const std::string& path, std::string_view bytes);
 // Replaces the file's content all at once: readers see the old or the new content, never a part.

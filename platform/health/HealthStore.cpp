@@ -2,6 +2,8 @@
 
 #include "platform/dispatch/Dispatch.h"
 
+#include "platform/files/Files.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -519,6 +521,12 @@ void StatisticsCollection::enumerateStatistics(Date from, Date to,
 }
 
 Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) {
+  // SQLite follows links: a store through a (dangling) link would create or change the link's target.
+  if (path != ":memory:") {
+    if (auto checked = files::checkWritableFile(path); !checked) {
+      return Error{"cannot open the health store " + path + ": " + checked.error().message};
+    }
+  }
   auto impl = std::make_shared<Impl>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {

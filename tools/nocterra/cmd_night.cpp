@@ -10,6 +10,7 @@
 #include "engine/core/SessionCoding.h"
 #include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/files/Files.h"
 #include "platform/scenario/SimulatedBedroom.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/motion/DeviceMotion.h"
@@ -211,6 +212,12 @@ platform::Status prepareSensors(const NightOptions& options, const platform::sce
 int runNight(NightOptions options) {
   if (!options.motionCsv.empty()) options.motion = true;
   if (options.motion && !options.micWav.empty()) return fail("--mic-wav feeds the sonar; it cannot go with --motion");
+  // The night's JSON must have somewhere to go before the night runs.
+  if (!options.jsonPath.empty()) {
+    if (auto checked = platform::files::checkWritableFile(options.jsonPath); !checked) {
+      return fail(checked.error().describe());
+    }
+  }
   // The scenario sets the night's start and length and, in simulation, the sleeper.
   auto loaded = options.scenarioPath.empty() ? platform::Result<platform::scenario::Scenario>(
                                                    platform::scenario::sampleNight())

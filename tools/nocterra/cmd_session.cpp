@@ -43,7 +43,11 @@ constexpr const char* kSampleSession = R"({
   "automaticSession": false, "nocterraVersionUsed": "Mot-An_v15"
 })";
 
+// A session runs forward and lasts at most this long; anything else is refused before any arithmetic.
+constexpr double kMaxSessionSeconds = 7 * 86400.0;
+
 std::string hoursAndMinutes(double seconds) {
+  if (!(seconds >= 0 && seconds <= kMaxSessionSeconds)) return "?";
   const auto minutes = static_cast<long long>(seconds / 60);
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
@@ -68,6 +72,12 @@ int score(const std::string& file, std::optional<double> age, bool skipDurationV
     return fail("malformed session file " + source + ": " + decoded.error().describe());
   }
   NocterraSleepSession session = std::move(decoded).value();
+  if (!(session.endTime >= session.startTime)) {
+    return fail("malformed session file " + source + ": the session ends before it starts");
+  }
+  if (!(session.duration() <= kMaxSessionSeconds)) {
+    return fail("malformed session file " + source + ": the session lasts more than 7 days");
+  }
   // The engine's progress lines are not this tool's output.
   platform::console::ScopedSink quiet(std::make_shared<platform::console::SilentSink>());
   const double usedAge = age ? *age : NTConfiguration::age();

@@ -11,6 +11,7 @@
 #include "platform/scenario/SimulatedBedroom.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
 #include "platform/motion/DeviceMotion.h"
 #include "platform/motion/DeviceMotionRecording.h"
 #include "platform/scenario/Scenario.h"
@@ -95,6 +96,11 @@ int run(const Options& options) {
     night = std::move(loaded).value();
   }
   if (options.seed) night.seed = *options.seed;
+  // Every output is checked before any is written.
+  for (const std::string* output : {&options.writeScenarioPath, &options.wavPath, &options.motionPath}) {
+    if (output->empty()) continue;
+    if (auto checked = platform::files::checkWritableFile(*output); !checked) return fail(checked.error().describe());
+  }
   if (!options.writeScenarioPath.empty()) {
     std::ofstream out(options.writeScenarioPath, std::ios::binary | std::ios::trunc);
     out << scenario::toJson(night);

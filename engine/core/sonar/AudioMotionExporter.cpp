@@ -148,6 +148,19 @@ std::optional<LogDate> AudioMotionExporter::logDate(std::string_view path) {
   return LogDate{*year, *month, *day};
 }
 
+namespace {
+
+// Bad input quoted in an error: at most its first 40 bytes (cut before a partial UTF-8 sequence).
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "\u2026\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
 platform::Result<SignalLog> AudioMotionExporter::parseSignalLog(std::string_view text, LogDate date,
                                                                const std::string& where) {
   if (text.empty()) {
@@ -194,16 +207,16 @@ platform::Result<SignalLog> AudioMotionExporter::parseSignalLog(std::string_view
     const std::string_view line = lines[i];
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos || line.find(',', comma + 1) != std::string_view::npos) {
-      return lineError(where, number, "expected \"time,intensity\", found \"" + std::string(line) + "\"");
+      return lineError(where, number, "expected \"time,intensity\", found " + quoted(line));
     }
     const auto time = timeOfDay(line.substr(0, comma));
     if (!time) {
-      return lineError(where, number, "the time \"" + std::string(line.substr(0, comma)) + "\" is not HH:mm:ss.S");
+      return lineError(where, number, "the time " + quoted(line.substr(0, comma)) + " is not HH:mm:ss.S");
     }
     const auto intensity = finiteNumber(line.substr(comma + 1));
     if (!intensity) {
       return lineError(where, number,
-                       "the intensity \"" + std::string(line.substr(comma + 1)) + "\" is not a finite number");
+                       "the intensity " + quoted(line.substr(comma + 1)) + " is not a finite number");
     }
     // Past midnight every later row belongs to the next day.
     if (nextDay || time->hour < previousHour) {
@@ -211,7 +224,7 @@ platform::Result<SignalLog> AudioMotionExporter::parseSignalLog(std::string_view
     }
     const auto timestamp = clock.date(nextDay ? 1 : 0, *time);
     if (!timestamp) {
-      return lineError(where, number, "the time \"" + std::string(line.substr(0, comma)) + "\" names no instant");
+      return lineError(where, number, "the time " + quoted(line.substr(0, comma)) + " names no instant");
     }
     log.signals.push_back({*timestamp, *intensity / log.scaleFactor});
     previousHour = time->hour;

@@ -112,6 +112,24 @@ TEST_F(FilesTest, MissingFilesAreErrorsNamingThePath) {
   EXPECT_FALSE(listDirectory(missing));
 }
 
+// A read is bounded: /dev/zero or a pipe is no file, and a file past the caller's limit is refused.
+TEST_F(FilesTest, ReadsTakeRegularFilesUpToALimit) {
+  auto zero = readFile("/dev/zero");
+  ASSERT_FALSE(zero);
+  EXPECT_EQ(zero.error().message, "not a regular file");
+  const std::string fifo = temporaryDirectory().value() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(readFile(fifo));  // at once, with no writer
+  EXPECT_FALSE(readFile(temporaryDirectory().value()));
+
+  const std::string path = temporaryDirectory().value() + "/sized.txt";
+  ASSERT_TRUE(writeFile(path, std::string(100000, 'x')));
+  EXPECT_TRUE(readFile(path, 100000));
+  auto longer = readFile(path, 99999);
+  ASSERT_FALSE(longer);
+  EXPECT_EQ(longer.error().message, "larger than 99999 bytes");
+}
+
 TEST_F(FilesTest, ConcurrentAppendsNeverInterleave) {
   const std::string file = temporaryDirectory().value() + "/shared.txt";
   const std::string line(1000, 'a');

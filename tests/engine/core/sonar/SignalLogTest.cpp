@@ -187,6 +187,16 @@ TEST_F(SignalLogTest, ReaderDatesRowsPastMidnightOnTheNextDayAndReadsUnscaledLog
   EXPECT_TRUE(header.value().signals.empty());
 }
 
+// A bad row is quoted by its first bytes only, however long it is.
+TEST_F(SignalLogTest, ErrorsQuoteAShortPrefixOfABadRow) {
+  const std::string row = "22:00:00.0," + std::string(1 << 20, 'x');
+  const auto log = AudioMotionExporter::parseSignalLog("Timestamp,Intensity\n" + row + "\n", {2025, 1, 31}, "log");
+  ASSERT_FALSE(log.ok());
+  EXPECT_LT(log.error().message.size(), 160u) << log.error().message.substr(0, 200);
+  EXPECT_NE(log.error().message.find("\"xxxxxxxx"), std::string::npos);
+  EXPECT_NE(log.error().message.find("(1048576 bytes)"), std::string::npos);
+}
+
 // Rows are local clock times: across a daylight-saving gap and overlap each one reads as the
 // calendar resolves it (a time in the gap moves past it, a repeated one takes its first occurrence).
 TEST_F(SignalLogTest, ReaderFollowsTheCalendarAcrossDaylightSavingChanges) {
