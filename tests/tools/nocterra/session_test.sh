@@ -17,7 +17,8 @@ echo '{"startTime": -1e300, "endTime": 1e300}' > "$work/absurd.json"
 refused "ends before it starts" "$tool" session score "$work/reversed.json"
 refused "more than 7 days" "$tool" session score --json "$work/absurd.json"
 refused "not a regular file" "$tool" session score /dev/zero
-refused "not a regular file" "$tool" reanalyze /dev/zero
+mkfifo "$work/AudioSignalLog_2026-03-29-22-00.csv"  # no writer: a read would wait for ever
+refused "not a regular file" "$tool" reanalyze "$work/AudioSignalLog_2026-03-29-22-00.csv"
 "$tool" session score --json > "$work/sample.json"
 python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["valid"]' "$work/sample.json"
 
