@@ -28,7 +28,8 @@ ui::Shape RingShape(double progress) {
       [progress](const ui::Rect& rect) {
         const double w = rect.size.width;
         const double h = rect.size.height;
-        const ui::Point centre{w / 2, h / 2};
+        // The view layer hands shapes their rectangle in the drawing's coordinates: centre on it.
+        const ui::Point centre{rect.origin.x + w / 2, rect.origin.y + h / 2};
         const double radius = std::min(w, h) / 2;
         const double start = -90 * std::numbers::pi / 180;
         const double end = (progress * 360 - 90) * std::numbers::pi / 180;
@@ -46,17 +47,14 @@ ui::Shape RingShape(double progress) {
 
 ui::View RingView(double progress, ui::Color backgroundColor, ui::Color foregroundColor, double ringWidth,
                   bool isQualityRing) {
-  return ui::GeometryReader([=](const ui::GeometryProxy&) {
-           std::vector<ui::View> layers{
+  std::vector<ui::View> layers{
                RingShape(1.2).stroke(backgroundColor, ringStroke(ringWidth, ui::LineCap::butt))};
            if (progress > 0) {
              auto arc = RingShape(progress).stroke(foregroundColor,
                                                    ringStroke(ringWidth, ui::LineCap::round));
              layers.push_back(isQualityRing ? arc.widgetAccentable(true) : arc);
            }
-           return ui::ZStack(ui::Alignment::center(), layers);
-         })
-      .padding(ringWidth / 2);
+  return ui::ZStack(ui::Alignment::center(), layers).padding(ringWidth / 2);
 }
 
 ui::View SleepRingsView::body() const {
