@@ -1,9 +1,13 @@
-// The stage diagram as a declarative view of the view layer.
+// The stage diagram's one drawing: a declarative view of the view layer, also painted into a Cairo
+// context for the diagram image.
 #include <algorithm>
 #include <cmath>
 
 #include "Glanceboard/Shared/Sleep Diary/SessionStagesChartViewModel.h"
+#include "platform/ui/Host.h"
 #include "platform/ui/View.h"
+
+#include <cairo.h>
 
 namespace glanceboard {
 namespace {
@@ -76,7 +80,8 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
   const RectPathsAndShapes layout = createRectPathsAndShapes(rect);
   const auto guides = createHorizontalLinePath(rect, layout.shapes);
   const auto line = createLinePathWithGradient(rect, layout.shapes);
-  return ui::Canvas([layout, guides, line](ui::GraphicsContext& context, ui::Size) {
+  const double width = lineWidth();
+  return ui::Canvas([layout, guides, line, width](ui::GraphicsContext& context, ui::Size) {
            if (guides) {
              ui::StrokeStyle style;
              style.lineWidth = 1;
@@ -90,7 +95,7 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
              std::vector<ui::Color> colors;
              for (const Rgba& c : line->gradient.colors) colors.push_back(uiColor(c));
              ui::StrokeStyle style;
-             style.lineWidth = 1;
+             style.lineWidth = width;
              style.lineCap = ui::LineCap::round;
              style.lineJoin = ui::LineJoin::round;
              style.miterLimit = 10;
@@ -100,6 +105,16 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
            }
          })
       .frame(gr.size.width, gr.size.height);
+}
+
+void SessionStagesChartViewModel::draw(cairo_t* context, const DiagramRect& rect) const {
+  if (stages_.empty() || context == nullptr) return;
+  ui::ViewHost host(getDrawnView(ui::GeometryProxy{{rect.width, rect.height}, {}, {}}));
+  host.update({rect.width, rect.height});
+  cairo_save(context);
+  cairo_translate(context, rect.x, rect.y);
+  (void)host.draw(context);
+  cairo_restore(context);
 }
 
 }  // namespace glanceboard
