@@ -76,7 +76,9 @@ ui::Path toPath(const DiagramPath& diagram) {
 }  // namespace
 
 ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) const {
-  const DiagramRect rect{0, 0, gr.size.width, gr.size.height};
+  // Inset by the line's width on every side: a stroke along the frame would otherwise be cut.
+  const double inset = lineWidth();
+  const DiagramRect rect{0, 0, std::max(gr.size.width - 2 * inset, 0.0), std::max(gr.size.height - 2 * inset, 0.0)};
   const RectPathsAndShapes layout = createRectPathsAndShapes(rect);
   const auto guides = createHorizontalLinePath(rect, layout.shapes);
   const auto line = createLinePathWithGradient(rect, layout.shapes);
@@ -104,7 +106,8 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
                             style);
            }
          })
-      .frame(gr.size.width, gr.size.height);
+      .frame(rect.width, rect.height)
+      .padding(inset);
 }
 
 void SessionStagesChartViewModel::draw(cairo_t* context, const DiagramRect& rect) const {
