@@ -201,14 +201,14 @@ float filteredAt(const float* run, std::ptrdiff_t length, const Taps& taps, std:
 struct SimulatedBedroom::FilteredRun {
   std::vector<float> samples;
   std::vector<float> table;  // kPhases + 1 rows of samples.size() + kTaps - 1
-  std::vector<bool> ready;
+  std::vector<char> ready;  // per row: filled in
   std::uint64_t heardInCycle = 0;
 
   std::size_t rowLength() const { return samples.size() + kTaps - 1; }
   const float* row(std::size_t phase) {
     if (table.empty()) {
       table.assign((kPhases + 1) * rowLength(), 0.0f);
-      ready.assign(kPhases + 1, false);
+      ready.assign(kPhases + 1, 0);
     }
     float* out = table.data() + phase * rowLength();
     if (!ready[phase]) {
@@ -217,7 +217,7 @@ struct SimulatedBedroom::FilteredRun {
       for (std::size_t m = 0; m < rowLength(); ++m) {
         out[m] = filteredAt(samples.data(), length, taps, static_cast<std::ptrdiff_t>(m));
       }
-      ready[phase] = true;
+      ready[phase] = 1;
     }
     return out;
   }
@@ -367,6 +367,34 @@ std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterva
   return {sleeper.begin(), sleeper.end()};
 }
 
+namespace {
+
+// The first sample from `i` that may sound (its bits but the sign not all clear), or the last
+// whole group of 32 before `size`: silence is skipped 32 samples at a time.
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std::size_t i, std::size_t size) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  for (; i + 32 <= size; i += 32) {
+    const auto at = [x, i](std::size_t k) { return reinterpret_cast<const __m256i*>(x + i + k); };
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(0)), _mm256_loadu_si256(at(8))),
+                                        _mm256_or_si256(_mm256_loadu_si256(at(16)), _mm256_loadu_si256(at(24))));
+    if (!_mm256_testz_si256(any, magnitude)) break;
+  }
+  return i;
+}
+#endif
+
+std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return skipSilenceAvx2(x, i, size);
+#endif
+  (void)x, (void)size;
+  return i;
+}
+
+}  // namespace
+
 void SimulatedBedroom::findRuns() {
   runs_.clear();
   const float* x = signal_.data();
@@ -386,6 +414,7 @@ void SimulatedBedroom::findRuns() {
     return (bits << 1) != 0;
   };
   while (i < size) {
+    i = skipSilence(x, i, size);
     while (i + 16 <= size && silent16(x + i)) i += 16;
     while (i < size && !sounding(i)) ++i;
     if (i == size) break;
@@ -425,7 +454,8 @@ SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
   return nullptr;
 }
 
-void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone) {
+void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
+                               std::size_t firstRun, std::size_t endRun) {
   if (path.gain == 0) return;
   const double delay = std::clamp(path.delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
   // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
@@ -439,7 +469,7 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
   const auto gain = static_cast<float>(path.gain);
   const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
   float* out = microphone.data();
-  for (std::size_t r = 0; r < runs_.size(); ++r) {
+  for (std::size_t r = firstRun; r < std::min(endRun, runs_.size()); ++r) {
     const auto begin = static_cast<std::ptrdiff_t>(runs_[r].begin);
     const auto length = static_cast<std::ptrdiff_t>(runs_[r].end) - begin;
     // The outputs whose window [k - 7, k + 8] touches the run; m = k - begin + 8 is the run's window position.
@@ -541,9 +571,12 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       while (nextRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[nextRun].end) <= lowest) ++nextRun;
       if (nextRun == runs_.size()) break;
       if (static_cast<std::ptrdiff_t>(runs_[nextRun].begin) > highest) continue;
+      // Only the runs within the echoes' reach of the block can be heard in it.
+      std::size_t endRun = nextRun + 1;
+      while (endRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[endRun].begin) <= highest) ++endRun;
       const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
       for (const Scatterer& part : sleeperWith(offset, jitter, lookup)) {
-        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone);
+        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone, nextRun, endRun);
       }
     }
   }

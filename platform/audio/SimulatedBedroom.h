@@ -91,7 +91,9 @@ class SimulatedBedroom final : public AudioBackend {
   void findRuns();
   // The filtered copies of the run's samples if they were played before, else null (and remembers them).
   FilteredRun* filteredRun(const Run& run);
-  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone);
+  // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
+  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone, std::size_t firstRun = 0,
+               std::size_t endRun = SIZE_MAX);
 
   scenario::Scenario scenario_;
   std::array<Part, kParts> parts_;
