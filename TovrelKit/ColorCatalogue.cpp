@@ -59,11 +59,11 @@ std::optional<int> parseIndex(std::string_view text) {
 
 }  // namespace
 
-ColorCatalogue::LoadResult ColorCatalogue::parse(std::string_view text, std::string_view origin) {
+platform::Result<ColorCatalogue> ColorCatalogue::parse(std::string_view text, std::string_view origin) {
   ColorCatalogue catalogue;
   int lineNumber = 0;
-  auto fail = [&](std::string message) -> LoadResult {
-    return LoadError{std::move(message), std::string(origin) + ":" + std::to_string(lineNumber)};
+  auto fail = [&](std::string message) -> platform::Result<ColorCatalogue> {
+    return platform::Error{std::move(message), std::string(origin) + ":" + std::to_string(lineNumber)};
   };
   while (!text.empty()) {
     ++lineNumber;
@@ -97,12 +97,12 @@ ColorCatalogue::LoadResult ColorCatalogue::parse(std::string_view text, std::str
   return catalogue;
 }
 
-ColorCatalogue::LoadResult ColorCatalogue::load(const std::string& path) {
+platform::Result<ColorCatalogue> ColorCatalogue::load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return LoadError{"cannot open the colour catalogue", path};
+  if (!in) return platform::Error{"cannot open the colour catalogue", path};
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return LoadError{"cannot read the colour catalogue", path};
+  if (in.bad()) return platform::Error{"cannot read the colour catalogue", path};
   return parse(text.str(), path);
 }
 
@@ -124,12 +124,12 @@ const ColorCatalogue& ColorCatalogue::shared() {
       std::fprintf(stderr, "TovrelKit: no kit bundle found; colours draw as clear\n");
       return ColorCatalogue();
     }
-    LoadResult result = load(bundle->path + "/colors.csv");
-    if (auto* error = std::get_if<LoadError>(&result)) {
-      std::fprintf(stderr, "TovrelKit: %s\n", error->describe().c_str());
+    platform::Result<ColorCatalogue> result = load(bundle->path + "/colors.csv");
+    if (!result) {
+      std::fprintf(stderr, "TovrelKit: %s\n", result.error().describe().c_str());
       return ColorCatalogue();
     }
-    return std::get<ColorCatalogue>(std::move(result));
+    return std::move(result).value();
   }();
   return catalogue;
 }

@@ -10,9 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-
 #include "TovrelKit/KitColor.h"
+#include "platform/base/Result.h"
 
 namespace tovrel {
 
@@ -25,20 +24,11 @@ class ColorCatalogue {
     std::optional<Rgba> dark;
   };
 
-  struct LoadError {
-    std::string message;
-    std::string where;  // "path:line" or the path
-
-    std::string describe() const { return where.empty() ? message : where + ": " + message; }
-  };
-
-  // Either a catalogue or why the text was refused.
-  using LoadResult = std::variant<ColorCatalogue, LoadError>;
-
   ColorCatalogue() = default;
 
-  [[nodiscard]] static LoadResult parse(std::string_view text, std::string_view origin = {});
-  [[nodiscard]] static LoadResult load(const std::string& path);
+  // The catalogue, or why the text was refused (its `where` is "path:line" or the path).
+  static platform::Result<ColorCatalogue> parse(std::string_view text, std::string_view origin = {});
+  static platform::Result<ColorCatalogue> load(const std::string& path);
 
   // The entry of that name, or nothing.
   const Entry* find(std::string_view name) const;

@@ -99,7 +99,7 @@ void importBenchmark(benchmark::State& state, const std::string& file) {
     state.ResumeTiming();
     auto summary = importSamples(*store.value(), file);
     if (!summary.ok()) {
-      state.SkipWithError(summary.error().description.c_str());
+      state.SkipWithError(summary.error().message.c_str());
       return;
     }
     imported += summary.value().imported;

@@ -7,7 +7,7 @@
 #include "engine/core/sonar/NTSonarManager.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/DeviceMotion.h"
@@ -41,7 +41,7 @@ void BM_SimulatedBedroomWithSonar(benchmark::State& state) {
   for (auto _ : state) {
     dispatch::SimulatedDispatch sim(night.start + kFrom);
     audio::AudioSession::sharedInstance().reset();
-    audio::AudioSession::sharedInstance().setBackend(std::make_shared<audio::SimulatedBedroom>(night));
+    audio::AudioSession::sharedInstance().setBackend(std::make_shared<scenario::SimulatedBedroom>(night));
     auto sonar = nocterra::NTSonarManager::create(1.0);
     sonar->motionsStartDate = sim.now();
     const auto begin = std::chrono::steady_clock::now();
@@ -67,7 +67,7 @@ void BM_SimulatedBedroomOnly(benchmark::State& state) {
   for (auto _ : state) {
     dispatch::SimulatedDispatch sim(night.start + kFrom);
     audio::AudioSession::sharedInstance().reset();
-    audio::AudioSession::sharedInstance().setBackend(std::make_shared<audio::SimulatedBedroom>(night));
+    audio::AudioSession::sharedInstance().setBackend(std::make_shared<scenario::SimulatedBedroom>(night));
     (void)audio::AudioSession::sharedInstance().setCategory(audio::Category::playAndRecord, audio::Mode::defaultMode, 0);
     audio::AudioEngine engine;
     auto player = std::make_shared<audio::AudioPlayerNode>();

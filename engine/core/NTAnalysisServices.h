@@ -1,10 +1,12 @@
 // The facade's doors into the analyses after the fact: the automatic scan of a day, the health-data
 // staging behind reanalysis and the asleep edit, and the raw-data export.
 //
-// Each door is one narrow interface; `makeAnalysisServices()` (NTAnalysisServices.cpp) returns the
-// engine's implementations. Where an analysis is not available it answers as the engine does when
-// the data are missing: the scan and the stagings fail with `insufficientData`, the export writes
-// nothing. A door never reports a success it did not have. Tests hand the facade doors of their own.
+// Each door is one narrow interface. The engine's implementations live above the core (the
+// detection registers them when the library loads, see `registerAnalysisServices`), and
+// `makeAnalysisServices()` returns them. Where an analysis is not available (nothing registered it)
+// it answers as the engine does when the data are missing: the scan and the stagings fail with
+// `insufficientData`, the export writes nothing. A door never reports a success it did not have.
+// Tests hand the facade doors of their own.
 #pragma once
 
 #include "engine/core/NTConfiguration.h"
@@ -82,7 +84,10 @@ struct NTAnalysisServices {
   std::shared_ptr<NTRawDataExportService> rawDataExport;
 };
 
-// The engine's own implementations of the three doors.
+// Installs the maker of the engine's own doors; the last one registered wins. Any thread.
+void registerAnalysisServices(std::function<NTAnalysisServices()> make);
+
+// The registered doors, each one missing from them replaced by a door that is not available.
 NTAnalysisServices makeAnalysisServices();
 
 }  // namespace nocterra

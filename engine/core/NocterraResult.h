@@ -11,7 +11,7 @@
 namespace nocterra {
 
 template <typename T>
-class NocterraResult {
+class [[nodiscard]] NocterraResult {
  public:
   NocterraResult(T value) : state_(std::move(value)) {}                       // NOLINT: implicit by design
   NocterraResult(NocterraInternalError error) : state_(std::move(error)) {}   // NOLINT

@@ -2,6 +2,7 @@
 
 #include "engine/core/SessionTimeOperations.h"
 #include "engine/detection/NTAutomaticDetector.h"
+#include "engine/detection/export/RawDataExportService.h"
 #include "engine/detection/health/AppleSleepAnalysis.h"
 #include "engine/detection/health/NTAppleHealthManager.h"
 #include "engine/detection/health/NTAppleHealthSession.h"
@@ -123,5 +124,17 @@ std::shared_ptr<NTHealthStagingService> makeHealthStagingService(
     std::shared_ptr<platform::health::HealthStore> healthStore) {
   return std::make_shared<HealthStagingService>(std::move(healthStore));
 }
+
+namespace {
+
+// The facade's core finds the engine's own doors through this registration, made when the library loads.
+[[maybe_unused]] const bool registeredAsTheEnginesDoors = [] {
+  registerAnalysisServices([] {
+    return NTAnalysisServices{makeDetectionScanService(), makeHealthStagingService(), makeRawDataExportService()};
+  });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace nocterra

@@ -3,8 +3,8 @@
 // Stands in for the device's audio I/O. An `AudioEngine` runs in cycles; each cycle it hands the
 // back end the speaker's samples and gets the microphone's samples of the same span back. Back ends
 // are chosen at run time by installing one on the shared `AudioSession`:
-// - `SimulatedBedroom` (SimulatedBedroom.h), the default: a phone beside a sleeper who follows a
-//   scenario;
+// - `scenario::SimulatedBedroom` (platform/scenario/SimulatedBedroom.h), the default where the
+//   simulation is linked: a phone beside a sleeper who follows a scenario;
 // - `AudioFileBackend` (AudioFileBackend.h): the microphone read from a recording, the speaker
 //   written to a file;
 // - `NullAudioBackend`: a silent microphone, a speaker that goes nowhere.

@@ -1,12 +1,37 @@
 #include "platform/audio/AudioSession.h"
 
-#include "platform/audio/SimulatedBedroom.h"
 #include "platform/dispatch/Dispatch.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace platform::audio {
+namespace {
+
+std::mutex factoryMutex;
+std::function<std::shared_ptr<AudioBackend>()>& defaultFactory() {
+  static auto* factory = new std::function<std::shared_ptr<AudioBackend>()>();  // outlives statics
+  return *factory;
+}
+
+std::shared_ptr<AudioBackend> defaultBackend() {
+  std::function<std::shared_ptr<AudioBackend>()> factory;
+  {
+    std::lock_guard lock(factoryMutex);
+    factory = defaultFactory();
+  }
+  if (factory) {
+    if (auto made = factory()) return made;
+  }
+  return std::make_shared<NullAudioBackend>();
+}
+
+}  // namespace
+
+void setDefaultAudioBackendFactory(std::function<std::shared_ptr<AudioBackend>()> factory) {
+  std::lock_guard lock(factoryMutex);
+  defaultFactory() = std::move(factory);
+}
 
 VolumeObservation::~VolumeObservation() { invalidate(); }
 
@@ -20,7 +45,7 @@ AudioSession& AudioSession::sharedInstance() {
   return *shared;
 }
 
-AudioSession::AudioSession() : backend_(std::make_shared<SimulatedBedroom>()) {}
+AudioSession::AudioSession() : backend_(defaultBackend()) {}
 
 Status AudioSession::setCategory(Category category, Mode mode, CategoryOptions options) {
   if ((options & kDefaultToSpeaker) && category != Category::playAndRecord) {
@@ -129,7 +154,7 @@ void AudioSession::setActivationError(std::optional<std::string> message) {
 }
 
 void AudioSession::reset() {
-  auto bedroom = std::make_shared<SimulatedBedroom>();
+  auto backend = defaultBackend();
   std::lock_guard lock(mutex_);
   category_ = Category::soloAmbient;
   mode_ = Mode::defaultMode;
@@ -137,7 +162,7 @@ void AudioSession::reset() {
   active_ = false;
   outputVolume_ = 0.5f;
   activationError_.reset();
-  backend_ = std::move(bedroom);
+  backend_ = std::move(backend);
 }
 
 }  // namespace platform::audio

@@ -13,7 +13,9 @@
 // `kAudioSessionInterruptionNotification`, with the session as sender and the type (1 began,
 // 0 ended) as `std::uint64_t` under `kAudioSessionInterruptionTypeKey`. A test or a simulation plays
 // the world's part with `setOutputVolume`, `beginInterruption`, `endInterruption` and
-// `setActivationError`. The shared session starts with the simulated bedroom as its back end.
+// `setActivationError`. A session starts with the default back end: the one the installed factory
+// makes (the simulation installs the simulated bedroom, platform/scenario/SimulatedBedroom.h), else
+// a `NullAudioBackend`.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
@@ -43,6 +45,9 @@ inline constexpr const char* kAudioSessionInterruptionNotification = "AudioSessi
 inline constexpr const char* kAudioSessionInterruptionTypeKey = "AudioSessionInterruptionTypeKey";
 
 class AudioSession;
+
+// What new sessions (and `reset`) take as their back end; none: a `NullAudioBackend`. Any thread.
+void setDefaultAudioBackendFactory(std::function<std::shared_ptr<AudioBackend>()> factory);
 
 // Keeps an output-volume observation alive; destroying it ends the observation.
 class VolumeObservation {

@@ -190,21 +190,21 @@ struct HealthStore::Impl {
     answerTask();
   }
 
-  HealthError sqliteError(const char* what) const {
-    return HealthError{std::string(what) + ": " + sqlite3_errmsg(db)};
+  Error sqliteError(const char* what) const {
+    return Error{std::string(what) + ": " + sqlite3_errmsg(db)};
   }
 
-  HealthStatus exec(const char* sql) {
+  Status exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      HealthError error{std::string("health store: ") + (message ? message : "unknown error")};
+      Error error{std::string("health store: ") + (message ? message : "unknown error")};
       sqlite3_free(message);
       return error;
     }
     return {};
   }
 
-  HealthStatus loadCaches() {
+  Status loadCaches() {
     Statement origins(db,
                       "SELECT id, source_name, bundle_id, version, product_type, has_device, device_model, "
                       "device_manufacturer FROM origins");
@@ -240,13 +240,13 @@ struct HealthStore::Impl {
   }
 
   // Inserts one sample under `dbMutex`; the caller manages the transaction.
-  HealthStatus insertLocked(const Sample& sample) {
+  Status insertLocked(const Sample& sample) {
     if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
         !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
-      return HealthError{"sample with a date or value that is not a finite number"};
+      return Error{"sample with a date or value that is not a finite number"};
     }
     if (sample.endDate < sample.startDate) {
-      return HealthError{"sample ends before it starts"};
+      return Error{"sample ends before it starts"};
     }
     long long originId = 0;
     if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
@@ -308,7 +308,7 @@ struct HealthStore::Impl {
   }
 
   // Reads the samples of `type` that `predicate` matches. Every outside value is a bound parameter.
-  HealthResult<std::vector<Sample>> select(SampleType type, const SamplePredicate& predicate,
+  Result<std::vector<Sample>> select(SampleType type, const SamplePredicate& predicate,
                                            std::size_t limit, SortOrder sort, bool onePerOrigin = false) const {
     // A worker with a connection of its own reads in parallel and takes the lock only for the caches.
     sqlite3* connection = currentReader.owner == this && currentReader.connection ? currentReader.connection : db;
@@ -379,7 +379,7 @@ struct HealthStore::Impl {
     const std::map<long long, Origin>& originTable = connection != db ? origins : originsById;
     Statement stmt(connection, sql);
     if (!stmt.ok()) {
-      return HealthError{std::string("preparing a query: ") + sqlite3_errmsg(connection)};
+      return Error{std::string("preparing a query: ") + sqlite3_errmsg(connection)};
     }
     auto bindWhere = [&](sqlite3_stmt* target) {
       int index = 1;
@@ -437,7 +437,7 @@ struct HealthStore::Impl {
       }
     }
     if (rc != SQLITE_DONE) {
-      return HealthError{std::string("reading samples: ") + sqlite3_errmsg(connection)};
+      return Error{std::string("reading samples: ") + sqlite3_errmsg(connection)};
     }
     return samples;
   }
@@ -498,11 +498,11 @@ void StatisticsCollection::enumerateStatistics(Date from, Date to,
   }
 }
 
-HealthResult<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) {
+Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) {
   auto impl = std::make_shared<Impl>();
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
-    HealthError error{"cannot open the health store " + path + ": " +
+    Error error{"cannot open the health store " + path + ": " +
                       (impl->db ? sqlite3_errmsg(impl->db) : "out of memory")};
     return error;
   }
@@ -512,11 +512,11 @@ HealthResult<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& 
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA mmap_size=268435456; "
             "PRAGMA cache_size=-16384;");
         !status.ok()) {
-      return HealthError{"cannot open the health store " + path + ": " + status.error().description};
+      return Error{"cannot open the health store " + path + ": " + status.error().message};
     }
   }
   if (auto status = impl->exec(kSchema); !status.ok()) {
-    return HealthError{"cannot open the health store " + path + ": " + status.error().description};
+    return Error{"cannot open the health store " + path + ": " + status.error().message};
   }
   if (auto status = impl->loadCaches(); !status.ok()) {
     return status.error();
@@ -591,7 +591,7 @@ AuthorizationStatus HealthStore::authorizationStatus(SampleType type) const {
   return status >= 0 && status <= 2 ? static_cast<AuthorizationStatus>(status) : AuthorizationStatus::notDetermined;
 }
 
-HealthStatus HealthStore::setAuthorizationStatus(SampleType type, AuthorizationStatus status) {
+Status HealthStore::setAuthorizationStatus(SampleType type, AuthorizationStatus status) {
   std::lock_guard lock(impl_->dbMutex);
   Statement stmt(impl_->db,
                  "INSERT INTO authorization(type, status) VALUES(?1, ?2) "
@@ -607,7 +607,7 @@ HealthStatus HealthStore::setAuthorizationStatus(SampleType type, AuthorizationS
   return {};
 }
 
-HealthStatus HealthStore::authorizeAll() {
+Status HealthStore::authorizeAll() {
   for (SampleType type : kAllSampleTypes) {
     if (auto status = setAuthorizationStatus(type, AuthorizationStatus::sharingAuthorized); !status.ok()) {
       return status;
@@ -616,7 +616,7 @@ HealthStatus HealthStore::authorizeAll() {
   return {};
 }
 
-HealthStatus HealthStore::save(const std::vector<Sample>& samples) {
+Status HealthStore::save(const std::vector<Sample>& samples) {
   std::lock_guard lock(impl_->dbMutex);
   assert(!impl_->writerActive && "save while a writer is open");
   if (auto status = impl_->exec("BEGIN"); !status.ok()) {
@@ -657,7 +657,7 @@ HealthStore::Writer::~Writer() {
   store_->impl_->writerActive = false;
 }
 
-HealthStatus HealthStore::Writer::add(const Sample& sample) {
+Status HealthStore::Writer::add(const Sample& sample) {
   Impl& impl = *store_->impl_;
   std::lock_guard lock(impl.dbMutex);
   if (!open_) {
@@ -679,7 +679,7 @@ HealthStatus HealthStore::Writer::add(const Sample& sample) {
   return {};
 }
 
-HealthStatus HealthStore::Writer::finish() {
+Status HealthStore::Writer::finish() {
   Impl& impl = *store_->impl_;
   std::lock_guard lock(impl.dbMutex);
   if (!open_) {
@@ -708,7 +708,7 @@ void HealthStore::executeSampleQuery(SampleType type, SamplePredicate predicate,
       failure = "The sample type is not available on this system";
     }
     if (failure) {
-      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      impl->answer([handler = std::move(handler), error = Error{*failure}] { handler(std::nullopt, error); });
       return;
     }
     auto result = impl->select(type, predicate, limit, sort);
@@ -733,7 +733,7 @@ void HealthStore::executeOriginQuery(SampleType type, SamplePredicate predicate,
       if (impl->faults.unknownTypes.count(type) != 0) failure = "The sample type is not available on this system";
     }
     if (failure) {
-      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      impl->answer([handler = std::move(handler), error = Error{*failure}] { handler(std::nullopt, error); });
       return;
     }
     auto result = impl->select(type, predicate, 0, SortOrder::none, /*onePerOrigin=*/true);
@@ -769,7 +769,7 @@ void HealthStore::executeStatisticsQuery(SampleType type, SamplePredicate predic
       failure = "The statistics interval must be positive";
     }
     if (failure) {
-      impl->answer([handler = std::move(handler), error = HealthError{*failure}] { handler(std::nullopt, error); });
+      impl->answer([handler = std::move(handler), error = Error{*failure}] { handler(std::nullopt, error); });
       return;
     }
     auto result = impl->select(type, predicate, 0, SortOrder::startDateAscending);
@@ -839,7 +839,7 @@ void HealthStore::executeStatisticsQuery(SampleType type, SamplePredicate predic
   });
 }
 
-HealthResult<std::vector<Sample>> HealthStore::allSamples() const {
+Result<std::vector<Sample>> HealthStore::allSamples() const {
   std::vector<Sample> all;
   for (SampleType type : kAllSampleTypes) {
     auto result = impl_->select(type, SamplePredicate{}, 0, SortOrder::startDateAscending);
@@ -858,7 +858,7 @@ HealthResult<std::vector<Sample>> HealthStore::allSamples() const {
   return all;
 }
 
-HealthResult<std::size_t> HealthStore::sampleCount() const {
+Result<std::size_t> HealthStore::sampleCount() const {
   std::lock_guard lock(impl_->dbMutex);
   Statement stmt(impl_->db, "SELECT count(*) FROM samples");
   if (!stmt.ok() || sqlite3_step(stmt.get()) != SQLITE_ROW) {

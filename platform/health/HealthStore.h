@@ -90,9 +90,9 @@ class StatisticsCollection {
   std::map<long long, Statistics> filled_;
 };
 
-using SampleHandler = std::function<void(std::optional<std::vector<Sample>>, std::optional<HealthError>)>;
+using SampleHandler = std::function<void(std::optional<std::vector<Sample>>, std::optional<Error>)>;
 using StatisticsHandler =
-    std::function<void(std::optional<StatisticsCollection>, std::optional<HealthError>)>;
+    std::function<void(std::optional<StatisticsCollection>, std::optional<Error>)>;
 
 // Faults a test makes the store show. Types listed are affected; everything else behaves normally.
 struct HealthStoreFaults {
@@ -110,7 +110,7 @@ struct HealthStoreFaults {
 class HealthStore : public std::enable_shared_from_this<HealthStore> {
  public:
   // Opens or creates the database at `path` (":memory:" for a private in-memory one).
-  static HealthResult<std::shared_ptr<HealthStore>> open(const std::string& path);
+  static Result<std::shared_ptr<HealthStore>> open(const std::string& path);
   ~HealthStore();
   HealthStore(const HealthStore&) = delete;
   HealthStore& operator=(const HealthStore&) = delete;
@@ -121,12 +121,12 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   bool isTypeKnown(SampleType type) const;
   // The stored answer per type; a type never asked about is "not determined".
   AuthorizationStatus authorizationStatus(SampleType type) const;
-  HealthStatus setAuthorizationStatus(SampleType type, AuthorizationStatus status);
+  Status setAuthorizationStatus(SampleType type, AuthorizationStatus status);
   // Marks every type authorised: what the user's consent gives.
-  HealthStatus authorizeAll();
+  Status authorizeAll();
 
   // Saves the samples in one transaction; nothing is saved when any fails.
-  HealthStatus save(const std::vector<Sample>& samples);
+  Status save(const std::vector<Sample>& samples);
 
   // Bulk writing: samples are inserted in transactions of `batchSize` and committed on `finish`.
   // One writer at a time per store; its calls belong to the thread that made it. A writer dropped
@@ -136,8 +136,8 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    HealthStatus add(const Sample& sample);
-    HealthStatus finish();
+    Status add(const Sample& sample);
+    Status finish();
     std::size_t written() const { return written_; }
 
    private:
@@ -164,8 +164,8 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
                               TimeInterval interval, StatisticsHandler handler);
 
   // Every sample of the store, ordered by type, start, end, value and source: for comparing stores.
-  HealthResult<std::vector<Sample>> allSamples() const;
-  HealthResult<std::size_t> sampleCount() const;
+  Result<std::vector<Sample>> allSamples() const;
+  Result<std::size_t> sampleCount() const;
 
   void setFaults(HealthStoreFaults faults);
   // Held answers (under `holdAnswers`) in the order their queries ran.

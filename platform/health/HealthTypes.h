@@ -6,6 +6,7 @@
 // ("HKQuantityTypeIdentifierHeartRate", ...), which is also how imports and exports spell them.
 #pragma once
 
+#include "platform/base/Result.h"
 #include "platform/time/Date.h"
 
 #include <compare>
@@ -92,38 +93,6 @@ struct Sample {
   bool isCategory() const { return !isQuantityType(type); }
   std::int64_t categoryValue() const { return static_cast<std::int64_t>(value); }
   bool operator==(const Sample&) const = default;
-};
-
-// Why a store operation failed, in words fit for a user ("the localized description").
-struct HealthError {
-  std::string description;
-};
-
-// A value or a `HealthError`.
-template <typename T>
-class [[nodiscard]] HealthResult {
- public:
-  HealthResult(T value) : state_(std::move(value)) {}            // NOLINT: implicit by design
-  HealthResult(HealthError error) : state_(std::move(error)) {}  // NOLINT
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  T& value() { return std::get<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  const HealthError& error() const { return std::get<HealthError>(state_); }
-
- private:
-  std::variant<T, HealthError> state_;
-};
-
-// Success or a `HealthError`.
-class [[nodiscard]] HealthStatus {
- public:
-  HealthStatus() = default;
-  HealthStatus(HealthError error) : error_(std::move(error)) {}  // NOLINT
-  bool ok() const { return !error_.has_value(); }
-  const HealthError& error() const { return *error_; }
-
- private:
-  std::optional<HealthError> error_;
 };
 
 }  // namespace platform::health

@@ -7,9 +7,9 @@
 
 namespace platform::health {
 
-HealthResult<std::vector<LockStateRecord>> loadLockStateTrail(const std::string& path) {
+Result<std::vector<LockStateRecord>> loadLockStateTrail(const std::string& path) {
   std::ifstream in(path);
-  if (!in) return HealthError{"cannot open " + path};
+  if (!in) return Error{"cannot open " + path};
   std::vector<LockStateRecord> trail;
   std::string line;
   std::size_t number = 0;
@@ -20,18 +20,18 @@ HealthResult<std::vector<LockStateRecord>> loadLockStateTrail(const std::string&
     if (!object.is_object() || !object.contains("locked") || !object["locked"].is_boolean() ||
         !object.contains("timestamp") || !object["timestamp"].is_number() ||
         !std::isfinite(object["timestamp"].get<double>())) {
-      return HealthError{path + ":" + std::to_string(number) +
+      return Error{path + ":" + std::to_string(number) +
                          ": expected {\"locked\": Boolean, \"timestamp\": seconds}"};
     }
     trail.push_back({object["locked"].get<bool>(), Date(object["timestamp"].get<double>())});
   }
-  if (in.bad()) return HealthError{"cannot read " + path};
+  if (in.bad()) return Error{"cannot read " + path};
   return trail;
 }
 
-HealthStatus saveLockStateTrail(const std::string& path, const std::vector<LockStateRecord>& trail) {
+Status saveLockStateTrail(const std::string& path, const std::vector<LockStateRecord>& trail) {
   std::ofstream out(path, std::ios::trunc);
-  if (!out) return HealthError{"cannot write " + path};
+  if (!out) return Error{"cannot write " + path};
   for (const LockStateRecord& record : trail) {
     nlohmann::ordered_json object;
     object["locked"] = record.locked;
@@ -39,7 +39,7 @@ HealthStatus saveLockStateTrail(const std::string& path, const std::vector<LockS
     out << object.dump() << '\n';
   }
   out.flush();
-  if (!out) return HealthError{"cannot write " + path};
+  if (!out) return Error{"cannot write " + path};
   return {};
 }
 

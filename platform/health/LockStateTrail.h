@@ -19,7 +19,7 @@ struct LockStateRecord {
 };
 
 // Reads a trail; a malformed line fails the whole read with its line number.
-HealthResult<std::vector<LockStateRecord>> loadLockStateTrail(const std::string& path);
-HealthStatus saveLockStateTrail(const std::string& path, const std::vector<LockStateRecord>& trail);
+Result<std::vector<LockStateRecord>> loadLockStateTrail(const std::string& path);
+Status saveLockStateTrail(const std::string& path, const std::vector<LockStateRecord>& trail);
 
 }  // namespace platform::health

@@ -93,7 +93,7 @@ Night nightStarting(CivilDate evening, std::uint64_t seed) {
 
 class Emitter {
  public:
-  Emitter(const std::function<HealthStatus(const Sample&)>& sink, Date from, Date to)
+  Emitter(const std::function<Status(const Sample&)>& sink, Date from, Date to)
       : sink_(sink), from_(from), to_(to) {}
 
   bool emit(SampleType type, Date start, Date end, double value, const SourceRevision& revision,
@@ -114,13 +114,13 @@ class Emitter {
     }
     return !failed_;
   }
-  const std::optional<HealthError>& failure() const { return failed_; }
+  const std::optional<Error>& failure() const { return failed_; }
 
  private:
-  const std::function<HealthStatus(const Sample&)>& sink_;
+  const std::function<Status(const Sample&)>& sink_;
   Date from_;
   Date to_;
-  std::optional<HealthError> failed_;
+  std::optional<Error> failed_;
 };
 
 void stagedSleep(Emitter& out, const Night& night, Random& random) {
@@ -197,8 +197,8 @@ std::optional<CivilDate> parseCivilDate(const std::string& text) {
   return date;
 }
 
-HealthResult<GeneratedTrails> generateSample(const GenerationOptions& options,
-                                             const std::function<HealthStatus(const Sample&)>& sink) {
+Result<GeneratedTrails> generateSample(const GenerationOptions& options,
+                                             const std::function<Status(const Sample&)>& sink) {
   GeneratedTrails trails;
   if (options.days < 1) return trails;
   const CivilDate first = addDays(options.end, -(options.days - 1));

@@ -49,7 +49,7 @@ Source generatedPhoneSource();
 
 // Hands every sample to `sink` (in no particular order) and returns the two trails, time-ordered.
 // Stops at the first failure the sink reports. `days` below 1 generates nothing.
-HealthResult<GeneratedTrails> generateSample(const GenerationOptions& options,
-                                             const std::function<HealthStatus(const Sample&)>& sink);
+Result<GeneratedTrails> generateSample(const GenerationOptions& options,
+                                             const std::function<Status(const Sample&)>& sink);
 
 }  // namespace platform::health

@@ -168,14 +168,14 @@ class Importer {
     if (progress_) progress_(ImportProgress{bytesRead, total, summary_.imported});
   }
   // Writes what is left and commits; the store's failure if any.
-  HealthResult<ImportSummary> finish() {
+  Result<ImportSummary> finish() {
     hand(true);
     thread_.join();
     if (failure_) return *failure_;
     if (auto status = writer_->finish(); !status.ok()) return status.error();
     return summary_;
   }
-  std::optional<HealthError> failure() {
+  std::optional<Error> failure() {
     std::lock_guard lock(mutex_);
     return failure_;
   }
@@ -235,7 +235,7 @@ class Importer {
   std::condition_variable changed_;
   std::deque<std::vector<Sample>> queue_;
   bool done_ = false;
-  std::optional<HealthError> failure_;
+  std::optional<Error> failure_;
   std::thread thread_;
 };
 
@@ -246,10 +246,10 @@ std::uint64_t fileSize(std::ifstream& in) {
   return size > 0 ? static_cast<std::uint64_t>(size) : 0;
 }
 
-HealthResult<ImportSummary> importJsonLines(HealthStore& store, const std::string& path,
+Result<ImportSummary> importJsonLines(HealthStore& store, const std::string& path,
                                             const ImportProgressHandler& progress) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return HealthError{"cannot open " + path};
+  if (!in) return Error{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
   Importer importer(store, path, progress);
   std::string line;
@@ -261,13 +261,13 @@ HealthResult<ImportSummary> importJsonLines(HealthStore& store, const std::strin
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     auto sample = parseSampleLine(line);
     if (!sample.ok()) {
-      importer.skip(number, sample.error().description);
+      importer.skip(number, sample.error().message);
       continue;
     }
     if (!importer.add(std::move(sample.value()), number)) return importer.finish();
     if (number % 20000 == 0) importer.report(bytes, total);
   }
-  if (in.bad()) return HealthError{"cannot read " + path};
+  if (in.bad()) return Error{"cannot read " + path};
   importer.report(total, total);
   return importer.finish();
 }
@@ -280,7 +280,7 @@ struct XmlState {
   bool recordWanted = false;
   std::optional<Sample> record;
   std::string recordError;
-  std::optional<HealthError> fatal;
+  std::optional<Error> fatal;
 };
 
 const char* attribute(const XML_Char** attributes, const char* name) {
@@ -376,14 +376,14 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
   state.record.reset();
 }
 
-HealthResult<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress) {
+Result<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return HealthError{"cannot open " + path};
+  if (!in) return Error{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
   Importer importer(store, path, progress);
   std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"),
                                                                                XML_ParserFree);
-  if (!parser) return HealthError{"out of memory"};
+  if (!parser) return Error{"out of memory"};
   XmlState state;
   state.importer = &importer;
   state.parser = parser.get();
@@ -395,13 +395,13 @@ HealthResult<ImportSummary> importXml(HealthStore& store, const std::string& pat
   for (;;) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return HealthError{"cannot read " + path};
+    if (in.bad()) return Error{"cannot read " + path};
     const bool last = got < buffer.size();
     bytes += got;
     if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) ==
         XML_STATUS_ERROR) {
       if (state.fatal) return *state.fatal;
-      return HealthError{path + ":" + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
+      return Error{path + ":" + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
                          ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get()))};
     }
     importer.report(bytes, total);
@@ -585,9 +585,9 @@ bool parseFlat(std::string_view line, FlatObject& out) {
 
 }  // namespace
 
-HealthResult<Sample> parseSampleLine(std::string_view line) {
+Result<Sample> parseSampleLine(std::string_view line) {
   FlatObject object;
-  if (!parseFlat(line, object)) return HealthError{"not a JSON object"};
+  if (!parseFlat(line, object)) return Error{"not a JSON object"};
   const auto text = [&](const char* key) -> std::optional<std::string> {
     const FlatValue* found = object.find(key);
     if (!found || found->kind != FlatValue::Kind::string) return std::nullopt;
@@ -605,17 +605,17 @@ HealthResult<Sample> parseSampleLine(std::string_view line) {
   const FlatValue* typeValue = object.find("type");
   auto type = typeValue && typeValue->kind == FlatValue::Kind::string ? sampleTypeForIdentifier(typeValue->text)
                                                                  : std::nullopt;
-  if (!type) return HealthError{"missing or unknown \"type\""};
+  if (!type) return Error{"missing or unknown \"type\""};
   Sample sample;
   sample.type = *type;
   auto start = date("startDate");
-  if (!start) return HealthError{"missing or unreadable \"startDate\""};
+  if (!start) return Error{"missing or unreadable \"startDate\""};
   auto end = object.find("endDate") ? date("endDate") : start;
-  if (!end) return HealthError{"unreadable \"endDate\""};
+  if (!end) return Error{"unreadable \"endDate\""};
   sample.startDate = *start;
   sample.endDate = *end;
   auto sourceName = text("sourceName");
-  if (!sourceName) return HealthError{"missing \"sourceName\""};
+  if (!sourceName) return Error{"missing \"sourceName\""};
   sample.sourceRevision.source.name = std::move(*sourceName);
   sample.sourceRevision.source.bundleIdentifier = text("sourceBundleIdentifier").value_or("");
   sample.sourceRevision.version = text("sourceVersion");
@@ -624,7 +624,7 @@ HealthResult<Sample> parseSampleLine(std::string_view line) {
   auto manufacturer = text("deviceManufacturer");
   if (model || manufacturer) sample.device = Device{model, manufacturer};
   if (const FlatValue* found = object.find("userEntered")) {
-    if (found->kind != FlatValue::Kind::boolean) return HealthError{"\"userEntered\" must be true or false"};
+    if (found->kind != FlatValue::Kind::boolean) return Error{"\"userEntered\" must be true or false"};
     sample.wasUserEntered = found->boolean;
   }
   const FlatValue* value = object.find("value");
@@ -640,14 +640,14 @@ HealthResult<Sample> parseSampleLine(std::string_view line) {
     } else if (value->kind == FlatValue::Kind::string) {
       category = categoryValue(sample.type, value->text);
     }
-    if (!category) return HealthError{"missing or unreadable category \"value\""};
+    if (!category) return Error{"missing or unreadable category \"value\""};
     sample.value = *category;
   } else {
-    if (!value || value->kind != FlatValue::Kind::number) return HealthError{"missing or non-numeric \"value\""};
+    if (!value || value->kind != FlatValue::Kind::number) return Error{"missing or non-numeric \"value\""};
     const FlatValue* unit = object.find("unit");
-    if (unit && unit->kind != FlatValue::Kind::string) return HealthError{"\"unit\" must be a text"};
+    if (unit && unit->kind != FlatValue::Kind::string) return Error{"\"unit\" must be a text"};
     auto converted = convert(sample.type, value->number, unit ? unit->text : std::string_view());
-    if (!converted || !std::isfinite(*converted)) return HealthError{"unknown \"unit\" for this type"};
+    if (!converted || !std::isfinite(*converted)) return Error{"unknown \"unit\" for this type"};
     sample.value = *converted;
   }
   return sample;
@@ -676,9 +676,9 @@ std::string sampleLine(const Sample& sample) {
   return object.dump();
 }
 
-HealthResult<ImportFormat> detectImportFormat(const std::string& path) {
+Result<ImportFormat> detectImportFormat(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return HealthError{"cannot open " + path};
+  if (!in) return Error{"cannot open " + path};
   char c = 0;
   while (in.get(c)) {
     if (std::isspace(static_cast<unsigned char>(c)) || c == '\xEF' || c == '\xBB' || c == '\xBF') continue;
@@ -686,10 +686,10 @@ HealthResult<ImportFormat> detectImportFormat(const std::string& path) {
     if (c == '{') return ImportFormat::jsonLines;
     break;
   }
-  return HealthError{path + ": neither JSON lines nor an XML export"};
+  return Error{path + ": neither JSON lines nor an XML export"};
 }
 
-HealthResult<ImportSummary> importSamples(HealthStore& store, const std::string& path,
+Result<ImportSummary> importSamples(HealthStore& store, const std::string& path,
                                           const ImportProgressHandler& progress) {
   auto format = detectImportFormat(path);
   if (!format.ok()) return format.error();

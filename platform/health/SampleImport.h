@@ -49,14 +49,14 @@ struct ImportSummary {
 using ImportProgressHandler = std::function<void(const ImportProgress&)>;
 
 // Tells the format from the first non-blank character ('<' for XML, '{' for JSON lines).
-HealthResult<ImportFormat> detectImportFormat(const std::string& path);
+Result<ImportFormat> detectImportFormat(const std::string& path);
 
 // Imports every readable sample of the file into the store, calling `progress` now and then.
-HealthResult<ImportSummary> importSamples(HealthStore& store, const std::string& path,
+Result<ImportSummary> importSamples(HealthStore& store, const std::string& path,
                                           const ImportProgressHandler& progress = {});
 
 // One line of the JSON-lines format, and back. Dates are written as numbers.
-HealthResult<Sample> parseSampleLine(std::string_view line);
+Result<Sample> parseSampleLine(std::string_view line);
 std::string sampleLine(const Sample& sample);
 
 // A date in one of the texts above; absent when it is not one.

@@ -10,7 +10,7 @@
 //     if (!manager.isDeviceMotionAvailable()) ...
 //     manager.setDeviceMotionUpdateInterval(0.05);
 //     manager.startDeviceMotionUpdates(AttitudeReferenceFrame::xArbitraryZVertical, queue,
-//                                      [](std::optional<DeviceMotion> m, std::optional<DeviceMotionError>) { ... });
+//                                      [](std::optional<DeviceMotion> m, std::optional<Error>) { ... });
 //
 // Sources: a recording replayed from CSV (DeviceMotionRecording.h) and the simulated sleeper of a
 // scenario (platform/scenario/SimulatedSleeperMotion.h), which is the default whenever the scenario
@@ -18,6 +18,7 @@
 // of motion data is `motionActivityAuthorizationStatus()`, authorised unless a test says otherwise.
 #pragma once
 
+#include "platform/base/Result.h"
 #include "platform/time/Date.h"
 
 #include <cstdint>
@@ -47,10 +48,6 @@ struct DeviceMotion {
   Acceleration userAcceleration;
   RotationRate rotationRate;
   bool operator==(const DeviceMotion&) const = default;
-};
-
-struct DeviceMotionError {
-  std::string description;
 };
 
 // The platform's reference frames; the sleeper tracking uses 1.
@@ -87,7 +84,7 @@ std::shared_ptr<DeviceMotionSource> installedDeviceMotionSource();
 // Sets how the default source is made (the scenario library registers its simulated sleeper).
 void setDefaultDeviceMotionSourceFactory(std::function<std::shared_ptr<DeviceMotionSource>()> factory);
 
-using DeviceMotionHandler = std::function<void(std::optional<DeviceMotion>, std::optional<DeviceMotionError>)>;
+using DeviceMotionHandler = std::function<void(std::optional<DeviceMotion>, std::optional<Error>)>;
 
 // Thread-safe. After `stopDeviceMotionUpdates` (or destruction) no further handler call starts,
 // though one already posted to the handler's queue may still run.

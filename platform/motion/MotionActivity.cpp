@@ -41,12 +41,9 @@ MotionActivityHistory::MotionActivityHistory(std::vector<MotionActivity> activit
                    [](const MotionActivity& a, const MotionActivity& b) { return a.startDate < b.startDate; });
 }
 
-std::optional<MotionActivityHistory> MotionActivityHistory::load(const std::string& path, std::string* error) {
+Result<MotionActivityHistory> MotionActivityHistory::load(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
-    return std::nullopt;
-  }
+  if (!in) return Error{"cannot open " + path};
   std::vector<MotionActivity> activities;
   std::string line;
   std::size_t number = 0;
@@ -56,10 +53,7 @@ std::optional<MotionActivityHistory> MotionActivityHistory::load(const std::stri
       continue;
     }
     auto object = nlohmann::json::parse(line, nullptr, false);
-    const auto fail = [&](const std::string& why) {
-      if (error) *error = path + ":" + std::to_string(number) + ": " + why;
-      return std::nullopt;
-    };
+    const auto fail = [&](const std::string& why) { return Error{why, path + ":" + std::to_string(number)}; };
     if (!object.is_object() || !object.contains("startDate") || !object["startDate"].is_number()) {
       return fail("expected an object with a numeric \"startDate\"");
     }
@@ -94,12 +88,9 @@ std::optional<MotionActivityHistory> MotionActivityHistory::load(const std::stri
   return MotionActivityHistory(std::move(activities));
 }
 
-bool MotionActivityHistory::save(const std::string& path, std::string* error) const {
+Status MotionActivityHistory::save(const std::string& path) const {
   std::ofstream out(path, std::ios::trunc);
-  if (!out) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
+  if (!out) return Error{"cannot write " + path};
   for (const MotionActivity& activity : activities_) {
     nlohmann::ordered_json object;
     object["startDate"] = activity.startDate.timeIntervalSinceReferenceDate();
@@ -113,11 +104,8 @@ bool MotionActivityHistory::save(const std::string& path, std::string* error) co
     out << object.dump() << '\n';
   }
   out.flush();
-  if (!out) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (!out) return Error{"cannot write " + path};
+  return {};
 }
 
 std::vector<MotionActivity> MotionActivityHistory::activitiesStarting(Date from, Date to) const {
@@ -157,7 +145,7 @@ void MotionActivityManager::queryActivityStarting(Date from, Date to, const Moti
   }
   if (faults.unavailable || faults.queryError) {
     std::string text = faults.queryError ? *faults.queryError : "Motion activity is not available on this device";
-    queue([handler = std::move(handler), text] { handler(std::nullopt, MotionActivityError{text}); });
+    queue([handler = std::move(handler), text] { handler(std::nullopt, Error{text}); });
     return;
   }
   std::vector<MotionActivity> activities = history ? history->activitiesStarting(from, to) : std::vector<MotionActivity>{};

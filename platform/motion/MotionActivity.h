@@ -8,6 +8,7 @@
 // unavailable, fail, or stay silent, for tests.
 #pragma once
 
+#include "platform/base/Result.h"
 #include "platform/time/Date.h"
 
 #include <functional>
@@ -37,14 +38,10 @@ struct MotionActivity {
   bool operator==(const MotionActivity&) const = default;
 };
 
-struct MotionActivityError {
-  std::string description;
-};
-
 // Runs a piece of work on some queue. The manager hands its answer to one.
 using MotionActivityExecutor = std::function<void(std::function<void()>)>;
 using MotionActivityHandler =
-    std::function<void(std::optional<std::vector<MotionActivity>>, std::optional<MotionActivityError>)>;
+    std::function<void(std::optional<std::vector<MotionActivity>>, std::optional<Error>)>;
 
 // A recorded history, immutable once made; safe to share across threads.
 class MotionActivityHistory {
@@ -54,10 +51,10 @@ class MotionActivityHistory {
   // Reads a history file: one JSON object per line with "startDate" (seconds since the reference
   // date 2001-01-01 UTC), "confidence" (0, 1 or 2) and the Booleans "unknown", "stationary",
   // "walking", "running", "automotive", "cycling" (absent ones are false). Blank lines are skipped; a
-  // malformed line fails the whole read with its line number.
-  static std::optional<MotionActivityHistory> load(const std::string& path, std::string* error);
-  // Writes the history in the format `load` reads; false with `error` set when the file can't be written.
-  [[nodiscard]] bool save(const std::string& path, std::string* error) const;
+  // malformed line fails the whole read, the error's `where` naming the file and line ("path:3").
+  static Result<MotionActivityHistory> load(const std::string& path);
+  // Writes the history in the format `load` reads.
+  Status save(const std::string& path) const;
 
   // Activities whose start lies in [from, to], in time order (equal starts in recorded order).
   std::vector<MotionActivity> activitiesStarting(Date from, Date to) const;

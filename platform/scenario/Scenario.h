@@ -18,7 +18,7 @@
 // built-in eight-hour night with cycles of light, deep and REM sleep and a few awakenings.
 // Simulations draw their randomness from the scenario's seed through `Noise.h`, so one scenario and
 // seed always give the same signals. The simulated sleeper's device motion is in
-// SimulatedSleeperMotion.h; the simulated bedroom's sound in platform/audio/SimulatedBedroom.h.
+// SimulatedSleeperMotion.h; the simulated bedroom's sound in platform/scenario/SimulatedBedroom.h.
 #pragma once
 
 #include "platform/time/Date.h"

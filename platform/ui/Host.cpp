@@ -13,6 +13,7 @@
 
 #include "platform/ui/HostState.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/WidgetEnvironment.h"
 
 namespace platform::ui {
 
@@ -297,6 +298,11 @@ void dumpNode(const Node* n, int depth, std::string& out) {
   if (n->zIndex != 0) out += " z=" + formatNumber(n->zIndex);
   if (n->hidden) out += " hidden";
   if (n->accessibility.identifier) out += " id=" + *n->accessibility.identifier;
+  if (n->widgetURL) out += " url=" + *n->widgetURL;
+  if (n->linkURL) out += " link=" + *n->linkURL;
+  if (n->intent) out += " intent=" + n->intent->description();
+  if (n->accentable) out += *n->accentable ? " accentable" : " accentable=false";
+  if (n->contentMarginsDisabled) out += " contentMarginsDisabled";
   for (const std::string& note : n->notes) out += " [" + note + "]";
   out += '\n';
   for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out);
@@ -495,46 +501,106 @@ std::optional<Rect> ViewHost::frameOf(std::string_view identifier) const {
   return std::nullopt;
 }
 
+namespace {
+bool tappable(const Node& x) { return x.gestures.tap || x.linkURL || x.intent; }
+
+// The widget's own URL: on the node or around it, else the first anywhere in the tree.
+std::optional<std::string> widgetURLFor(Node* root, Node* target, const std::vector<Node*>& ancestors) {
+  if (target && target->widgetURL) return target->widgetURL;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    if ((*it)->widgetURL) return (*it)->widgetURL;
+  }
+  std::optional<std::string> found;
+  visitShown(root, [&](Node& n) {
+    if (!found && n.widgetURL) found = n.widgetURL;
+  });
+  return found;
+}
+}  // namespace
+
+Status ViewHost::activate(Node* target, const std::vector<Node*>& ancestors, const std::string& where) {
+  Node* g = target ? findGesture(target, ancestors, tappable) : nullptr;
+  if (g && g->linkURL) {
+    openURL(*g->linkURL);
+  } else if (g && g->intent) {
+    std::shared_ptr<const Intent> intent = g->intent;
+    intentsRun_.push_back(intent->description());
+    if (intentHandler_) {
+      intentHandler_(*intent);
+    } else {
+      intent->perform();
+    }
+  } else if (g) {
+    auto action = g->gestures.tap;
+    action();
+  } else if (std::optional<std::string> url = widgetURLFor(root_.get(), target, ancestors)) {
+    openURL(*url);
+  } else {
+    return Error{"nothing to tap at " + where};
+  }
+  update(size_);
+  return Status{};
+}
+
+void ViewHost::openURL(const std::string& url) {
+  openedURLs_.push_back(url);
+  if (urlHandler_) urlHandler_(url);
+}
+
 Status ViewHost::tap(std::string_view identifier) {
   std::vector<Node*> ancestors;
   Node* n = findById(root_.get(), identifier, ancestors);
-  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
-  Node* g = findGesture(n, ancestors, [](Node& x) { return static_cast<bool>(x.gestures.tap); });
-  if (!g) return Status::failure("nothing to tap at \"" + std::string(identifier) + "\"");
-  auto action = g->gestures.tap;
-  action();
-  update(size_);
-  return Status::success();
+  if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
+  return activate(n, ancestors, "\"" + std::string(identifier) + "\"");
+}
+
+Status ViewHost::tap(Point location) {
+  if (!std::isfinite(location.x) || !std::isfinite(location.y)) return Error{"tap location must be finite"};
+  // The deepest shown node under the point, the last drawn winning among siblings.
+  Node* hit = nullptr;
+  std::vector<Node*> hitAncestors, path;
+  std::function<void(Node*)> down = [&](Node* n) {
+    if (!n || n->hidden || !n->frame.contains(location)) return;
+    hit = n;
+    hitAncestors = path;
+    path.push_back(n);
+    std::vector<Node*> shown = n->shownChildren();
+    std::stable_sort(shown.begin(), shown.end(), [](Node* a, Node* b) { return a->zIndex < b->zIndex; });
+    for (Node* c : shown) down(c);
+    path.pop_back();
+  };
+  down(root_.get());
+  return activate(hit, hitAncestors, "(" + formatNumber(location.x) + ", " + formatNumber(location.y) + ")");
 }
 
 Status ViewHost::press(std::string_view identifier, double seconds) {
   std::vector<Node*> ancestors;
   Node* n = findById(root_.get(), identifier, ancestors);
-  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
-  if (!std::isfinite(seconds) || seconds < 0) return Status::failure("press duration must be a finite, positive time");
+  if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
+  if (!std::isfinite(seconds) || seconds < 0) return Error{"press duration must be a finite, positive time"};
   Node* g = findGesture(n, ancestors, [&](Node& x) {
     return (x.gestures.longPress && seconds >= x.gestures.longPressDuration) || static_cast<bool>(x.gestures.tap);
   });
-  if (!g) return Status::failure("nothing to press at \"" + std::string(identifier) + "\"");
+  if (!g) return Error{"nothing to press at \"" + std::string(identifier) + "\""};
   std::function<void()> action =
       g->gestures.longPress && seconds >= g->gestures.longPressDuration ? g->gestures.longPress : g->gestures.tap;
   action();
   update(size_);
-  return Status::success();
+  return Status{};
 }
 
 Status ViewHost::drag(std::string_view identifier, Size translation, int steps) {
   std::vector<Node*> ancestors;
   Node* n = findById(root_.get(), identifier, ancestors);
-  if (!n) return Status::failure("no view with identifier \"" + std::string(identifier) + "\"");
+  if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
   if (!std::isfinite(translation.width) || !std::isfinite(translation.height)) {
-    return Status::failure("drag translation must be finite");
+    return Error{"drag translation must be finite"};
   }
   Node* g = findGesture(n, ancestors, [](Node& x) { return x.gestures.dragChanged || x.gestures.dragEnded; });
-  if (!g) return Status::failure("nothing to drag at \"" + std::string(identifier) + "\"");
+  if (!g) return Error{"nothing to drag at \"" + std::string(identifier) + "\""};
   double distance = std::hypot(translation.width, translation.height);
   if (distance < g->gestures.dragMinimumDistance) {
-    return Status::failure("drag shorter than the gesture's minimum distance");
+    return Error{"drag shorter than the gesture's minimum distance"};
   }
   Gestures gestures = g->gestures;  // the tree is rebuilt while dragging
   Point start = n->frame.center();
@@ -550,7 +616,7 @@ Status ViewHost::drag(std::string_view identifier, Size translation, int steps) 
   }
   if (gestures.dragEnded) gestures.dragEnded(v);
   update(size_);
-  return Status::success();
+  return Status{};
 }
 
 bool ViewHost::isAnimating() const { return state_->animating(); }
@@ -571,20 +637,20 @@ Status ViewHost::draw(void* cairo) const {
     root_->draw(dc);
   }
   cairo_status_t st = cairo_status(cr);
-  if (st != CAIRO_STATUS_SUCCESS) return Status::failure(std::string("drawing failed: ") + cairo_status_to_string(st));
-  return Status::success();
+  if (st != CAIRO_STATUS_SUCCESS) return Error{std::string("drawing failed: ") + cairo_status_to_string(st)};
+  return Status{};
 }
 
 namespace {
 constexpr double kMaxPixels = 16384;
 
 Status checkScale(double scale, Size size, int& w, int& h) {
-  if (!std::isfinite(scale) || scale <= 0) return Status::failure("scale must be a finite, positive number");
+  if (!std::isfinite(scale) || scale <= 0) return Error{"scale must be a finite, positive number"};
   double pw = std::ceil(size.width * scale), ph = std::ceil(size.height * scale);
-  if (pw > kMaxPixels || ph > kMaxPixels) return Status::failure("rendering larger than 16384 pixels per side");
+  if (pw > kMaxPixels || ph > kMaxPixels) return Error{"rendering larger than 16384 pixels per side"};
   w = std::max(1, static_cast<int>(pw));
   h = std::max(1, static_cast<int>(ph));
-  return Status::success();
+  return Status{};
 }
 
 }  // namespace
@@ -620,13 +686,13 @@ Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
   out.clear();
   if (bitmap.width <= 0 || bitmap.height <= 0 ||
       bitmap.data.size() < static_cast<size_t>(bitmap.stride) * static_cast<size_t>(bitmap.height)) {
-    return Status::failure("empty bitmap");
+    return Error{"empty bitmap"};
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    return Status::failure("PNG encoder unavailable");
+    return Error{"PNG encoder unavailable"};
   }
   std::vector<std::uint8_t> row(static_cast<size_t>(bitmap.width) * 4);
   // Un-premultiplying by table: one lookup per channel instead of a division.
@@ -640,7 +706,7 @@ Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
   if (setjmp(png_jmpbuf(png))) {  // NOLINT: libpng reports errors by long jump
     png_destroy_write_struct(&png, &info);
     out.clear();
-    return Status::failure("PNG encoding failed");
+    return Error{"PNG encoding failed"};
   }
   png_set_write_fn(
       png, &out,
@@ -673,7 +739,7 @@ Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return Status::success();
+  return Status{};
 }
 
 Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
@@ -686,32 +752,32 @@ Status ViewHost::writePNG(const std::string& path, double scale) const {
   std::vector<std::uint8_t> bytes;
   if (Status s = pngData(bytes, scale); !s) return s;
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return Status::failure("cannot write " + path);
+  if (!f) return Error{"cannot write " + path};
   size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
   bool closed = std::fclose(f) == 0;
-  if (written != bytes.size() || !closed) return Status::failure("cannot write " + path);
-  return Status::success();
+  if (written != bytes.size() || !closed) return Error{"cannot write " + path};
+  return Status{};
 }
 
 Status ViewHost::pixel(double scale, int x, int y, Color& out) const {
   Bitmap bitmap;
   if (Status s = render(scale, bitmap); !s) return s;
-  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return Status::failure("pixel outside the rendering");
+  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return Error{"pixel outside the rendering"};
   out = bitmap.pixel(x, y);
-  return Status::success();
+  return Status{};
 }
 
 Status ViewHost::writeSVG(const std::string& path) const {
   cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), size_.width, size_.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    return Status::failure("cannot write " + path);
+    return Error{"cannot write " + path};
   }
   cairo_t* cr = cairo_create(surface);
   Status s = draw(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Status::failure("cannot write " + path);
+  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Error{"cannot write " + path};
   cairo_surface_destroy(surface);
   return s;
 }
@@ -720,14 +786,14 @@ Status ViewHost::writePDF(const std::string& path) const {
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), size_.width, size_.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    return Status::failure("cannot write " + path);
+    return Error{"cannot write " + path};
   }
   cairo_t* cr = cairo_create(surface);
   Status s = draw(cr);
   cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Status::failure("cannot write " + path);
+  if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Error{"cannot write " + path};
   cairo_surface_destroy(surface);
   return s;
 }

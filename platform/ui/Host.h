@@ -15,11 +15,13 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/time/Date.h"
 #include "platform/ui/View.h"
 
@@ -27,16 +29,11 @@ namespace platform::ui {
 
 class Node;
 class HostState;
+class Intent;
 struct Transaction;
 
-// The result of an operation that can fail on bad input or I/O.
-struct [[nodiscard]] Status {
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-  explicit operator bool() const { return ok(); }
-  static Status success() { return {}; }
-  static Status failure(std::string message) { return {std::move(message)}; }
-};
+// The result of an operation that can fail on bad input or I/O: the platform's one error value.
+using platform::Status;
 
 // A rendering: premultiplied ARGB in native 32-bit words (Cairo's image format), row by row.
 struct Bitmap {
@@ -95,10 +92,21 @@ class ViewHost {
   Status writePDF(const std::string& path) const;
 
   // The test driver: acts on the view carrying `identifier` (its own gesture, else a gesture
-  // inside it, else the nearest around it), then updates.
+  // inside it, else the nearest around it), then updates. A tap on a `Link` opens its URL and a
+  // tap on an intent button runs its intent; a tap that meets neither nor a gesture opens the
+  // widget's URL when the tree has one.
   Status tap(std::string_view identifier);
+  // A tap at a point in root coordinates, on the deepest view there.
+  Status tap(Point location);
   Status press(std::string_view identifier, double seconds);
   Status drag(std::string_view identifier, Size translation, int steps = 4);
+
+  // What taps opened and ran, oldest first (intents by their description).
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  const std::vector<std::string>& intentsRun() const { return intentsRun_; }
+  // Called for each URL opened; an intent handler replaces running the intent's `perform`.
+  void setURLHandler(std::function<void(const std::string&)> handler) { urlHandler_ = std::move(handler); }
+  void setIntentHandler(std::function<void(const Intent&)> handler) { intentHandler_ = std::move(handler); }
 
   bool isAnimating() const;
   // Ends every running animation at its target, then updates.
@@ -111,6 +119,8 @@ class ViewHost {
   void buildAndLayout();
   void runCallbacks();
   Status draw(void* cairo) const;
+  Status activate(Node* target, const std::vector<Node*>& ancestors, const std::string& where);
+  void openURL(const std::string& url);
 
   View view_;
   EnvironmentValues environment_;
@@ -120,6 +130,9 @@ class ViewHost {
   Size size_;
   struct Memory;
   std::unique_ptr<Memory> memory_;
+  std::vector<std::string> openedURLs_, intentsRun_;
+  std::function<void(const std::string&)> urlHandler_;
+  std::function<void(const Intent&)> intentHandler_;
 };
 
 // One-shot helpers for a view without state of its own.

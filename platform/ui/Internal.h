@@ -1,6 +1,7 @@
 // Helpers shared by the layer's own sources for making view descriptions.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -63,5 +64,16 @@ void spreadInto(const std::vector<View>& views, std::vector<ViewNode::Child>& ou
 std::vector<std::unique_ptr<Node>> buildChildren(BuildContext& ctx, const std::vector<ViewNode::Child>& children,
                                                  std::optional<Axis> axis);
 void fillRect(cairo_t* cr, const Rect& r);
+// A button-like control around `label`: tinted label, one combined accessibility element with
+// `trait`, marked not enabled where the environment disables it.
+std::unique_ptr<Node> buildControl(BuildContext& ctx, const std::shared_ptr<const ViewNode>& label, const char* kind,
+                                   AccessibilityTrait trait);
+// `proposal` less `insets` along the axes it proposes.
+inline ProposedSize insetProposal(const ProposedSize& proposal, const EdgeInsets& insets) {
+  ProposedSize q = proposal;
+  if (q.width) q.width = std::max(0.0, *q.width - insets.leading - insets.trailing);
+  if (q.height) q.height = std::max(0.0, *q.height - insets.top - insets.bottom);
+  return q;
+}
 
 }  // namespace platform::ui

@@ -204,12 +204,7 @@ class PaddingNode final : public Node {
   }
 
  protected:
-  ProposedSize inner(const ProposedSize& p) const {
-    ProposedSize q = p;
-    if (q.width) q.width = std::max(0.0, *q.width - in_.leading - in_.trailing);
-    if (q.height) q.height = std::max(0.0, *q.height - in_.top - in_.bottom);
-    return q;
-  }
+  ProposedSize inner(const ProposedSize& p) const { return insetProposal(p, in_); }
   Size computeSize(const ProposedSize& p) override {
     Size c = children.empty() ? Size{} : children[0]->sizeThatFits(inner(p));
     return {std::max(0.0, c.width + in_.leading + in_.trailing), std::max(0.0, c.height + in_.top + in_.bottom)};
@@ -435,7 +430,11 @@ class MaskNode final : public ContentWithLayerNode {
     children[0]->draw(dc);
     cairo_pattern_t* content = cairo_pop_group(cr);
     cairo_push_group(cr);
+    // A mask is read for its alpha only: a widget's tinted treatment does not touch it.
+    const WidgetTreatment* treatment = dc.treatment;
+    dc.treatment = nullptr;
     children[1]->draw(dc);
+    dc.treatment = treatment;
     cairo_pattern_t* mask = cairo_pop_group(cr);
     cairo_set_source(cr, content);
     cairo_mask(cr, mask);

@@ -289,10 +289,10 @@ View View::observing(std::shared_ptr<ObservableObject> object) const {
 // ---- Buttons ----------------------------------------------------------------------------------
 
 namespace {
-class ButtonNode final : public Node {
+class ControlNode final : public Node {
  public:
-  using Node::Node;
-  const char* kind() const override { return "Button"; }
+  ControlNode(const BuildContext& ctx, const char* kind) : Node(ctx), kind_(kind) {}
+  const char* kind() const override { return kind_; }
 
  protected:
   Size computeSize(const ProposedSize& p) override {
@@ -301,25 +301,34 @@ class ButtonNode final : public Node {
   void placeChildren(const Rect& f) override {
     if (!children.empty()) children[0]->place(f);
   }
+
+ private:
+  const char* kind_;
 };
 }  // namespace
+
+std::unique_ptr<Node> buildControl(BuildContext& ctx, const std::shared_ptr<const ViewNode>& label, const char* kind,
+                                   AccessibilityTrait trait) {
+  // The label is drawn in the tint colour unless it says otherwise.
+  auto env = std::make_shared<EnvironmentValues>(*ctx.env);
+  bool enabled = env->isEnabled;
+  if (!env->foreground) env->foreground = Paint(enabled ? env->resolvedTint() : Color::gray());
+  BuildContext inner = ctx;
+  inner.env = env;
+  auto node = std::make_unique<ControlNode>(ctx, kind);
+  if (auto c = inner.buildChild(label, "label")) node->children.push_back(std::move(c));
+  node->accessibility.elementByDefault = true;
+  node->accessibility.element = AccessibilityChildBehavior::combine;
+  node->accessibility.traits = static_cast<AccessibilityTraits>(trait);
+  if (!enabled) node->accessibility.traits |= static_cast<AccessibilityTraits>(AccessibilityTrait::notEnabled);
+  return node;
+}
 
 View Button(std::function<void()> action, View label) {
   auto child = label.node();
   return makeView([child, action](BuildContext& ctx) -> std::unique_ptr<Node> {
-    // The label is drawn in the tint colour unless it says otherwise.
-    auto env = std::make_shared<EnvironmentValues>(*ctx.env);
-    bool enabled = env->isEnabled;
-    if (!env->foreground) env->foreground = Paint(enabled ? env->resolvedTint() : Color::gray());
-    BuildContext inner = ctx;
-    inner.env = env;
-    auto node = std::make_unique<ButtonNode>(ctx);
-    if (auto c = inner.buildChild(child, "label")) node->children.push_back(std::move(c));
-    node->accessibility.elementByDefault = true;
-    node->accessibility.element = AccessibilityChildBehavior::combine;
-    node->accessibility.traits = static_cast<AccessibilityTraits>(AccessibilityTrait::button);
-    if (!enabled) node->accessibility.traits |= static_cast<AccessibilityTraits>(AccessibilityTrait::notEnabled);
-    if (enabled) node->gestures.tap = action;
+    auto node = buildControl(ctx, child, "Button", AccessibilityTrait::button);
+    if (ctx.env->isEnabled) node->gestures.tap = action;
     return node;
   });
 }

@@ -104,13 +104,121 @@ void Node::drawContent(DrawContext& dc) {
 
 void Node::draw(DrawContext& dc) {
   if (hidden) return;
+  bool accent = dc.inAccentGroup;
+  WidgetAccentedRenderingMode rendering = dc.accentedRendering;
+  if (accentable) dc.inAccentGroup = *accentable;
+  if (accentedRendering) dc.accentedRendering = *accentedRendering;
   drawEffects(dc, static_cast<int>(effects.size()) - 1);
+  dc.inAccentGroup = accent;
+  dc.accentedRendering = rendering;
+}
+
+namespace {
+
+// Rewrites each premultiplied pixel of an image surface; false for other surfaces.
+template <class F>
+bool mapPixels(cairo_pattern_t* pattern, F f) {
+  cairo_surface_t* surface = nullptr;
+  if (cairo_pattern_get_surface(pattern, &surface) != CAIRO_STATUS_SUCCESS || !surface) return false;
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  if (!data) return false;
+  for (int y = 0; y < h; ++y) {
+    auto* row = data + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px = 0;
+      std::memcpy(&px, row + static_cast<ptrdiff_t>(x) * 4, 4);
+      if ((px >> 24) == 0) continue;
+      px = f(px);
+      std::memcpy(row + static_cast<ptrdiff_t>(x) * 4, &px, 4);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return true;
+}
+
+// Luminance of a premultiplied pixel, premultiplied (0..255).
+std::uint32_t lumaOf(std::uint32_t px) {
+  double l = 0.2126 * ((px >> 16) & 0xFF) + 0.7152 * ((px >> 8) & 0xFF) + 0.0722 * (px & 0xFF);
+  return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(std::lround(l)));
+}
+
+std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+void drawVibrant(DrawContext& dc, const std::function<void()>& content) {
+  cairo_t* cr = dc.cr;
+  cairo_push_group(cr);
+  content();
+  cairo_pattern_t* drawn = cairo_pop_group(cr);
+  if (mapPixels(drawn, [](std::uint32_t px) {
+        std::uint32_t l = lumaOf(px);
+        return pack(l, l, l, l);
+      })) {
+    cairo_set_source(cr, drawn);
+    cairo_paint(cr);
+  } else {
+    // Vector outputs cannot be read back: a translucent white template stands in.
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_mask(cr, drawn);
+  }
+  cairo_pattern_destroy(drawn);
+}
+
+// A leaf drawn through the accented treatment: its alpha in its group's colour, or its
+// luminance tinted, or its own colours, as its accented rendering says.
+void Node::drawTreated(DrawContext& dc) {
+  cairo_t* cr = dc.cr;
+  const WidgetTreatment& t = *dc.treatment;
+  WidgetAccentedRenderingMode rendering = dc.accentedRendering;
+  if (rendering == WidgetAccentedRenderingMode::fullColor) {
+    drawContent(dc);
+    return;
+  }
+  // The group is only as large as the clip: keep it near the leaf (text may overhang a little).
+  cairo_save(cr);
+  cairo_rectangle(cr, frame.minX() - frame.width() - 8, frame.minY() - frame.height() - 8, frame.width() * 3 + 16,
+                  frame.height() * 3 + 16);
+  cairo_clip(cr);
+  cairo_push_group(cr);
+  drawContent(dc);
+  cairo_pattern_t* content = cairo_pop_group(cr);
+  Color c = (dc.inAccentGroup ? t.accent : t.primary).resolved(env->colorScheme);
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  if (rendering == WidgetAccentedRenderingMode::accented ||
+             !mapPixels(content, [&](std::uint32_t px) {
+               std::uint32_t a = px >> 24, l = lumaOf(px);
+               if (rendering == WidgetAccentedRenderingMode::desaturated) return pack(a, l, l, l);
+               // Tinted by luminance: black stays black, white takes the group's colour.
+               return pack(a, byte(c.r() * l / 255.0), byte(c.g() * l / 255.0), byte(c.b() * l / 255.0));
+             })) {
+    cairo_set_source_rgba(cr, c.r(), c.g(), c.b(), c.a());
+    cairo_mask(cr, content);
+  } else {
+    cairo_set_source(cr, content);
+    cairo_paint(cr);
+  }
+  cairo_pattern_destroy(content);
+  cairo_restore(cr);
 }
 
 void Node::drawEffects(DrawContext& dc, int index) {
   cairo_t* cr = dc.cr;
   if (index < 0) {
-    drawContent(dc);
+    if (dc.treatment && children.empty()) {
+      drawTreated(dc);
+    } else {
+      drawContent(dc);
+    }
     return;
   }
   const Effect& e = effects[static_cast<size_t>(index)];

@@ -23,6 +23,7 @@ typedef struct _cairo_surface cairo_surface_t;  // NOLINT(modernize-use-using)
 namespace platform::ui {
 
 class HostState;
+class Intent;
 
 struct BuildContext {
   HostState* host = nullptr;  // null for a one-shot render without state
@@ -83,8 +84,18 @@ struct PreferenceWatch {
   std::function<void(const std::any&)> action;
 };
 
+// How a widget host in a tinted rendering mode recolours what the views below it draw.
+struct WidgetTreatment {
+  bool vibrant = false;  // luminance to a white template (applied by the host to the whole); else accented
+  Color primary;         // the colour of everything outside the accent group
+  Color accent;          // the colour of the accent group
+};
+
 struct DrawContext {
   cairo_t* cr = nullptr;
+  const WidgetTreatment* treatment = nullptr;  // none: views draw in their own colours
+  bool inAccentGroup = false;
+  WidgetAccentedRenderingMode accentedRendering = WidgetAccentedRenderingMode::accented;
 };
 
 class Node {
@@ -126,6 +137,16 @@ class Node {
   std::vector<PreferenceWatch> preferenceWatches;
   std::vector<std::string> notes;  // from `tagged`, shown in the dump
 
+  // What a widget host reads off the tree (WidgetEnvironment.h).
+  std::optional<std::string> widgetURL;  // where a tap on the widget goes
+  std::optional<std::string> linkURL;    // where a tap on this part goes
+  std::shared_ptr<const Intent> intent;  // what a tap on this button runs
+  std::shared_ptr<const ViewNode> containerBackground;
+  std::shared_ptr<const EnvironmentValues> containerBackgroundEnv;
+  bool contentMarginsDisabled = false;
+  std::optional<bool> accentable;  // set: in (or out of) the widget's accent group
+  std::optional<WidgetAccentedRenderingMode> accentedRendering;
+
  protected:
   virtual Size computeSize(const ProposedSize& proposal) = 0;
   virtual void placeChildren(const Rect& frame);
@@ -134,6 +155,7 @@ class Node {
 
  private:
   void drawEffects(DrawContext& dc, int index);
+  void drawTreated(DrawContext& dc);
   std::vector<std::pair<ProposedSize, Size>> cache_;
 };
 
@@ -148,6 +170,9 @@ void setPaint(cairo_t* cr, const Paint& paint, const Rect& bounds, ColorScheme s
 void appendPath(cairo_t* cr, const Path& path);
 // Fills the current Cairo path with an angular gradient (Cairo has none of its own).
 void fillAngular(cairo_t* cr, const AngularGradient& g, const Rect& bounds, ColorScheme scheme, double opacity);
+
+// Draws `content` as the vibrant treatment sees it: its luminance as the alpha of white.
+void drawVibrant(DrawContext& dc, const std::function<void()>& content);
 
 // Blurs an image surface in place: three box passes of about `radius` device pixels.
 void blurSurface(cairo_surface_t* surface, double radius);

@@ -43,6 +43,10 @@ class Node;
 struct BuildContext;
 class View;
 class Shape;
+enum class ContainerBackgroundPlacement : std::uint8_t;  // WidgetEnvironment.h
+// How a view below it is drawn in the accented rendering mode: in its group's colour (the
+// default), in grey, in its group's colour by luminance, or in its own colours.
+enum class WidgetAccentedRenderingMode : std::uint8_t { accented, desaturated, accentedDesaturated, fullColor };
 
 // The description a view is built from. Implementations are immutable once made.
 class ViewNode {
@@ -202,6 +206,16 @@ class View {
   // A free-form note shown in the layout dump as ` [note]`, for layers that add their own
   // markers (an accent group, a deep link) and test them without pixels.
   View tagged(std::string note) const;
+
+  // Widgets and live activities (WidgetEnvironment.h).
+  // The backdrop the host draws edge to edge behind the widget, outside the content margins.
+  View containerBackground(const View& background, ContainerBackgroundPlacement placement) const;
+  // Where a tap on the widget goes (outside its links and buttons).
+  View widgetURL(std::string url) const;
+  View contentMarginsDisabled(bool disabled = true) const;
+  // Puts the view in the widget's accent group (tinted in the accented rendering mode).
+  View widgetAccentable(bool accentable = true) const;
+  View widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
 
   // Gestures (the test driver of Host.h invokes them by identifier).
   View onTapGesture(std::function<void()> action) const;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeThemeServices.h"
+#include "tests/TovrelKit/support/FakeThemeServices.h"
 #include "TovrelKit/SystemAppearance.h"
 #include "TovrelKit/Themed.h"
 #include "platform/defaults/Defaults.h"

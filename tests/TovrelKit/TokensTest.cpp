@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeThemeServices.h"
+#include "tests/TovrelKit/support/FakeThemeServices.h"
 #include "TovrelKit/ColorCatalogue.h"
 #include "TovrelKit/Kit.h"
 #include "TovrelKit/Theme.h"
@@ -237,9 +237,8 @@ TEST(KitColorTokens, IndexEntriesGiveNothingOutsideTheCases) {
 
 TEST(KitColorCatalogue, EveryPaletteCaseHasARowAndNoSemanticCaseHasOne) {
   auto result = ColorCatalogue::load(std::string(NT_SOURCE_DIR) + "/resources/TovrelKit/colors.csv");
-  ASSERT_TRUE(std::holds_alternative<ColorCatalogue>(result))
-      << std::get<ColorCatalogue::LoadError>(result).describe();
-  const ColorCatalogue& catalogue = std::get<ColorCatalogue>(result);
+  ASSERT_TRUE(result.ok()) << result.error().describe();
+  const ColorCatalogue& catalogue = result.value();
   size_t palette = 0;
   for (Kit::Color token : Kit::allColors()) {
     SCOPED_TRACE(std::string(Kit::rawValue(token)));
@@ -277,15 +276,14 @@ TEST(KitColorCatalogue, RefusesMalformedRows) {
     SCOPED_TRACE(c.text);
     auto result = ColorCatalogue::parse(c.text, "colors.csv");
     if (c.message == nullptr) {
-      EXPECT_TRUE(std::holds_alternative<ColorCatalogue>(result));
+      EXPECT_TRUE(result.ok());
     } else {
-      ASSERT_TRUE(std::holds_alternative<ColorCatalogue::LoadError>(result));
-      EXPECT_NE(std::get<ColorCatalogue::LoadError>(result).describe().find(c.message), std::string::npos)
-          << std::get<ColorCatalogue::LoadError>(result).describe();
+      ASSERT_FALSE(result.ok());
+      EXPECT_NE(result.error().describe().find(c.message), std::string::npos) << result.error().describe();
     }
   }
   auto missing = ColorCatalogue::load("/nonexistent/colors.csv");
-  EXPECT_TRUE(std::holds_alternative<ColorCatalogue::LoadError>(missing));
+  EXPECT_FALSE(missing.ok());
 }
 
 TEST(KitColorLookup, PaletteColoursAreCatalogueColoursWhateverTheTheme) {

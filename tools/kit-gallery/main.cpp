@@ -218,7 +218,7 @@ bool render(const ui::View& view, ui::ColorScheme scheme, const std::string& pat
   host.update({std::ceil(frame->size.width), std::ceil(frame->size.height)});
   ui::Status status = host.writePNG(path, scale);
   if (!status.ok()) {
-    std::fprintf(stderr, "kit-gallery: %s: %s\n", path.c_str(), status.error.c_str());
+    std::fprintf(stderr, "kit-gallery: %s: %s\n", path.c_str(), status.error().message.c_str());
     return false;
   }
   std::printf("%s\n", path.c_str());

@@ -21,7 +21,7 @@ int runExport(const std::string& dateText, const std::string& storePath, std::st
   if (!day) return fail("--date wants a date as YYYY-MM-DD, not \"" + dateText + "\"");
   if (!std::filesystem::exists(storePath)) return fail("no health store at " + storePath);
   auto store = health::HealthStore::open(storePath);
-  if (!store.ok()) return fail(store.error().description);
+  if (!store.ok()) return fail(store.error().message);
   health::installDefaultStore(store.value());
 
   if (lockPath.empty() && std::filesystem::exists(storePath + ".locktrail.jsonl")) lockPath = storePath + ".locktrail.jsonl";
@@ -29,16 +29,15 @@ int runExport(const std::string& dateText, const std::string& storePath, std::st
   std::optional<std::vector<NocterraLockStateEntry>> lockData;
   if (!lockPath.empty()) {
     auto trail = health::loadLockStateTrail(lockPath);
-    if (!trail.ok()) return fail(trail.error().description);
+    if (!trail.ok()) return fail(trail.error().message);
     lockData.emplace();
     for (const auto& record : trail.value()) lockData->emplace_back(record.locked, record.timestamp);
   }
   if (!motionPath.empty()) {
-    std::string error;
-    auto history = platform::motion::MotionActivityHistory::load(motionPath, &error);
-    if (!history) return fail(error);
+    auto history = platform::motion::MotionActivityHistory::load(motionPath);
+    if (!history) return fail(history.error().describe());
     platform::motion::installMotionActivityHistory(
-        std::make_shared<platform::motion::MotionActivityHistory>(std::move(*history)));
+        std::make_shared<platform::motion::MotionActivityHistory>(std::move(history).value()));
   }
 
   // Noon of the local day: the export covers 20:00 the day before to 20:00 that day.

@@ -42,7 +42,7 @@ class ProgressBar {
 
 std::shared_ptr<health::HealthStore> openStore(const std::string& path) {
   auto store = health::HealthStore::open(path);
-  if (!store.ok()) throw std::runtime_error(store.error().description);
+  if (!store.ok()) throw std::runtime_error(store.error().message);
   return store.value();
 }
 
@@ -56,11 +56,11 @@ int runImport(const std::vector<std::string>& files, const std::string& storePat
                                      : 0.0,
                  progress.samples);
     });
-    if (!summary.ok()) return fail(file + ": " + summary.error().description);
+    if (!summary.ok()) return fail(file + ": " + summary.error().message);
     for (const std::string& warning : summary.value().warnings) std::cerr << "nocterra: skipped " << warning << '\n';
     report.push_back({{"file", file}, {"imported", summary.value().imported}, {"skipped", summary.value().skipped}});
   }
-  if (auto status = store->authorizeAll(); !status.ok()) return fail(status.error().description);
+  if (auto status = store->authorizeAll(); !status.ok()) return fail(status.error().message);
   std::cout << nlohmann::ordered_json{{"store", storePath}, {"files", report}}.dump() << '\n';
   return 0;
 }
@@ -83,7 +83,7 @@ int runGenerate(int days, const std::string& storePath, const std::string& endTe
   }
   auto store = openStore(storePath);
   auto count = store->sampleCount();
-  if (!count.ok()) return fail(count.error().description);
+  if (!count.ok()) return fail(count.error().message);
   if (count.value() > 0) {
     return fail(storePath + " already holds " + std::to_string(count.value()) +
                 " samples; generate into a new store or pass --force to replace it");
@@ -98,16 +98,16 @@ int runGenerate(int days, const std::string& storePath, const std::string& endTe
     if (writer->written() % 20000 == 0) bar.update(0.5, writer->written());
     return status;
   });
-  if (!trails.ok()) return fail(trails.error().description);
-  if (auto status = writer->finish(); !status.ok()) return fail(status.error().description);
+  if (!trails.ok()) return fail(trails.error().message);
+  if (auto status = writer->finish(); !status.ok()) return fail(status.error().message);
   bar.update(1.0, writer->written());
-  if (auto status = store->authorizeAll(); !status.ok()) return fail(status.error().description);
+  if (auto status = store->authorizeAll(); !status.ok()) return fail(status.error().message);
   if (auto status = health::saveLockStateTrail(lockPath, trails.value().lockTrail); !status.ok()) {
-    return fail(status.error().description);
+    return fail(status.error().message);
   }
-  std::string error;
-  if (!platform::motion::MotionActivityHistory(trails.value().motionActivities).save(motionPath, &error)) {
-    return fail(error);
+  if (auto status = platform::motion::MotionActivityHistory(trails.value().motionActivities).save(motionPath);
+      !status.ok()) {
+    return fail(status.error().message);
   }
   char end[16];
   std::snprintf(end, sizeof end, "%04d-%02d-%02d", options.end.year, options.end.month, options.end.day);

@@ -9,7 +9,7 @@
 #include "engine/NocterraiOS.h"
 #include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/motion/DeviceMotion.h"
 #include "platform/motion/DeviceMotionRecording.h"
@@ -228,7 +228,7 @@ platform::Status prepareSensors(const NightOptions& options, const platform::sce
     if (backend->microphoneError()) return *backend->microphoneError();
     audio.setBackend(backend);
   } else {
-    audio.setBackend(std::make_shared<platform::audio::SimulatedBedroom>(scenario));
+    audio.setBackend(std::make_shared<platform::scenario::SimulatedBedroom>(scenario));
   }
   if (!options.motionCsv.empty()) {
     auto recording = std::make_shared<platform::motion::DeviceMotionRecording>(options.motionCsv);

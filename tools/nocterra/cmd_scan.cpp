@@ -102,16 +102,15 @@ int runScan(const ScanOptions& o) {
   if (!first || !last) return fail("dates are written YYYY-MM-DD");
   if (!std::filesystem::exists(o.store)) return fail("no health store at " + o.store);
   auto store = health::HealthStore::open(o.store);
-  if (!store.ok()) return fail(store.error().description);
+  if (!store.ok()) return fail(store.error().message);
   health::installDefaultStore(store.value());
 
   const std::string motionPath = o.motion.empty() ? o.store + ".motion.jsonl" : o.motion;
   if (std::filesystem::exists(motionPath)) {
-    std::string error;
-    auto history = platform::motion::MotionActivityHistory::load(motionPath, &error);
-    if (!history) return fail("motion history " + motionPath + ": " + error);
+    auto history = platform::motion::MotionActivityHistory::load(motionPath);
+    if (!history) return fail("motion history " + motionPath + ": " + history.error().describe());
     platform::motion::installMotionActivityHistory(
-        std::make_shared<const platform::motion::MotionActivityHistory>(std::move(*history)));
+        std::make_shared<const platform::motion::MotionActivityHistory>(std::move(history).value()));
   } else if (!o.motion.empty()) {
     return fail("no motion history at " + o.motion);
   }
@@ -120,7 +119,7 @@ int runScan(const ScanOptions& o) {
   const std::string lockPath = o.lockTrail.empty() ? o.store + ".locktrail.jsonl" : o.lockTrail;
   if (std::filesystem::exists(lockPath)) {
     auto loaded = health::loadLockStateTrail(lockPath);
-    if (!loaded.ok()) return fail("lock trail " + lockPath + ": " + loaded.error().description);
+    if (!loaded.ok()) return fail("lock trail " + lockPath + ": " + loaded.error().message);
     trail.emplace();
     for (const auto& r : loaded.value()) trail->emplace_back(r.locked, r.timestamp);
   } else if (!o.lockTrail.empty()) {

@@ -8,7 +8,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioFile.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/DeviceMotion.h"
@@ -116,7 +116,7 @@ int run(const Options& options) {
   dispatch::SimulatedDispatch sim(start);
   std::optional<Error> writeError;
 
-  auto bedroom = std::make_shared<audio::SimulatedBedroom>(night);
+  auto bedroom = std::make_shared<scenario::SimulatedBedroom>(night);
   const Date end = start + options.duration;
   if (wav) {
     bedroom->setMicrophoneSink([&](Date when, std::span<const float> samples) {
@@ -157,7 +157,7 @@ int run(const Options& options) {
     sensors.setDeviceMotionUpdateInterval(0.05);
     sensors.startDeviceMotionUpdates(
         motion::AttitudeReferenceFrame::xArbitraryZVertical, dispatch::DispatchQueue::makeSerial("simulate motion"),
-        [&](std::optional<motion::DeviceMotion> m, std::optional<motion::DeviceMotionError>) {
+        [&](std::optional<motion::DeviceMotion> m, std::optional<platform::Error>) {
           if (m && m->timestamp < end + 1e-6) {
             rows.push_back({std::round((m->timestamp - start) * 1e6) / 1e6, m->userAcceleration, m->rotationRate});
           }

@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
   host.setClock(clock);
   host.update({width, height});
   if (Status s = host.writePNG(output, scale); !s) {
-    std::fprintf(stderr, "ui-gallery: %s\n", s.error.c_str());
+    std::fprintf(stderr, "ui-gallery: %s\n", s.error().message.c_str());
     return 1;
   }
   std::fprintf(stderr, "ui-gallery: wrote %s (%gx%g pt at scale %g)\n", output.c_str(), width, height, scale);

@@ -7,8 +7,11 @@ namespace glanceboard {
 
 std::string makeUUIDString() {
   static thread_local std::mt19937_64 generator{std::random_device{}()};
-  std::uint64_t high = generator();
-  std::uint64_t low = generator();
+  const std::uint64_t high = generator();
+  return makeUUIDString(high, generator());
+}
+
+std::string makeUUIDString(std::uint64_t high, std::uint64_t low) {
   high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
   low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;    // RFC 4122 variant
   char text[37];

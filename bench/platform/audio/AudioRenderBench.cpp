@@ -5,7 +5,7 @@
 //     build/release/bench/platform/audio/bench_platform_audio
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/scenario/Scenario.h"
 
@@ -19,6 +19,7 @@ namespace {
 
 using namespace platform;
 using namespace platform::audio;
+using platform::scenario::SimulatedBedroom;
 
 std::vector<float> chirpTrain() {
   std::vector<float> train;

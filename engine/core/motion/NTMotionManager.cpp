@@ -1,6 +1,6 @@
 #include "engine/core/motion/NTMotionManager.h"
 
-#include "engine/core/sonar/AudioMotionStaging.h"
+#include "engine/core/EngineText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/text/NumberText.h"
 
@@ -60,7 +60,7 @@ bool NTMotionManager::startMotionTracking() {
   std::weak_ptr<NTMotionManager> weak = weak_from_this();
   coreMotionManager->startDeviceMotionUpdates(
       motion::AttitudeReferenceFrame::xArbitraryZVertical, deviceMotionUpdateQueue,
-      [weak](std::optional<motion::DeviceMotion> sample, std::optional<motion::DeviceMotionError> error) {
+      [weak](std::optional<motion::DeviceMotion> sample, std::optional<platform::Error> error) {
         if (auto self = weak.lock()) self->processDeviceMotion(sample, error);
       });
   motionsStartDate = platform::currentClock().now();
@@ -68,7 +68,7 @@ bool NTMotionManager::startMotionTracking() {
 }
 
 void NTMotionManager::processDeviceMotion(const std::optional<motion::DeviceMotion>& sample,
-                                          const std::optional<motion::DeviceMotionError>&) {
+                                          const std::optional<platform::Error>&) {
   if (!sample) return;
   const motion::Acceleration& a = sample->userAcceleration;
   const motion::RotationRate& r = sample->rotationRate;
@@ -278,7 +278,7 @@ std::optional<NocterraSleepStageEntry> NTMotionManager::currentSleepStage(Date) 
   auto entries = calculateSleepStages(platform::currentClock().now(), std::nullopt);
   if (!entries || entries->empty()) return std::nullopt;
   const NocterraSleepStageEntry entry = entries->back();
-  log("Returning: " + stageEntryDescription(entry));
+  log("Returning: " + enginetext::stageEntryDescription(entry));
   return entry;
 }
 

@@ -70,7 +70,7 @@ class NTMotionManager : public NTSleepAnalysisProvider, public std::enable_share
   bool startMotionTracking();
   // One sample; a call without a sample does nothing.
   void processDeviceMotion(const std::optional<platform::motion::DeviceMotion>& motion,
-                           const std::optional<platform::motion::DeviceMotionError>& error);
+                           const std::optional<platform::Error>& error);
   // Closes the open pause at now into `pausedIntervals`; clears the pause start in every case.
   void closeCurrentPause();
 

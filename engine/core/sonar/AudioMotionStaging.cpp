@@ -1,5 +1,6 @@
 #include "engine/core/sonar/AudioMotionStaging.h"
 
+#include "engine/core/EngineText.h"
 #include "engine/core/sonar/AudioStageNormalization.h"
 #include "engine/core/sonar/SonarText.h"
 #include "platform/calendar/Calendar.h"
@@ -60,12 +61,6 @@ double median(std::vector<double> values) {
 }
 
 }  // namespace
-
-std::string stageEntryDescription(const NocterraSleepStageEntry& entry) {
-  return "NocterraSleepStageEntry(timestamp: " + sonartext::dateDescription(entry.timestamp) +
-         ", sleepStage: " + stageName(entry.sleepStage) +
-         ", soundLevel: " + platform::text::describeFloat(entry.soundLevel) + ")";
-}
 
 namespace {
 
@@ -413,7 +408,7 @@ std::optional<NocterraSleepStageEntry> AudioMotionStaging::currentSleepStage(Dat
   for (auto it = entries->rbegin(); it != entries->rend(); ++it) {
     if (it->sleepStage != Stage::awake) {
       if (engineLog_) {
-        engineLog_("Returning: " + stageEntryDescription(*it));
+        engineLog_("Returning: " + enginetext::stageEntryDescription(*it));
       }
       return *it;
     }

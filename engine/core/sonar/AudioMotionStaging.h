@@ -87,7 +87,4 @@ class AudioMotionStaging {
 // sorted from the largest down.
 double medianIntensity(std::span<const RegisteredSignal> pairs);
 
-// The default textual form of an entry, as the engine log shows it.
-std::string stageEntryDescription(const NocterraSleepStageEntry& entry);
-
 }  // namespace nocterra

@@ -27,8 +27,8 @@ RawDataExporter::ExportError exportError(std::string message) {
   return RawDataExporter::ExportError{"NocterraRawDataExporter", 1, std::move(message)};
 }
 
-RawDataExporter::ExportError storeError(const std::optional<health::HealthError>& error) {
-  return RawDataExporter::ExportError{"HealthStore", 0, error ? error->description : std::string()};
+RawDataExporter::ExportError storeError(const std::optional<platform::Error>& error) {
+  return RawDataExporter::ExportError{"HealthStore", 0, error ? error->message : std::string()};
 }
 
 std::shared_ptr<NTConfiguration> defaultConfiguration() { return std::make_shared<NTConfiguration>(0.0, 1); }
@@ -401,7 +401,7 @@ void RawDataExporter::collect(Date from, Date to, std::function<void()> completi
             if (activities) {
               self->motionActivities = std::move(*activities);
             } else if (error) {
-              self->errors.push_back(exportError("Motion activity: " + error->description));
+              self->errors.push_back(exportError("Motion activity: " + error->message));
             }
           }
           group.leave();

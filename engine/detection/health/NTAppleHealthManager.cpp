@@ -185,8 +185,8 @@ void NTAppleHealthManager::fetchHealthData(Date from, Date to, std::function<voi
     }
     return true;
   };
-  const auto platformError = [](const std::optional<health::HealthError>& error) {
-    return NocterraInternalError::unknown(error ? error->description : std::string());
+  const auto platformError = [](const std::optional<platform::Error>& error) {
+    return NocterraInternalError::unknown(error ? error->message : std::string());
   };
 
   // Stand time per statistics interval.
@@ -348,7 +348,7 @@ void NTAppleHealthManager::fetchAppleSleepAnalysisSamples(
       health::SampleType::sleepAnalysis, health::SamplePredicate::forSamples(from, to, health::kQueryOptionNone).notUserEntered(),
       0, health::SortOrder::startDateAscending, [completion = std::move(completion)](auto samples, auto error) {
         if (error) {
-          completion(Samples(NocterraInternalError::unknown(error->description)));
+          completion(Samples(NocterraInternalError::unknown(error->message)));
           return;
         }
         std::vector<health::Sample> kept;

@@ -1,6 +1,6 @@
 #include "engine/core/Logger.h"
 
-#include "tests/engine/core/EngineFixture.h"
+#include "tests/engine/support/EngineFixture.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "engine/core/NTConfiguration.h"
 
-#include "tests/engine/core/EngineFixture.h"
+#include "tests/engine/support/EngineFixture.h"
 
 namespace nocterra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/NTConfiguration.h"
-#include "tests/engine/core/EngineFixture.h"
+#include "tests/engine/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

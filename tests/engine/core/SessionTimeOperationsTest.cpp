@@ -2,7 +2,7 @@
 
 #include "engine/core/NTConfiguration.h"
 #include "engine/core/SessionModel.h"
-#include "tests/engine/core/EngineFixture.h"
+#include "tests/engine/support/EngineFixture.h"
 
 namespace nocterra {
 namespace {

@@ -1,4 +1,4 @@
-#include "AudioTestSupport.h"
+#include "tests/platform/support/AudioTestSupport.h"
 
 #include "platform/audio/AudioEngine.h"
 

@@ -31,10 +31,10 @@ std::shared_ptr<HealthStore> memoryStore() {
 }
 
 // Runs a sample query and waits for its one answer.
-std::pair<std::optional<std::vector<Sample>>, std::optional<HealthError>> query(
+std::pair<std::optional<std::vector<Sample>>, std::optional<Error>> query(
     HealthStore& store, SampleType type, SamplePredicate predicate, SortOrder sort = SortOrder::startDateAscending,
     std::size_t limit = 0) {
-  std::promise<std::pair<std::optional<std::vector<Sample>>, std::optional<HealthError>>> promise;
+  std::promise<std::pair<std::optional<std::vector<Sample>>, std::optional<Error>>> promise;
   store.executeSampleQuery(type, std::move(predicate), limit, sort, [&](auto samples, auto error) {
     promise.set_value({std::move(samples), std::move(error)});
   });
@@ -158,7 +158,7 @@ TEST(HealthStore, OpeningSomethingElseFails) {
 }
 
 std::vector<Statistics> statistics(HealthStore& store, SampleType type, unsigned options, Date from, Date to,
-                                   TimeInterval interval, std::optional<HealthError>* errorOut = nullptr) {
+                                   TimeInterval interval, std::optional<Error>* errorOut = nullptr) {
   std::promise<std::vector<Statistics>> promise;
   store.executeStatisticsQuery(type, SamplePredicate::forSamples(from, to, 3), options, from, interval,
                                [&](auto collection, auto error) {
@@ -199,7 +199,7 @@ TEST(HealthStore, StatisticsCollectionEnumeratesEveryInterval) {
   EXPECT_FALSE(heart[0].sum.has_value());
   EXPECT_FALSE(heart[1].average.has_value());
 
-  std::optional<HealthError> error;
+  std::optional<Error> error;
   EXPECT_TRUE(statistics(*store, SampleType::sleepAnalysis, kStatisticsCumulativeSum, Date(0), Date(60), 10, &error).empty());
   EXPECT_TRUE(error.has_value());
   EXPECT_TRUE(statistics(*store, SampleType::heartRate, kStatisticsCumulativeSum, Date(0), Date(60), 0, &error).empty());
@@ -222,7 +222,7 @@ TEST(HealthStore, InjectedFaults) {
   auto [samples, error] = query(*store, SampleType::heartRate, SamplePredicate{});
   EXPECT_FALSE(samples);
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->description, "The store is locked");
+  EXPECT_EQ(error->message, "The store is locked");
   EXPECT_TRUE(query(*store, SampleType::mindfulSession, SamplePredicate{}).second.has_value());
   store->setFaults({});
   EXPECT_EQ(values(query(*store, SampleType::heartRate, SamplePredicate{}).first), std::vector<double>{1});

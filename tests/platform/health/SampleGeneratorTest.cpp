@@ -33,7 +33,7 @@ std::vector<Sample> generate(int days, CivilDate end, GeneratedTrails* trails = 
   std::vector<Sample> samples;
   auto result = generateSample({days, end, 7}, [&](const Sample& s) {
     samples.push_back(s);
-    return HealthStatus{};
+    return Status{};
   });
   EXPECT_TRUE(result.ok());
   if (trails && result.ok()) *trails = result.value();

@@ -55,7 +55,7 @@ TEST(SampleImport, LinesRoundTripAndBadLinesAreNamed) {
   sample.device = Device{"Watch", std::string("Maker")};
   sample.wasUserEntered = true;
   auto parsed = parseSampleLine(sampleLine(sample));
-  ASSERT_TRUE(parsed.ok()) << parsed.error().description;
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
   EXPECT_EQ(parsed.value(), sample);
 
   const char* bad[] = {
@@ -78,8 +78,8 @@ TEST(SampleImport, XmlExportAndJsonLinesGiveTheSameStore) {
   auto xml = importSamples(*fromXml, NT_SOURCE_DIR "/resources/health/export-sample.xml",
                            [&](const ImportProgress& p) { progress.push_back(p); });
   auto json = importSamples(*fromJson, NT_SOURCE_DIR "/resources/health/samples-sample.jsonl");
-  ASSERT_TRUE(xml.ok()) << xml.error().description;
-  ASSERT_TRUE(json.ok()) << json.error().description;
+  ASSERT_TRUE(xml.ok()) << xml.error().message;
+  ASSERT_TRUE(json.ok()) << json.error().message;
   EXPECT_EQ(xml.value().imported, 10u);
   EXPECT_EQ(xml.value().skipped, 1u);   // the unreadable date; the step count is passed over
   EXPECT_EQ(json.value().skipped, 2u);  // our format names no other types: the step count is an error
@@ -112,7 +112,7 @@ TEST(SampleImport, MalformedXmlFailsAndKeepsWhatWasStored) {
                                      "startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/><Record");
   auto result = importSamples(*store, path);
   ASSERT_FALSE(result.ok());
-  EXPECT_NE(result.error().description.find("malformed XML"), std::string::npos);
+  EXPECT_NE(result.error().message.find("malformed XML"), std::string::npos);
   EXPECT_GE(store->sampleCount().value(), before);
 
   EXPECT_FALSE(importSamples(*store, writeFile("neither.txt", "hello")).ok());

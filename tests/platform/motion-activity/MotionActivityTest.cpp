@@ -57,7 +57,7 @@ TEST_F(MotionActivityTest, Faults) {
   setMotionActivityFaults(failing);
   MotionActivityManager().queryActivityStarting(Date(0), Date(1), runNow, [&](auto, auto error) {
     ++calls;
-    EXPECT_EQ(error->description, "Not authorised");
+    EXPECT_EQ(error->message, "Not authorised");
   });
   MotionActivityFaults silent;
   silent.silent = true;
@@ -69,20 +69,21 @@ TEST_F(MotionActivityTest, Faults) {
 TEST_F(MotionActivityTest, HistoryFileRoundTripAndBadLines) {
   const std::string path = ::testing::TempDir() + "motion-history.jsonl";
   MotionActivityHistory history({at(10.5, true), at(20)});
-  std::string error;
-  ASSERT_TRUE(history.save(path, &error)) << error;
-  auto loaded = MotionActivityHistory::load(path, &error);
-  ASSERT_TRUE(loaded) << error;
-  EXPECT_EQ(loaded->activities(), history.activities());
+  const Status saved = history.save(path);
+  ASSERT_TRUE(saved.ok()) << saved.error().describe();
+  auto loaded = MotionActivityHistory::load(path);
+  ASSERT_TRUE(loaded) << loaded.error().describe();
+  EXPECT_EQ(loaded.value().activities(), history.activities());
 
   const char* bad[] = {"{\"confidence\":1}", "{\"startDate\":1,\"confidence\":3}", "{\"startDate\":1,\"walking\":1}",
                        "[1,2]"};
   for (const char* line : bad) {
     std::ofstream(path, std::ios::trunc) << "{\"startDate\":0}\n\n" << line << "\n";
-    EXPECT_FALSE(MotionActivityHistory::load(path, &error)) << line;
-    EXPECT_NE(error.find(":3:"), std::string::npos) << error;
+    auto failed = MotionActivityHistory::load(path);
+    ASSERT_FALSE(failed) << line;
+    EXPECT_NE(failed.error().describe().find(":3:"), std::string::npos) << failed.error().describe();
   }
-  EXPECT_FALSE(MotionActivityHistory::load("/nonexistent/history", &error));
+  EXPECT_FALSE(MotionActivityHistory::load("/nonexistent/history"));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(DeviceMotionManagerTest, RecordingIsReplayedOneSampleEachIntervalInOrderO
   auto queue = DispatchQueue::makeSerial("motion test");
   std::vector<std::pair<double, Date>> seen;  // (acceleration x, time of delivery)
   manager.startDeviceMotionUpdates(AttitudeReferenceFrame::xArbitraryZVertical, queue,
-                                   [&](std::optional<DeviceMotion> m, std::optional<DeviceMotionError> e) {
+                                   [&](std::optional<DeviceMotion> m, std::optional<Error> e) {
                                      ASSERT_TRUE(m.has_value());
                                      EXPECT_FALSE(e.has_value());
                                      seen.emplace_back(m->userAcceleration.x, currentClock().now());

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "Support.h"
+#include "tests/platform/support/UiTestSupport.h"
 
 namespace platform::ui::test {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 Color probe(const Hosted& h, double scale, int x, int y) {
   Color c;
   Status s = h->pixel(scale, x, y, c);
-  EXPECT_TRUE(s) << s.error;
+  EXPECT_TRUE(s) << s.error().message;
   return c;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Support.h"
+#include "tests/platform/support/UiTestSupport.h"
 #include "platform/ui/HostState.h"
 #include "platform/ui/Node.h"
 
@@ -73,7 +73,7 @@ TEST(UiDriver, TapsAndPressesByIdentifier) {
 
   Status missing = h->tap("nothing-here");
   EXPECT_FALSE(missing);
-  EXPECT_NE(missing.error.find("nothing-here"), std::string::npos);
+  EXPECT_NE(missing.error().message.find("nothing-here"), std::string::npos);
   EXPECT_FALSE(h->tap("label")) << "a text without a gesture";
   EXPECT_FALSE(h->tap("off")) << "a disabled button";
   EXPECT_NE(h->dumpAccessibility().find("traits=button,notEnabled id=off"), std::string::npos) << h->dumpAccessibility();

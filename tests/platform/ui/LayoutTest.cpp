@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Support.h"
+#include "tests/platform/support/UiTestSupport.h"
 
 namespace platform::ui::test {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/core/sonar/RawSignalExporter.h"
 #include "platform/health/HealthStore.h"
 
-#include "tests/engine/core/testing/FakeTrackingSensor.h"
-#include "tests/engine/core/testing/SessionTestEnvironment.h"
+#include "tests/engine/support/FakeTrackingSensor.h"
+#include "tests/engine/support/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

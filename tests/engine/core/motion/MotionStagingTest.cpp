@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MotionTestSupport.h"
+#include "tests/engine/support/MotionTestSupport.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MotionTestSupport.h"
+#include "tests/engine/support/MotionTestSupport.h"
 #include "platform/console/Console.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/motion/DeviceMotionRecording.h"
@@ -71,7 +71,7 @@ TEST_F(MotionTrackingTest, ChangesCountOnlyAboveTheirThresholds) {
     EXPECT_NEAR(m->rotation.sum, s.rotationSum, 1e-12);
   }
   EXPECT_NEAR(manager->registeredMotions.back()->acceleration.max, 0.0121, 1e-12);
-  manager->processDeviceMotion(std::nullopt, motion::DeviceMotionError{"ignored"});
+  manager->processDeviceMotion(std::nullopt, platform::Error{"ignored"});
   EXPECT_EQ(manager->registeredMotions.size(), 1u);
 }
 

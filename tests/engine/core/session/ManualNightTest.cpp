@@ -6,12 +6,12 @@
 
 #include "engine/core/motion/NTMotionManager.h"
 #include "platform/audio/AudioSession.h"
-#include "platform/audio/SimulatedBedroom.h"
+#include "platform/scenario/SimulatedBedroom.h"
 #include "platform/files/Files.h"
 #include "platform/motion/DeviceMotion.h"
 #include "platform/scenario/Scenario.h"
 #include "platform/scenario/SimulatedSleeperMotion.h"
-#include "tests/engine/core/testing/SessionTestEnvironment.h"
+#include "tests/engine/support/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ NightOutcome runNight(bool sonar, double hours, double smartInterval, bool silen
   platform::scenario::Scenario scenario = platform::scenario::sampleNight();
   scenario.duration = hours * 3600;
   platform::dispatch::SimulatedDispatch sim(scenario.start);
-  std::shared_ptr<platform::audio::AudioBackend> room = std::make_shared<platform::audio::SimulatedBedroom>(scenario);
+  std::shared_ptr<platform::audio::AudioBackend> room = std::make_shared<platform::scenario::SimulatedBedroom>(scenario);
   if (silentRoom) room = std::make_shared<platform::audio::NullAudioBackend>();
   platform::audio::AudioSession::sharedInstance().setBackend(room);
   platform::motion::installDeviceMotionSource(std::make_shared<platform::scenario::SimulatedSleeperMotion>(scenario));

@@ -2,8 +2,8 @@
 // snooze, pause and resume, the alarm's adjustment, and the end of night.
 #include "engine/core/session/NTSession.h"
 
-#include "tests/engine/core/testing/FakeTrackingSensor.h"
-#include "tests/engine/core/testing/SessionTestEnvironment.h"
+#include "tests/engine/support/FakeTrackingSensor.h"
+#include "tests/engine/support/SessionTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

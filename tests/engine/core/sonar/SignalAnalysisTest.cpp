@@ -1,7 +1,7 @@
 #include "engine/core/sonar/SignalAnalysis.h"
 
 #include "engine/core/sonar/ChirpGenerator.h"
-#include "tests/engine/core/sonar/SonarFixtures.h"
+#include "tests/engine/support/SonarFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,596 @@
+#include "platform/scenario/SimulatedBedroom.h"
+
+#include "platform/audio/AudioSession.h"
+#include "platform/scenario/Noise.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define NT_VECTOR_DRAWS 1
+#endif
+
+namespace platform::scenario {
+namespace {
+
+[[maybe_unused]] const bool registeredAsDefault = [] {
+  audio::setDefaultAudioBackendFactory([] { return std::make_shared<SimulatedBedroom>(); });
+  return true;
+}();
+
+using scenario::Noise;
+using scenario::SleepStage;
+
+// Windowed-sinc fractional delay: kTaps taps around the read position, kPhases table rows.
+constexpr int kTaps = 16;
+constexpr int kHalf = kTaps / 2;
+constexpr int kPhases = 512;
+// Bedding rustles when the sleeper moves: broadband, up to this deviation for the strongest movement.
+constexpr double kRustleLevel = 1e-3;
+// Geometry is evaluated once per block of this many samples.
+constexpr std::size_t kBlock = 32;
+// Sounding samples closer than a filter's length belong to one run, so a filter window never
+// touches two runs.
+constexpr std::size_t kRunGap = kTaps;
+// Runs up to this length are remembered with their filtered copies (a chirp is a few hundred samples).
+constexpr std::size_t kLongestFilteredRun = 2048;
+// Remembered runs: a chirp or two at a few volumes.
+constexpr std::size_t kFilteredRuns = 4;
+using Taps = std::array<float, kTaps>;
+
+const std::array<Taps, kPhases + 1>& sincTable() {
+  static const auto table = [] {
+    std::array<Taps, kPhases + 1> t{};
+    for (int p = 0; p <= kPhases; ++p) {
+      const double fraction = static_cast<double>(p) / kPhases;
+      double sum = 0;
+      for (int j = 0; j < kTaps; ++j) {
+        const double x = (j - (kHalf - 1)) - fraction;  // taps at k-7 .. k+8
+        const double sinc = x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+        const double w = 0.42 + 0.5 * std::cos(M_PI * x / kHalf) + 0.08 * std::cos(2 * M_PI * x / kHalf);  // Blackman
+        t[p][j] = static_cast<float>(sinc * std::max(0.0, w));
+        sum += static_cast<double>(t[p][j]);
+      }
+      for (auto& v : t[p]) v = static_cast<float>(static_cast<double>(v) / sum);  // unit gain at low frequencies
+    }
+    return t;
+  }();
+  return table;
+}
+
+double stageIrregularity(SleepStage stage) {
+  switch (stage) {
+    case SleepStage::deep: return 0.2;
+    case SleepStage::light: return 0.6;
+    case SleepStage::rem: return 1.5;
+    case SleepStage::awake: return 2.5;
+  }
+  return 1.0;
+}
+
+double stageDepth(SleepStage stage) {
+  switch (stage) {
+    case SleepStage::deep: return 1.0;
+    case SleepStage::light: return 0.9;
+    case SleepStage::rem: return 0.7;
+    case SleepStage::awake: return 1.2;
+  }
+  return 1.0;
+}
+
+// Normal deviates drawn once, scaled to a mean square of exactly 1; the noise picks among them by
+// 12 bits of the counter-based generator, which keeps it reproducible and cheap (the table stays in
+// the fastest cache, and 2^12 values picked at random repeat nothing audible).
+constexpr int kNormalBits = 12;
+constexpr std::size_t kNormals = std::size_t{1} << kNormalBits;
+constexpr std::uint64_t kNormalMask = kNormals - 1;
+constexpr std::uint64_t kNormalsPerDraw = 64 / kNormalBits;  // from one 64-bit draw
+const std::vector<float>& normalTable() {
+  static const std::vector<float> table = [] {
+    std::vector<double> drawn(kNormals);
+    const Noise source(0x5eed, 99);
+    double square = 0;
+    for (std::size_t i = 0; i < kNormals; ++i) {
+      drawn[i] = source.gaussian(i);
+      square += drawn[i] * drawn[i];
+    }
+    const double scale = 1.0 / std::sqrt(square / kNormals);
+    std::vector<float> t(kNormals);
+    for (std::size_t i = 0; i < kNormals; ++i) t[i] = static_cast<float>(drawn[i] * scale);
+    return t;
+  }();
+  return table;
+}
+
+// The normal deviate of sample `index`: kNormalsPerDraw consecutive samples share one draw.
+std::uint64_t normalIndex(const Noise& noise, std::uint64_t index) {
+  return (noise.bits(index / kNormalsPerDraw) >> (kNormalBits * (index % kNormalsPerDraw))) & kNormalMask;
+}
+
+// Consecutive draws of a `Noise`, four at a time in vector registers where the processor has
+// them: the same bits as `Noise::bits`, from its key (recovered by inverting the finaliser).
+class NoiseDraws {
+ public:
+  explicit NoiseDraws(const Noise& noise) : noise_(noise), key_(unmix(noise.bits(0)) ^ scenario::detail::mixBits(0)) {
+#ifdef NT_VECTOR_DRAWS
+    vector_ = __builtin_cpu_supports("avx2");
+    if (vector_) {
+      // Guards against a generator that no longer matches this copy of its finaliser.
+      std::uint64_t four[4];
+      fillFours(1000, 4, four);
+      for (std::uint64_t k = 0; k < 4; ++k) vector_ = vector_ && four[k] == noise.bits(1000 + k);
+    }
+#endif
+  }
+  // Draws `index` .. `index + count - 1`.
+  void fill(std::uint64_t index, std::size_t count, std::uint64_t* out) const {
+    std::size_t k = 0;
+#ifdef NT_VECTOR_DRAWS
+    if (vector_) k = fillFours(index, count, out);
+#endif
+    for (; k < count; ++k) out[k] = noise_.bits(index + k);
+  }
+
+ private:
+  static constexpr std::uint64_t inverse(std::uint64_t odd) {
+    std::uint64_t x = odd;  // Newton's iteration doubles the correct low bits each step
+    for (int k = 0; k < 6; ++k) x *= 2 - odd * x;
+    return x;
+  }
+  static constexpr std::uint64_t unshift(std::uint64_t z, int by) {
+    std::uint64_t x = z;
+    for (int s = by; s < 64; s += by) x ^= z >> s;
+    return x;
+  }
+  static constexpr std::uint64_t unmix(std::uint64_t z) {
+    z = unshift(z, 31) * inverse(0x94D049BB133111EBull);
+    z = unshift(z, 27) * inverse(0xBF58476D1CE4E5B9ull);
+    return unshift(z, 30) - 0x9E3779B97F4A7C15ull;
+  }
+#ifdef NT_VECTOR_DRAWS
+  __attribute__((target("avx2"))) static __m256i times(__m256i a, std::uint64_t c) {
+    // The low 64 bits of a * c, from 32-bit products.
+    const __m256i low = _mm256_set1_epi64x(static_cast<long long>(c & 0xffffffffu));
+    const __m256i high = _mm256_set1_epi64x(static_cast<long long>(c >> 32));
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), low), _mm256_mul_epu32(a, high));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
+  }
+  __attribute__((target("avx2"))) static __m256i mix(__m256i z) {
+    z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<long long>(0x9E3779B97F4A7C15ull)));
+    z = times(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), 0xBF58476D1CE4E5B9ull);
+    z = times(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), 0x94D049BB133111EBull);
+    return _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
+  }
+  // Fills whole fours; returns how many draws it wrote.
+  __attribute__((target("avx2"))) std::size_t fillFours(std::uint64_t index, std::size_t count, std::uint64_t* out) const {
+    const auto at = [index](std::uint64_t k) { return static_cast<long long>(index + k); };
+    __m256i indices = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
+    const __m256i key = _mm256_set1_epi64x(static_cast<long long>(key_));
+    const __m256i four = _mm256_set1_epi64x(4);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mix(_mm256_xor_si256(key, mix(indices))));
+      indices = _mm256_add_epi64(indices, four);
+    }
+    return k;
+  }
+#endif
+
+  Noise noise_;
+  std::uint64_t key_;
+  bool vector_ = false;
+};
+
+std::uint64_t sampleIndex(TimeInterval offset) {
+  return static_cast<std::uint64_t>(std::llround(offset * SimulatedBedroom::kSampleRate) + (std::int64_t{1} << 40));
+}
+
+// The run filtered at window position m: the window covers run samples m - 15 .. m, zero outside
+// the run (m in [0, length + kTaps - 1)). Summed in tap order from zero, as a sample-by-sample
+// filter over the whole signal sums it.
+float filteredAt(const float* run, std::ptrdiff_t length, const Taps& taps, std::ptrdiff_t m) {
+  const std::ptrdiff_t firstTap = std::max<std::ptrdiff_t>(0, kTaps - 1 - m);
+  const std::ptrdiff_t endTap = std::min<std::ptrdiff_t>(kTaps, length + kTaps - 1 - m);
+  float sum = 0;
+  for (std::ptrdiff_t j = firstTap; j < endTap; ++j) sum += run[m - (kTaps - 1) + j] * taps[static_cast<std::size_t>(j)];
+  return sum;
+}
+
+}  // namespace
+
+// A run of the speaker's samples and, once it was heard twice, its filtered copies for every
+// fractional delay (each filled in on first use).
+struct SimulatedBedroom::FilteredRun {
+  std::vector<float> samples;
+  std::vector<float> table;  // kPhases + 1 rows of samples.size() + kTaps - 1
+  std::vector<char> ready;  // per row: filled in
+  std::uint64_t heardInCycle = 0;
+
+  std::size_t rowLength() const { return samples.size() + kTaps - 1; }
+  const float* row(std::size_t phase) {
+    if (table.empty()) {
+      table.assign((kPhases + 1) * rowLength(), 0.0f);
+      ready.assign(kPhases + 1, 0);
+    }
+    float* out = table.data() + phase * rowLength();
+    if (!ready[phase]) {
+      const auto& taps = sincTable()[phase];
+      const auto length = static_cast<std::ptrdiff_t>(samples.size());
+      for (std::size_t m = 0; m < rowLength(); ++m) {
+        out[m] = filteredAt(samples.data(), length, taps, static_cast<std::ptrdiff_t>(m));
+      }
+      ready[phase] = 1;
+    }
+    return out;
+  }
+};
+
+SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std::move(scenario)) {
+  // Chest, head, arm, legs; and a hand that reflects only while it moves (towards the phone).
+  parts_ = {{{0.0, 1.0, 1.0}, {-0.10, 0.5, 0.3}, {0.12, 0.35, 0.2}, {0.45, 0.25, 0.0}, {-0.20, 0.0, 0.0}}};
+  const Noise posture(scenario_.seed, 10);
+  std::array<double, kParts> distance{}, gain{};
+  std::array<double, kParts> farthestPosture{};
+  for (std::size_t m = 0; m < scenario_.movements.size(); ++m) {
+    const double strength = scenario_.movements[m].strength;
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      const std::uint64_t index = m * 16 + k * 2;
+      distance[k] += strength * 0.03 * (2 * posture.uniform(index) - 1);
+      gain[k] = std::clamp(gain[k] + strength * 0.3 * (2 * posture.uniform(index + 1) - 1), -0.6, 0.6);
+      farthestPosture[k] = std::max(farthestPosture[k], std::abs(distance[k]));
+    }
+    postureDistance_.push_back(distance);
+    postureGain_.push_back(gain);
+  }
+  double farthest = scenario_.bedroom.speakerToMicrophoneMetres;
+  for (const auto& reflection : scenario_.bedroom.reflections) farthest = std::max(farthest, 2 * reflection.distanceMetres);
+  farthest = std::max(farthest, 2 * (scenario_.bedroom.sleeperDistanceMetres + 1.0));
+  historyLength_ = static_cast<std::size_t>(std::ceil(farthest / kSpeedOfSound * kSampleRate)) + kTaps + 2;
+  signal_.assign(historyLength_, 0.0f);
+  const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
+  hiss_.resize(kNormals);
+  for (std::size_t i = 0; i < kNormals; ++i) hiss_[i] = static_cast<float>(hissLevel * static_cast<double>(normalTable()[i]));
+
+  // How far the sleeper's parts can be: posture, breathing, and the shaking of every movement that
+  // can be under way at once (movements sorted by start: the latest begun overlaps all the others).
+  double shaking = 0;
+  {
+    std::vector<std::pair<double, double>> changes;  // (time, strength change), starts before ends
+    for (const auto& m : scenario_.movements) {
+      changes.emplace_back(m.at, std::abs(m.strength));
+      changes.emplace_back(m.end(), -std::abs(m.strength));
+    }
+    std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    double underWay = 0;
+    for (const auto& change : changes) shaking = std::max(shaking, underWay += change.second);
+  }
+  const double breath = 0.5 * std::abs(scenario_.breathing.depthMillimetres) / 1000.0 * 1.2;  // deepest stage
+  double reach = 0.05;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    reach = std::max(reach, scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres +
+                                parts_[k].breathing * breath + farthestPosture[k] + 0.10 * shaking);
+  }
+  const double lowest = static_cast<double>(kHalf), highest = static_cast<double>(historyLength_ - kHalf - 1);
+  sleeperDelayMin_ = std::clamp(2 * 0.05 / kSpeedOfSound * kSampleRate, lowest, highest);
+  sleeperDelayMax_ = std::clamp(2 * reach / kSpeedOfSound * kSampleRate * (1 + 1e-9) + 1, lowest, highest);
+}
+
+SimulatedBedroom::~SimulatedBedroom() = default;
+
+std::string SimulatedBedroom::description() const {
+  return "simulated bedroom (" + (scenario_.name.empty() ? std::string("unnamed scenario") : scenario_.name) + ")";
+}
+
+void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::move(sink); }
+
+Status SimulatedBedroom::doOpen(Date, bool) {
+  signal_.assign(historyLength_, 0.0f);
+  return {};
+}
+
+SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter,
+                                                        Lookup& lookup) const {
+  constexpr double kForever = std::numeric_limits<double>::infinity();
+  if (!(offset >= lookup.stageFrom && offset < lookup.stageUntil)) {
+    // The span of `stageAt`'s answer around `offset`.
+    const auto& spans = scenario_.hypnogram;
+    lookup.stage = scenario_.stageAt(offset);
+    if (spans.empty()) {
+      lookup.stageFrom = -kForever, lookup.stageUntil = kForever;
+    } else if (offset < 0) {
+      lookup.stageFrom = -kForever, lookup.stageUntil = 0;
+    } else if (offset >= scenario_.duration) {
+      lookup.stageFrom = scenario_.duration, lookup.stageUntil = kForever;
+    } else {
+      const auto next = std::upper_bound(spans.begin(), spans.end(), offset,
+                                         [](TimeInterval t, const scenario::StageSpan& span) { return t < span.at; });
+      lookup.stageFrom = next == spans.begin() ? 0.0 : std::prev(next)->at;
+      lookup.stageUntil = next == spans.end() ? scenario_.duration : std::min(next->at, scenario_.duration);
+    }
+  }
+  const SleepStage stage = lookup.stage;
+  const double phase = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset + stageIrregularity(stage) * jitter.at(offset);
+  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * std::sin(phase);
+  // Posture: settled after every finished movement, moving towards the next during one.
+  const auto& movements = scenario_.movements;
+  if (!(offset >= lookup.startedFrom && offset < lookup.startedUntil)) {
+    const auto after = std::upper_bound(movements.begin(), movements.end(), offset,
+                                        [](double t, const scenario::Movement& m) { return t < m.at; });
+    lookup.started = static_cast<std::size_t>(after - movements.begin());
+    lookup.startedFrom = after == movements.begin() ? -kForever : std::prev(after)->at;
+    lookup.startedUntil = after == movements.end() ? kForever : after->at;
+  }
+  const std::size_t started = lookup.started;  // movements begun by now
+  const double progress = started > 0 ? std::clamp((offset - movements[started - 1].at) / movements[started - 1].duration, 0.0, 1.0) : 0.0;
+  // The movements under way, latest first, and their envelopes: the same for every part.
+  auto& underWay = lookup.underWay;
+  underWay.clear();
+  for (std::size_t j = started; j-- > 0;) {
+    const auto& m = movements[j];
+    if (m.end() + 3600 < offset) break;  // movements are short; nothing older is still under way
+    if (offset >= m.end()) continue;
+    underWay.emplace_back(j, std::sin(M_PI * (offset - m.at) / m.duration));
+  }
+  Sleeper scatterers;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    double distance = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres + parts_[k].breathing * breath;
+    double gainFactor = 1.0;
+    double handGain = 0;
+    double postureD = 0, postureG = 0;
+    if (started > 0) {
+      const std::size_t last = started - 1;
+      const double before_d = last > 0 ? postureDistance_[last - 1][k] : 0.0;
+      const double before_g = last > 0 ? postureGain_[last - 1][k] : 0.0;
+      postureD = before_d + progress * (postureDistance_[last][k] - before_d);
+      postureG = before_g + progress * (postureGain_[last][k] - before_g);
+    }
+    distance += postureD;
+    gainFactor *= 1.0 + postureG;
+    for (const auto& [j, envelope] : underWay) {
+      const auto& m = movements[j];
+      const Noise shake(scenario_.seed, 100 + j * 16 + k);
+      const Noise flicker(scenario_.seed, 100 + j * 16 + 8 + k);
+      distance += m.strength * 0.10 * envelope * shake.smooth(offset, 0.35);
+      gainFactor *= 1.0 + m.strength * 0.8 * envelope * flicker.smooth(offset, 0.25);
+      if (parts_[k].gain == 0) handGain += m.strength * 3.0 * envelope * std::abs(flicker.smooth(offset, 0.8));
+    }
+    const double gain = parts_[k].gain == 0 ? handGain : parts_[k].gain * std::max(gainFactor, 0.0);
+    scatterers[k] = {std::max(distance, 0.05), scenario_.bedroom.sleeperEchoGain * gain};
+  }
+  return scatterers;
+}
+
+std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
+  scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
+  Lookup lookup;
+  const Sleeper sleeper = sleeperWith(offset, jitter, lookup);
+  return {sleeper.begin(), sleeper.end()};
+}
+
+namespace {
+
+// The first sample from `i` that may sound (its bits but the sign not all clear), or the last
+// whole group of 32 before `size`: silence is skipped 32 samples at a time.
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std::size_t i, std::size_t size) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  for (; i + 32 <= size; i += 32) {
+    const auto at = [x, i](std::size_t k) { return reinterpret_cast<const __m256i*>(x + i + k); };
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(0)), _mm256_loadu_si256(at(8))),
+                                        _mm256_or_si256(_mm256_loadu_si256(at(16)), _mm256_loadu_si256(at(24))));
+    if (!_mm256_testz_si256(any, magnitude)) break;
+  }
+  return i;
+}
+#endif
+
+std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return skipSilenceAvx2(x, i, size);
+#endif
+  (void)x, (void)size;
+  return i;
+}
+
+}  // namespace
+
+void SimulatedBedroom::findRuns() {
+  runs_.clear();
+  const float* x = signal_.data();
+  const std::size_t size = signal_.size();
+  std::size_t i = 0;
+  // Sixteen samples of silence (either zero) at once: their bits but the signs are all clear.
+  using Bits = std::uint32_t __attribute__((vector_size(16)));
+  const auto silent16 = [](const float* at) {
+    Bits b[4];
+    std::memcpy(b, at, sizeof b);
+    const Bits any = ((b[0] | b[1]) | (b[2] | b[3])) << 1;
+    return (any[0] | any[1] | any[2] | any[3]) == 0;
+  };
+  const auto sounding = [x](std::size_t at) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + at, sizeof bits);
+    return (bits << 1) != 0;
+  };
+  while (i < size) {
+    i = skipSilence(x, i, size);
+    while (i + 16 <= size && silent16(x + i)) i += 16;
+    while (i < size && !sounding(i)) ++i;
+    if (i == size) break;
+    const std::size_t begin = i;
+    std::size_t last = i;
+    for (; i < size && i - last < kRunGap; ++i) {
+      if (sounding(i)) last = i;
+    }
+    runs_.push_back({begin, last + 1});
+    i = last + 1;
+  }
+}
+
+SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
+  const std::size_t length = run.end - run.begin;
+  // Runs cut off by either end of the signal are heard whole in another cycle.
+  if (run.begin == 0 || run.end == signal_.size() || length > kLongestFilteredRun) return nullptr;
+  const float* samples = signal_.data() + run.begin;
+  for (std::size_t f = 0; f < filtered_.size(); ++f) {
+    FilteredRun& known = *filtered_[f];
+    if (known.samples.size() != length || std::memcmp(known.samples.data(), samples, length * sizeof(float)) != 0) continue;
+    known.heardInCycle = cycle_;
+    std::rotate(filtered_.begin(), filtered_.begin() + static_cast<std::ptrdiff_t>(f),
+                filtered_.begin() + static_cast<std::ptrdiff_t>(f) + 1);
+    return &known;
+  }
+  // Heard for the first time: filtered sample by sample, and remembered in case it comes again
+  // (unless every remembered run was heard in this cycle too).
+  if (filtered_.size() == kFilteredRuns) {
+    if (filtered_.back()->heardInCycle == cycle_) return nullptr;
+    filtered_.pop_back();
+  }
+  auto heard = std::make_unique<FilteredRun>();
+  heard->samples.assign(samples, samples + length);
+  heard->heardInCycle = cycle_;
+  filtered_.insert(filtered_.begin(), std::move(heard));
+  return nullptr;
+}
+
+void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
+                               std::size_t firstRun, std::size_t endRun) {
+  if (path.gain == 0) return;
+  const double delay = std::clamp(path.delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
+  // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
+  const double position = static_cast<double>(historyLength_ + from) - delay;
+  const auto k0 = static_cast<std::ptrdiff_t>(position);
+  // Rounded half away from zero, as lround would (the scaled fraction is in [0, kPhases)).
+  const double scaled = (position - static_cast<double>(k0)) * kPhases;
+  auto phase = static_cast<std::size_t>(scaled);
+  if (scaled - static_cast<double>(phase) >= 0.5) ++phase;
+  const Taps& taps = sincTable()[phase];
+  const auto gain = static_cast<float>(path.gain);
+  const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
+  float* out = microphone.data();
+  for (std::size_t r = firstRun; r < std::min(endRun, runs_.size()); ++r) {
+    const auto begin = static_cast<std::ptrdiff_t>(runs_[r].begin);
+    const auto length = static_cast<std::ptrdiff_t>(runs_[r].end) - begin;
+    // The outputs whose window [k - 7, k + 8] touches the run; m = k - begin + 8 is the run's window position.
+    const std::ptrdiff_t lo = std::max(first, first + begin - kHalf - k0);
+    const std::ptrdiff_t hi = std::min(end, first + begin + length + (kHalf - 1) - k0);
+    if (lo >= hi) continue;
+    const std::ptrdiff_t shift = k0 - first - begin + kHalf;  // m of output i is i + shift
+    if (FilteredRun* filtered = runFilters_[r]) {
+      const float* row = filtered->row(phase);
+      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * row[i + shift];
+    } else {
+      const float* run = signal_.data() + begin;
+      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
+    }
+  }
+}
+
+void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::span<float> microphone) {
+  const std::size_t n = microphone.size();
+  const TimeInterval start = scenario_.offsetOf(time);
+  // The speaker's history followed by this cycle.
+  if (signal_.size() != historyLength_ + n) signal_.resize(historyLength_ + n);
+  const std::size_t played = std::min(n, speaker.size());
+  std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
+  std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
+  findRuns();
+  ++cycle_;
+
+  // Noise, and the rustle of a moving body; the sound paths add to it.
+  const Noise hiss(scenario_.seed, 1);
+  const auto& normals = normalTable();
+  const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
+  const std::uint64_t first = sampleIndex(start);
+  const TimeInterval end = start + static_cast<double>(n) / kSampleRate;
+  bool moving = false;
+  for (const auto& m : scenario_.movements) {
+    if (m.at >= end) break;
+    if (m.end() > start) {
+      moving = true;
+      break;
+    }
+  }
+  float* out = microphone.data();
+  if (!moving) {
+    const float* level = hiss_.data();  // the normals at the hiss level
+    const NoiseDraws hissDraws(hiss);
+    const auto spread = [level](std::uint64_t draw, float* at) {
+      static_assert(kNormalsPerDraw == 5);
+      at[0] = level[draw & kNormalMask];
+      at[1] = level[(draw >> kNormalBits) & kNormalMask];
+      at[2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
+      at[3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
+      at[4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
+    };
+    std::size_t i = 0;
+    for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
+    std::uint64_t d = (first + i) / kNormalsPerDraw;
+    std::uint64_t draws[64];
+    while (i + kNormalsPerDraw <= n) {
+      const std::size_t count = std::min<std::size_t>(std::size(draws), (n - i) / kNormalsPerDraw);
+      hissDraws.fill(d, count, draws);
+      for (std::size_t k = 0; k < count; ++k, i += kNormalsPerDraw) spread(draws[k], out + i);
+      d += count;
+    }
+    for (; i < n; ++i) out[i] = level[normalIndex(hiss, first + i)];
+  } else {
+    const Noise rustle(scenario_.seed, 2);
+    const auto under = scenario_.movementsBetween(start, end);
+    for (std::size_t i = 0; i < n; ++i) {
+      double value = hissLevel * static_cast<double>(normals[normalIndex(hiss, first + i)]);
+      const double t = start + static_cast<double>(i) / kSampleRate;
+      for (const auto& m : under) {
+        if (t < m.at || t >= m.end()) continue;
+        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
+                 static_cast<double>(normals[normalIndex(rustle, first + i)]);
+      }
+      out[i] = static_cast<float>(value);
+    }
+  }
+
+  if (!runs_.empty()) {
+    runFilters_.resize(runs_.size());
+    for (std::size_t r = 0; r < runs_.size(); ++r) runFilters_[r] = filteredRun(runs_[r]);
+    const auto& room = scenario_.bedroom;
+    addPath({room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0}, 0, n, microphone);
+    for (const auto& reflection : room.reflections) {
+      addPath({2 * reflection.distanceMetres / kSpeedOfSound * kSampleRate, reflection.gain}, 0, n, microphone);
+    }
+    // The sleeper, block by block, where an echo can reach a sounding sample.
+    scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
+    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(sleeperDelayMax_)) + kHalf + 2;
+    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(sleeperDelayMin_));
+    Lookup lookup;
+    std::size_t nextRun = 0;
+    for (std::size_t from = 0; from < n; from += kBlock) {
+      const std::size_t to = std::min(n, from + kBlock);
+      const std::ptrdiff_t lowest = static_cast<std::ptrdiff_t>(historyLength_ + from) - reachBack;
+      const std::ptrdiff_t highest = static_cast<std::ptrdiff_t>(historyLength_ + to - 1) + reachForward;
+      while (nextRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[nextRun].end) <= lowest) ++nextRun;
+      if (nextRun == runs_.size()) break;
+      if (static_cast<std::ptrdiff_t>(runs_[nextRun].begin) > highest) continue;
+      // Only the runs within the echoes' reach of the block can be heard in it.
+      std::size_t endRun = nextRun + 1;
+      while (endRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[endRun].begin) <= highest) ++endRun;
+      const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
+      for (const Scatterer& part : sleeperWith(offset, jitter, lookup)) {
+        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone, nextRun, endRun);
+      }
+    }
+  }
+
+
+  // What the next cycle still hears of the speaker.
+  std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  if (sink_) sink_(time, microphone);
+}
+
+}  // namespace platform::scenario

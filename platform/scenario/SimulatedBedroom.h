@@ -1,0 +1,117 @@
+// The simulated bedroom: a phone on the bedside whose speaker's sound returns to its microphone.
+//
+// The audio session's default back end wherever the simulation is linked. What the speaker plays reaches the microphone by the
+// direct path inside the phone, by the static reflections of the room and by the echo off the
+// sleeper of a `scenario::Scenario`. The sleeper is a few reflecting body parts (chest, head, arm,
+// legs): breathing moves the chest towards the phone and back at the scenario's rate, more
+// irregularly in REM sleep and when awake; a body movement shakes every part, changes how strongly
+// each reflects, brings a hand nearer the phone, rustles the bedding, and leaves the sleeper in a
+// slightly different posture. Broadband noise
+// at the scenario's level is added throughout. Delays are fractional (sound at 343 m/s), so small
+// movements shift the echo smoothly.
+//
+// Time in the scenario is the render time minus the scenario's start; the samples at a given time
+// depend only on the scenario, its seed and what the speaker played, never on when the engine started.
+//
+// Cost: a night replays thousands of times faster than real time when the speaker plays short
+// pulses with silence between them (the sonar's chirps): only samples within reach of a pulse are
+// filtered, and a pulse played again is mixed from its filtered copies, kept from earlier cycles.
+#pragma once
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/scenario/Noise.h"
+#include "platform/scenario/Scenario.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform::scenario {
+
+class SimulatedBedroom final : public audio::AudioBackend {
+ public:
+  explicit SimulatedBedroom(scenario::Scenario scenario = scenario::sampleNight());
+  ~SimulatedBedroom() override;
+
+  std::string description() const override;
+  const scenario::Scenario& scenario() const { return scenario_; }
+
+  // One reflecting part of the sleeper: its distance from the phone and its echo gain.
+  struct Scatterer {
+    double distanceMetres;
+    double gain;
+  };
+  // The sleeper's parts `offset` seconds into the scenario.
+  std::vector<Scatterer> sleeperAt(TimeInterval offset) const;
+
+  // Receives every microphone cycle after it is rendered, on the audio queue (none: nothing).
+  using MicrophoneSink = std::function<void(Date start, std::span<const float> samples)>;
+  void setMicrophoneSink(MicrophoneSink sink);
+
+  static constexpr double kSpeedOfSound = 343.0;
+  static constexpr double kSampleRate = 48000.0;
+
+ protected:
+  Status doOpen(Date time, bool usesInput) override;
+  void doRender(Date time, std::span<const float> speaker, std::span<float> microphone) override;
+
+ private:
+  struct Part {
+    double offsetMetres;
+    double gain;
+    double breathing;  // share of the breathing travel
+  };
+  static constexpr std::size_t kParts = 5;
+  using Sleeper = std::array<Scatterer, kParts>;
+  // A stretch of the speaker's signal with no silence of a filter's length inside.
+  struct Run {
+    std::size_t begin, end;  // in the render's signal (history, then this cycle)
+  };
+  struct FilteredRun;
+  // One way from the speaker to the microphone: delay in samples (fractional), gain.
+  struct Path {
+    double delaySamples;
+    double gain;
+  };
+
+  // What the sleeper's parts look up in the scenario, kept with the offsets between which it holds,
+  // so that the blocks of a cycle look it up once.
+  struct Lookup {
+    TimeInterval stageFrom = 0, stageUntil = 0;  // empty until first used
+    scenario::SleepStage stage = scenario::SleepStage::awake;
+    TimeInterval startedFrom = 0, startedUntil = 0;
+    std::size_t started = 0;  // movements begun
+    std::vector<std::pair<std::size_t, double>> underWay;  // scratch: (movement, envelope)
+  };
+  Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter, Lookup& lookup) const;
+  void findRuns();
+  // The filtered copies of the run's samples if they were played before, else null (and remembers them).
+  FilteredRun* filteredRun(const Run& run);
+  // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
+  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone, std::size_t firstRun = 0,
+               std::size_t endRun = SIZE_MAX);
+
+  scenario::Scenario scenario_;
+  std::array<Part, kParts> parts_;
+  // Posture after each movement: per movement, per part, distance and relative gain shifts (cumulative).
+  std::vector<std::array<double, kParts>> postureDistance_;
+  std::vector<std::array<double, kParts>> postureGain_;
+  std::size_t historyLength_ = 0;  // the speaker's samples a cycle still hears
+  // Delays reachable by a sleeper's echo, in samples.
+  double sleeperDelayMin_ = 0, sleeperDelayMax_ = 0;
+  std::vector<float> hiss_;  // the noise's normal deviates at the scenario's level
+  MicrophoneSink sink_;
+
+  // Working state of the render (audio queue), kept to save allocations.
+  std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
+  std::vector<Run> runs_;
+  std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null
+  std::vector<std::unique_ptr<FilteredRun>> filtered_;  // most recently heard first
+  std::uint64_t cycle_ = 0;
+};
+
+}  // namespace platform::scenario

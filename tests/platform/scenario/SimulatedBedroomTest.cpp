@@ -1,0 +1,117 @@
+#include "tests/platform/support/AudioTestSupport.h"
+
+#include "platform/scenario/SimulatedBedroom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+namespace {
+
+using scenario::Movement;
+using scenario::Scenario;
+using scenario::SimulatedBedroom;
+
+Scenario quietRoom() {
+  Scenario s;
+  s.start = Date(1000);
+  s.duration = 600;
+  s.hypnogram = {{0, scenario::SleepStage::deep}};
+  s.movements = {{100, 4, 1.0}};
+  s.bedroom.reflections = {{1.5, 0.2}};
+  s.bedroom.noiseLevelDb = -200;  // practically silent
+  return s;
+}
+
+// Renders one cycle with a click at the first sample and returns the microphone's samples.
+std::vector<float> clickResponse(SimulatedBedroom& room, Date when) {
+  std::vector<float> speaker(4800, 0.0f), microphone(4800, 0.0f);
+  speaker[0] = 1.0f;
+  EXPECT_TRUE(room.open(when, true).ok());
+  room.render(when, speaker, microphone);
+  return microphone;
+}
+
+std::size_t peakNear(const std::vector<float>& signal, double expected) {
+  const auto from = static_cast<std::size_t>(expected) - 5, to = static_cast<std::size_t>(expected) + 6;
+  return static_cast<std::size_t>(std::max_element(signal.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   signal.begin() + static_cast<std::ptrdiff_t>(to), [](float a, float b) {
+                                                     return std::abs(a) < std::abs(b);
+                                                   }) - signal.begin());
+}
+
+TEST(SimulatedBedroomTest, EchoesArriveAfterTheirPathsDelays) {
+  SimulatedBedroom room(quietRoom());
+  const auto mic = clickResponse(room, Date(1010));
+  const double perMetre = 48000.0 / 343.0;
+  const struct {
+    double delaySamples;
+    double gain;
+  } paths[] = {
+      {0.12 * perMetre, 1.0},  // inside the phone
+      {2 * 1.5 * perMetre, 0.2},  // the wall
+  };
+  for (const auto& path : paths) {
+    const std::size_t at = peakNear(mic, path.delaySamples);
+    EXPECT_NEAR(static_cast<double>(at), path.delaySamples, 1.0);
+    EXPECT_NEAR(std::abs(mic[at]), path.gain, 0.25 * path.gain);
+  }
+  // The chest, 0.7 m away, within a breath's travel.
+  const auto chest = room.sleeperAt(10)[0];
+  EXPECT_NEAR(chest.distanceMetres, 0.7, 0.004);
+  const std::size_t at = peakNear(mic, 2 * chest.distanceMetres * perMetre);
+  EXPECT_GT(std::abs(mic[at]), 0.5 * chest.gain);
+}
+
+TEST(SimulatedBedroomTest, BreathingMovesTheChestAndAMovementShakesEveryPart) {
+  SimulatedBedroom room(quietRoom());
+  double breathMin = 10, breathMax = 0, moveTravel = 0;
+  for (double t = 20; t < 40; t += 0.05) {  // still, deep sleep
+    const double d = room.sleeperAt(t)[0].distanceMetres;
+    breathMin = std::min(breathMin, d);
+    breathMax = std::max(breathMax, d);
+  }
+  const auto before = room.sleeperAt(99.9);
+  double gainChange = 0;
+  for (double t = 100; t < 104; t += 0.05) {
+    const auto now = room.sleeperAt(t);
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      moveTravel = std::max(moveTravel, std::abs(now[k].distanceMetres - before[k].distanceMetres));
+      if (before[k].gain > 0) gainChange = std::max(gainChange, std::abs(now[k].gain / before[k].gain - 1));
+    }
+  }
+  EXPECT_NEAR(breathMax - breathMin, 0.006, 0.0015);  // 6 mm of travel
+  EXPECT_GT(moveTravel, 0.02);
+  EXPECT_GT(gainChange, 0.2);
+  // A hand reflects only while it moves.
+  EXPECT_EQ(before.back().gain, 0.0);
+  EXPECT_GT(room.sleeperAt(102).back().gain, 0.0);
+}
+
+TEST(SimulatedBedroomTest, SameScenarioSameSignalWhereverTheRunStarts) {
+  Scenario s = quietRoom();
+  s.bedroom.noiseLevelDb = -60;
+  SimulatedBedroom a(s), b(s);
+  const auto first = clickResponse(a, Date(1100.1));
+  const auto second = clickResponse(b, Date(1100.1));
+  EXPECT_EQ(first, second);
+  s.seed = 2;
+  SimulatedBedroom c(s);
+  EXPECT_NE(clickResponse(c, Date(1100.1)), first);
+}
+
+TEST(SimulatedBedroomTest, NoiseFollowsTheScenarioLevel) {
+  Scenario s = quietRoom();
+  s.movements.clear();
+  s.bedroom.noiseLevelDb = -40;
+  SimulatedBedroom room(s);
+  std::vector<float> speaker(48000, 0.0f), mic(48000);
+  ASSERT_TRUE(room.open(Date(1000), true).ok());
+  room.render(Date(1000), speaker, mic);
+  double power = 0;
+  for (float v : mic) power += static_cast<double>(v) * static_cast<double>(v);
+  EXPECT_NEAR(10 * std::log10(power / 48000), -40, 0.5);
+}
+
+}  // namespace
+}  // namespace platform::audio
