@@ -469,8 +469,8 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       std::span<const float> played = mixed;
       const float volume = AudioSession::sharedInstance().outputVolume();
       if (volume != 1.0f) {
-        speaker.assign(mixed.begin(), mixed.end());
-        for (float& sample : speaker) sample *= volume;
+        speaker.resize(mixed.size());
+        for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
         played = speaker;
       }
       microphone.assign(kCycleFrames, 0.0f);

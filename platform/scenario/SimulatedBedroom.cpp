@@ -366,6 +366,31 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
   return scatterers;
 }
 
+void SimulatedBedroom::settledDelays(TimeInterval before, double& lowest, double& highest) const {
+  // Every movement begun before `before` is over: each part that reflects stays within its share
+  // of the deepest breath around its settled posture (a sample of margin either way), and the hand
+  // reflects nothing.
+  const auto& movements = scenario_.movements;
+  const auto started = static_cast<std::size_t>(
+      std::lower_bound(movements.begin(), movements.end(), before,
+                       [](const scenario::Movement& m, double t) { return m.at < t; }) -
+      movements.begin());
+  const double breath = 0.5 * std::abs(scenario_.breathing.depthMillimetres) / 1000.0 * 1.2;  // deepest stage
+  double nearest = std::numeric_limits<double>::infinity(), farthest = -nearest;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    if (parts_[k].gain == 0) continue;
+    const double centre = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres +
+                          (started > 0 ? postureDistance_[started - 1][k] : 0.0);
+    const double travel = std::abs(parts_[k].breathing) * breath;
+    nearest = std::min(nearest, std::max(centre - travel, 0.05));
+    farthest = std::max(farthest, std::max(centre + travel, 0.05));
+  }
+  if (!(nearest <= farthest)) return;
+  const double low = 2 * nearest / kSpeedOfSound * kSampleRate - 1, high = 2 * farthest / kSpeedOfSound * kSampleRate + 1;
+  if (low > lowest && low <= highest) lowest = low;
+  if (high < highest && high >= lowest) highest = high;
+}
+
 std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
   scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
   Lookup lookup;
@@ -544,15 +569,29 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   } else {
     const Noise rustle(scenario_.seed, 2);
     const auto under = scenario_.movementsBetween(start, end);
+    // The cycle's draws of both streams at once; sample i takes field (first + i) % 5 of its draw.
+    const std::uint64_t firstDraw = first / kNormalsPerDraw;
+    const std::size_t draws = static_cast<std::size_t>((first + n + kNormalsPerDraw - 1) / kNormalsPerDraw - firstDraw);
+    hissDraws_.resize(draws);
+    rustleDraws_.resize(draws);
+    NoiseDraws(hiss).fill(firstDraw, draws, hissDraws_.data());
+    NoiseDraws(rustle).fill(firstDraw, draws, rustleDraws_.data());
+    std::size_t draw = 0;
+    auto field = static_cast<unsigned>(first % kNormalsPerDraw);
     for (std::size_t i = 0; i < n; ++i) {
-      double value = hissLevel * static_cast<double>(normals[normalIndex(hiss, first + i)]);
+      const unsigned shift = kNormalBits * field;
+      double value = hissLevel * static_cast<double>(normals[(hissDraws_[draw] >> shift) & kNormalMask]);
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : under) {
         if (t < m.at || t >= m.end()) continue;
         value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
-                 static_cast<double>(normals[normalIndex(rustle, first + i)]);
+                 static_cast<double>(normals[(rustleDraws_[draw] >> shift) & kNormalMask]);
       }
       out[i] = static_cast<float>(value);
+      if (++field == kNormalsPerDraw) {
+        field = 0;
+        ++draw;
+      }
     }
   }
 
@@ -566,8 +605,10 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     }
     // The sleeper, block by block, where an echo can reach a sounding sample.
     scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
-    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(sleeperDelayMax_)) + kHalf + 2;
-    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(sleeperDelayMin_));
+    double delayMin = sleeperDelayMin_, delayMax = sleeperDelayMax_;
+    if (!moving) settledDelays(end, delayMin, delayMax);
+    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(delayMax)) + kHalf + 2;
+    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(delayMin));
     Lookup lookup;
     std::size_t nextRun = 0;
     for (std::size_t from = 0; from < n; from += kBlock) {
