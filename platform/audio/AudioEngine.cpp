@@ -389,6 +389,8 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
   };
   std::deque<Output> outputs;
   std::vector<float> silence, speaker, microphone;
+  // Storage of outputs handed to taps whole (a cycle's buffer each), back for the next cycles.
+  std::vector<std::vector<float>> spare;
 
   Output& outputOf(AudioNode* node) {
     for (Output& output : outputs) {
@@ -404,6 +406,10 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     if (output.done) return *output.result;
     if (output.inProgress) return silence;  // a loop in the graph hears silence
     std::vector<float>& out = output.samples;
+    if (out.size() != kCycleFrames && !spare.empty()) {
+      out = std::move(spare.back());
+      spare.pop_back();
+    }
     out.resize(kCycleFrames);
     output.result = &out;
     if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
@@ -451,6 +457,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     std::shared_ptr<AudioNodeTapBlock> block;
     AudioPCMBuffer buffer;
     Date when;
+    Output* whole = nullptr;  // a node's own output, handed over once every tap has pulled
   };
 
   void render(std::uint64_t forGeneration) {
@@ -496,7 +503,16 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
           deliveries.push_back(Delivery{tap.block, AudioPCMBuffer(format, std::span(samples, tap.bufferSize)), when});
         };
         if (tap.pending.empty() && out.size() == tap.bufferSize) {
-          deliver(out.data(), cycleStart);  // a buffer per cycle: nothing to gather
+          // A buffer per cycle: nothing to gather, and a node's own output is lent rather than copied.
+          Output* own = nullptr;
+          for (Output& output : outputs) {
+            if (output.node == node.get() && output.result == &output.samples) own = &output;
+          }
+          if (own) {
+            deliveries.push_back(Delivery{tap.block, AudioPCMBuffer(format, 0), cycleStart, own});
+          } else {
+            deliver(out.data(), cycleStart);
+          }
           continue;
         }
         if (tap.pending.empty()) tap.pendingStart = cycleStart;
@@ -507,11 +523,20 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
           tap.pendingStart = tap.pendingStart + tap.bufferSize / 48000.0;
         }
       }
+      for (Delivery& delivery : deliveries) {
+        if (!delivery.whole) continue;
+        delivery.buffer = AudioPCMBuffer(delivery.buffer.format(), std::move(delivery.whole->samples));
+        delivery.whole->result = nullptr;
+      }
       std::swap(lastMicrophone, microphone);
       ++cycle;
       schedule(forGeneration);
     }
     for (const Delivery& delivery : deliveries) (*delivery.block)(delivery.buffer, delivery.when);
+    std::lock_guard lock(mutex);
+    for (Delivery& delivery : deliveries) {
+      if (delivery.whole && spare.size() < 4) spare.push_back(delivery.buffer.releaseSamples());
+    }
   }
 };
 
