@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/imperative/Traits.h"
 #include "platform/ui/Style.h"
 
 namespace tovrel {
@@ -32,7 +33,7 @@ struct Rgba {
 };
 
 // The appearance of the system and of the place where a colour is drawn.
-enum class UserInterfaceStyle { unspecified, light, dark };
+using UserInterfaceStyle = platform::imperative::UserInterfaceStyle;
 
 // What a colour is resolved for: the appearance and the kit's wide-layout trait.
 struct ColorTraits {

@@ -1,58 +1,52 @@
 #include "TovrelKit/WideLayout.h"
 
+#include "TovrelKit/Views/WideLayoutEnvironment.h"
+
 namespace tovrel {
 
-void TraitEnvironment::setHorizontalSizeClass(UserInterfaceSizeClass sizeClass) {
-  if (sizeClass == horizontalSizeClass_) return;
-  horizontalSizeClass_ = sizeClass;
-  std::vector<std::shared_ptr<std::function<void()>>> handlers = sizeClassHandlers_;
-  for (const auto& handler : handlers) (*handler)();
-}
-
-void TraitEnvironment::registerForHorizontalSizeClassChanges(std::function<void()> handler) {
-  sizeClassHandlers_.push_back(std::make_shared<std::function<void()>>(std::move(handler)));
-}
-
-TraitCollection WindowScene::traitCollection() const {
-  TraitCollection traits;
-  traits.horizontalSizeClass = horizontalSizeClass_;
-  traits.userInterfaceStyle = style_;
-  traits.isWideLayout = overrides_.isWideLayout.value_or(WideLayoutTrait::defaultValue);
-  return traits;
-}
-
-void WindowScene::updateWideLayoutTrait() {
-  const bool wide = traitCollection().horizontalSizeClass == UserInterfaceSizeClass::regular;
-  if (wide != traitCollection().isWideLayout) overrides_.setWideLayout(wide);
-}
-
-void WindowScene::observeWideLayoutTrait() {
-  updateWideLayoutTrait();
-  registerForHorizontalSizeClassChanges([this] { updateWideLayoutTrait(); });
-}
-
-TraitCollection Window::traitCollection() const {
-  TraitCollection traits = scene_ ? scene_->traitCollection() : TraitCollection{};
-  traits.horizontalSizeClass = horizontalSizeClass_;
-  return traits;
-}
-
-void Window::observeSceneWideLayoutTrait() {
-  registerForHorizontalSizeClassChanges([this] {
-    if (scene_ == nullptr) return;
-    // The window's own size class decides, as the scene follows its window.
-    const bool wide = horizontalSizeClass_ == UserInterfaceSizeClass::regular;
-    if (wide != scene_->traitCollection().isWideLayout) scene_->traitOverrides().setWideLayout(wide);
+namespace {
+// The trait reaches declarative views hosted under it as their environment value.
+const bool kBridged = [] {
+  platform::imperative::addTraitBridge([](const TraitCollection& traits, platform::ui::EnvironmentValues& env) {
+    env.set<WideLayoutKey>(isWideLayout(traits));
   });
+  return true;
+}();
+}  // namespace
+
+bool isWideLayout(const TraitCollection& traits) { return traits.get<WideLayoutTrait>(); }
+bool isWideLayout(const MutableTraits& overrides) { return overrides.get<WideLayoutTrait>(); }
+void setWideLayout(MutableTraits& overrides, bool wide) { overrides.set<WideLayoutTrait>(wide); }
+
+ColorTraits colorTraits(const TraitCollection& traits) { return {traits.userInterfaceStyle(), isWideLayout(traits)}; }
+
+void updateWideLayoutTrait(WindowScene& scene) {
+  const TraitCollection traits = scene.traitCollection();
+  const bool wide = traits.horizontalSizeClass() == UserInterfaceSizeClass::regular;
+  if (wide != isWideLayout(traits)) setWideLayout(scene.traitOverrides(), wide);
 }
 
-ViewController::PopoverPresentationController* ViewController::popoverPresentationController() {
-  return modalPresentationStyle == ModalPresentationStyle::popover ? &popover_ : nullptr;
+void observeWideLayoutTrait(WindowScene& scene) {
+  (void)kBridged;
+  updateWideLayoutTrait(scene);
+  scene.registerForTraitChanges<platform::imperative::HorizontalSizeClassTrait>(
+      [&scene](platform::imperative::TraitEnvironment&, const TraitCollection&) { updateWideLayoutTrait(scene); });
 }
 
-void ViewController::preparePopoverPresentation(const SourceView& source) {
-  if (source.traitCollection().isWideLayout) modalPresentationStyle = ModalPresentationStyle::popover;
-  if (PopoverPresentationController* popover = popoverPresentationController()) popover->sourceView = &source;
+void observeSceneWideLayoutTrait(Window& window) {
+  window.registerForTraitChanges<platform::imperative::HorizontalSizeClassTrait>(
+      [&window](platform::imperative::TraitEnvironment&, const TraitCollection&) {
+        WindowScene* scene = window.windowScene();
+        if (scene == nullptr) return;
+        // The window's own size class decides, as the scene follows its window.
+        const bool wide = window.traitCollection().horizontalSizeClass() == UserInterfaceSizeClass::regular;
+        if (wide != isWideLayout(scene->traitCollection())) setWideLayout(scene->traitOverrides(), wide);
+      });
+}
+
+void preparePopoverPresentation(ViewController& controller, const platform::imperative::View& source) {
+  if (isWideLayout(source.traitCollection())) controller.modalPresentationStyle = ModalPresentationStyle::popover;
+  if (auto* popover = controller.popoverPresentationController()) popover->sourceView = &source;
 }
 
 }  // namespace tovrel

@@ -1,122 +1,50 @@
 // The wide-layout trait: one Boolean, true when a window scene is horizontally regular.
 //
 // The kit writes it onto the window scene as a trait override so that every view below can ask
-// `isWideLayout` instead of inspecting size classes itself; popovers are prepared from it. The few
-// window pieces this needs (trait collections with a horizontal size class, a window scene with trait
-// overrides and change registrations, a window, a view controller's presentation style) are small
-// stand-ins kept here. Main thread only.
+// `isWideLayout` instead of inspecting size classes itself; popovers are prepared from it. Scenes,
+// windows, trait collections and view controllers are those of the imperative view layer; the trait
+// is also bridged into the declarative views' environment (WideLayoutEnvironment.h). Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "TovrelKit/KitColor.h"
+#include "platform/imperative/Traits.h"
+#include "platform/imperative/ViewController.h"
 
 namespace tovrel {
 
-enum class UserInterfaceSizeClass { unspecified, compact, regular };
+using platform::imperative::ModalPresentationStyle;
+using platform::imperative::MutableTraits;
+using platform::imperative::TraitCollection;
+using platform::imperative::UserInterfaceSizeClass;
+using platform::imperative::ViewController;
+using platform::imperative::Window;
+using platform::imperative::WindowScene;
 
 // The trait's definition.
 struct WideLayoutTrait {
+  using Value = bool;
   static constexpr std::string_view name = "WideLayout";
-  static constexpr bool defaultValue = false;
+  static constexpr Value defaultValue = false;
   static constexpr bool affectsColorAppearance = true;
 };
 
-struct TraitCollection {
-  UserInterfaceSizeClass horizontalSizeClass = UserInterfaceSizeClass::unspecified;
-  UserInterfaceStyle userInterfaceStyle = UserInterfaceStyle::unspecified;
-  bool isWideLayout = WideLayoutTrait::defaultValue;
+bool isWideLayout(const TraitCollection& traits);
+bool isWideLayout(const MutableTraits& overrides);
+void setWideLayout(MutableTraits& overrides, bool wide);
+// What a colour resolves for under these traits.
+ColorTraits colorTraits(const TraitCollection& traits);
 
-  // What a colour resolves for under these traits.
-  ColorTraits colorTraits() const { return {userInterfaceStyle, isWideLayout}; }
-  bool operator==(const TraitCollection&) const = default;
-};
+// Updates the scene's wide-layout trait now and on every change of its horizontal size class.
+void observeWideLayoutTrait(WindowScene& scene);
+// Sets the scene's override to "horizontally regular" when it differs from its current trait.
+void updateWideLayoutTrait(WindowScene& scene);
+// Updates the window's scene on every change of the window's horizontal size class; not now.
+void observeSceneWideLayoutTrait(Window& window);
 
-// Trait overrides of a scene (the mutable traits): unset means the inherited value.
-struct TraitOverrides {
-  std::optional<bool> isWideLayout;
-  int writes = 0;  // how often the wide-layout override was written
-
-  void setWideLayout(bool value) {
-    isWideLayout = value;
-    ++writes;
-  }
-};
-
-// Something with traits whose horizontal size class the system changes; registered handlers run
-// after each change of it.
-class TraitEnvironment {
- public:
-  virtual ~TraitEnvironment() = default;
-  virtual TraitCollection traitCollection() const = 0;
-  // The system changes the horizontal size class.
-  void setHorizontalSizeClass(UserInterfaceSizeClass sizeClass);
-  // Runs `handler` after every change of the horizontal size class, for as long as the object lives.
-  void registerForHorizontalSizeClassChanges(std::function<void()> handler);
-
- protected:
-  UserInterfaceSizeClass horizontalSizeClass_ = UserInterfaceSizeClass::unspecified;
-  std::vector<std::shared_ptr<std::function<void()>>> sizeClassHandlers_;
-};
-
-class WindowScene final : public TraitEnvironment {
- public:
-  explicit WindowScene(UserInterfaceStyle style = UserInterfaceStyle::unspecified) : style_(style) {}
-  TraitCollection traitCollection() const override;
-  TraitOverrides& traitOverrides() { return overrides_; }
-  const TraitOverrides& traitOverrides() const { return overrides_; }
-
-  // Updates the wide-layout trait now and on every change of the horizontal size class.
-  void observeWideLayoutTrait();
-  // Sets the override to "horizontally regular" when it differs from the current trait.
-  void updateWideLayoutTrait();
-
- private:
-  UserInterfaceStyle style_;
-  TraitOverrides overrides_;
-};
-
-class Window final : public TraitEnvironment {
- public:
-  explicit Window(WindowScene* scene) : scene_(scene) {}
-  TraitCollection traitCollection() const override;
-  WindowScene* windowScene() const { return scene_; }
-  // Updates the window's scene on every change of the window's horizontal size class; not now.
-  void observeSceneWideLayoutTrait();
-
- private:
-  WindowScene* scene_;
-};
-
-// A view a popover can be presented from; it reads the traits of its scene.
-struct SourceView {
-  const TraitEnvironment* environment = nullptr;
-  TraitCollection traitCollection() const { return environment ? environment->traitCollection() : TraitCollection{}; }
-};
-
-enum class ModalPresentationStyle { automatic, pageSheet, formSheet, fullScreen, popover };
-
-class ViewController {
- public:
-  ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::automatic;
-
-  struct PopoverPresentationController {
-    const SourceView* sourceView = nullptr;
-  };
-  // Present exactly while the presentation style is popover.
-  PopoverPresentationController* popoverPresentationController();
-
-  // A popover from `source` when its trait says wide; the popover's source view is set whenever the
-  // controller has a popover presentation controller.
-  void preparePopoverPresentation(const SourceView& source);
-
- private:
-  PopoverPresentationController popover_;
-};
+// A popover from `source` when its trait says wide; the popover's source view is set whenever the
+// controller has a popover presentation controller.
+void preparePopoverPresentation(ViewController& controller, const platform::imperative::View& source);
 
 }  // namespace tovrel

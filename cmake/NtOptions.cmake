@@ -19,6 +19,13 @@ if(NT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(NT_TSAN)
+  if(NT_SANITIZE)
+    message(FATAL_ERROR "NT_TSAN and NT_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # nt_add_library(NAME [SHARED|STATIC|MODULE] SOURCES ... [LIBS ...])
 # A library of this project: warnings, the repository root on the include path.
@@ -54,4 +61,17 @@ function(nt_add_all_subdirectories root)
     get_filename_component(dir ${list} DIRECTORY)
     add_subdirectory(${root}/${dir})
   endforeach()
+endfunction()
+
+# nt_add_extension(NAME SOURCES ... LIBS ...)
+# An extension's loadable module (a CMake MODULE), built as `<build>/extensions/NAME.so`, which
+# `exthost` loads by path. Its one entry is written with NT_EXTENSION_MAIN (platform/extension);
+# its code lives in a library that the tests link too, and that LIBS names.
+set(NT_EXTENSIONS_OUTPUT_DIR "${PROJECT_BINARY_DIR}/extensions")
+function(nt_add_extension name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE nt_options platform_extension ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        LIBRARY_OUTPUT_DIRECTORY "${NT_EXTENSIONS_OUTPUT_DIR}")
 endfunction()

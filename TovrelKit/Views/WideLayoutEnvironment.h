@@ -2,7 +2,8 @@
 //
 // `isWideLayout(environment)` reads it; `View::environment<WideLayoutKey>(value)` or
 // `applyTraits` writes it, the latter bridging a scene's trait collection (appearance and wide
-// layout) into the environment of the views it shows.
+// layout) into the environment of the views it shows. Views hosted by the imperative layer get it
+// from their traits on their own.
 #pragma once
 
 #include "TovrelKit/WideLayout.h"
@@ -22,9 +23,9 @@ inline bool isWideLayout(const platform::ui::EnvironmentValues& environment) {
 // Carries `traits` into `environment`: the wide-layout value, and the colour scheme when the
 // appearance is specified.
 inline void applyTraits(platform::ui::EnvironmentValues& environment, const TraitCollection& traits) {
-  environment.set<WideLayoutKey>(traits.isWideLayout);
-  if (traits.userInterfaceStyle == UserInterfaceStyle::dark) environment.colorScheme = platform::ui::ColorScheme::dark;
-  if (traits.userInterfaceStyle == UserInterfaceStyle::light) environment.colorScheme = platform::ui::ColorScheme::light;
+  environment.set<WideLayoutKey>(isWideLayout(traits));
+  if (traits.userInterfaceStyle() == UserInterfaceStyle::dark) environment.colorScheme = platform::ui::ColorScheme::dark;
+  if (traits.userInterfaceStyle() == UserInterfaceStyle::light) environment.colorScheme = platform::ui::ColorScheme::light;
 }
 
 }  // namespace tovrel

@@ -121,7 +121,6 @@ class Nocterra final : public NTSessionProvider {
 
  private:
   std::weak_ptr<NocterraDelegate> delegate_;
-  SleepDetectionState currentCandidateDetectionState_ = SleepDetectionState::awake;
   std::shared_ptr<NTSession> currentNocterraSession_;
   bool currentNocterraSessionInProgress_ = false;
   std::shared_ptr<NTConfiguration> configuration_;

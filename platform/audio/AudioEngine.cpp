@@ -114,7 +114,7 @@ void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
     } else if (scheduled_.size() > 1) {
       next = scheduled_[1].samples.front();
     }
-    const double current = front.samples[index];
+    const double current = static_cast<double>(front.samples[index]);
     out[i] = static_cast<float>(current + fraction * (static_cast<double>(next) - current));
     position_ += front.sampleRate / outputRate;
     ++i;
@@ -321,7 +321,7 @@ void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
   std::size_t i = runInSteps(steps, z1, z2, in, out, count);
 #endif
   for (; i < count; ++i) {
-    const double x = in[i];
+    const double x = static_cast<double>(in[i]);
     const double y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
     z2 = b2 * x - a2 * y;

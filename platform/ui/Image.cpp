@@ -1,4 +1,4 @@
-// Images: PNG files from the asset folder, PNG bytes, and system symbols drawn with paths.
+// Images: PNG files from the asset folder or the catalogue, PNG bytes, and the catalogue's symbols.
 #include <cairo.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <map>
 #include <numbers>
 
+#include "platform/ui/AssetCatalogue.h"
 #include "platform/ui/Internal.h"
 
 namespace platform::ui {
@@ -107,201 +108,38 @@ Loaded loadAsset(const std::string& folder, const std::string& name, double disp
   return out;
 }
 
-// ---- System symbols, drawn in a unit square in opaque black ---------------------------------
+// ---- Symbols of the catalogue ----------------------------------------------------------------
 
-using SymbolDraw = void (*)(cairo_t*);
-
-void strokeStyle(cairo_t* cr, double w = 0.1) {
-  cairo_set_line_width(cr, w);
+// Draws a symbol's layers in opaque black over `box` (the caller masks with its colour).
+void drawSymbol(cairo_t* cr, const SymbolDrawing& symbol, const Rect& box, double strokeFactor) {
+  cairo_save(cr);
+  cairo_translate(cr, box.minX(), box.minY());
+  cairo_scale(cr, box.width() / AssetCatalogue::kGrid, box.height() / AssetCatalogue::kGrid);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-}
-void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
-  cairo_move_to(cr, x0, y0);
-  cairo_line_to(cr, x1, y1);
-}
-void circle(cairo_t* cr, double cx, double cy, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
-}
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
-  cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-  cairo_close_path(cr);
-}
-void clearing(cairo_t* cr) { cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR); }
-void plusPolygon(cairo_t* cr, double c, double half, double t) {
-  double pts[][2] = {{c - t, c - half}, {c + t, c - half}, {c + t, c - t}, {c + half, c - t}, {c + half, c + t},
-                     {c + t, c + t},    {c + t, c + half}, {c - t, c + half}, {c - t, c + t}, {c - half, c + t},
-                     {c - half, c - t}, {c - t, c - t}};
-  cairo_move_to(cr, pts[0][0], pts[0][1]);
-  for (auto& p : pts) cairo_line_to(cr, p[0], p[1]);
-  cairo_close_path(cr);
-}
-void star(cairo_t* cr, double cx, double cy, double ro, double ri, int points) {
-  for (int i = 0; i < points * 2; ++i) {
-    double a = -std::numbers::pi / 2 + i * std::numbers::pi / points;
-    double r = i % 2 == 0 ? ro : ri;
-    if (i == 0) {
-      cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+  for (const SymbolLayer& layer : symbol.layers) {
+    bool clear = layer.op == SymbolLayer::Op::clear || layer.op == SymbolLayer::Op::clearStroke;
+    cairo_set_operator(cr, clear ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_OVER);
+    cairo_new_path(cr);
+    appendPath(cr, layer.path);
+    if (layer.op == SymbolLayer::Op::stroke || layer.op == SymbolLayer::Op::clearStroke) {
+      cairo_set_line_width(cr, layer.width * strokeFactor);
+      cairo_stroke(cr);
     } else {
-      cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+      cairo_fill(cr);
     }
   }
-  cairo_close_path(cr);
-}
-void crescent(cairo_t* cr) {
-  circle(cr, 0.48, 0.52, 0.38);
-  cairo_fill(cr);
-  clearing(cr);
-  circle(cr, 0.7, 0.34, 0.3);
-  cairo_fill(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-}
-void clockFace(cairo_t* cr, double cx, double cy, double r) {
-  strokeStyle(cr, 0.085);
-  circle(cr, cx, cy, r);
-  cairo_stroke(cr);
-  line(cr, cx, cy, cx, cy - r * 0.6);
-  line(cr, cx, cy, cx + r * 0.45, cy + r * 0.2);
-  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
-const std::map<std::string, SymbolDraw>& symbols() {
-  static const std::map<std::string, SymbolDraw> table = {
-      {"xmark", [](cairo_t* cr) { strokeStyle(cr, 0.11); line(cr, 0.22, 0.22, 0.78, 0.78); line(cr, 0.78, 0.22, 0.22, 0.78); cairo_stroke(cr); }},
-      {"checkmark", [](cairo_t* cr) { strokeStyle(cr, 0.11); cairo_move_to(cr, 0.16, 0.54); cairo_line_to(cr, 0.4, 0.78); cairo_line_to(cr, 0.86, 0.24); cairo_stroke(cr); }},
-      {"plus", [](cairo_t* cr) { strokeStyle(cr, 0.11); line(cr, 0.5, 0.14, 0.5, 0.86); line(cr, 0.14, 0.5, 0.86, 0.5); cairo_stroke(cr); }},
-      {"minus", [](cairo_t* cr) { strokeStyle(cr, 0.11); line(cr, 0.14, 0.5, 0.86, 0.5); cairo_stroke(cr); }},
-      {"chevron.right", [](cairo_t* cr) { strokeStyle(cr, 0.12); cairo_move_to(cr, 0.34, 0.14); cairo_line_to(cr, 0.7, 0.5); cairo_line_to(cr, 0.34, 0.86); cairo_stroke(cr); }},
-      {"chevron.left", [](cairo_t* cr) { strokeStyle(cr, 0.12); cairo_move_to(cr, 0.66, 0.14); cairo_line_to(cr, 0.3, 0.5); cairo_line_to(cr, 0.66, 0.86); cairo_stroke(cr); }},
-      {"chevron.down", [](cairo_t* cr) { strokeStyle(cr, 0.12); cairo_move_to(cr, 0.14, 0.34); cairo_line_to(cr, 0.5, 0.7); cairo_line_to(cr, 0.86, 0.34); cairo_stroke(cr); }},
-      {"chevron.up", [](cairo_t* cr) { strokeStyle(cr, 0.12); cairo_move_to(cr, 0.14, 0.66); cairo_line_to(cr, 0.5, 0.3); cairo_line_to(cr, 0.86, 0.66); cairo_stroke(cr); }},
-      {"play.fill", [](cairo_t* cr) { cairo_move_to(cr, 0.26, 0.12); cairo_line_to(cr, 0.86, 0.5); cairo_line_to(cr, 0.26, 0.88); cairo_close_path(cr); cairo_fill(cr); }},
-      {"pause.fill", [](cairo_t* cr) { roundRect(cr, 0.2, 0.14, 0.2, 0.72, 0.05); roundRect(cr, 0.6, 0.14, 0.2, 0.72, 0.05); cairo_fill(cr); }},
-      {"stop.fill", [](cairo_t* cr) { roundRect(cr, 0.17, 0.17, 0.66, 0.66, 0.09); cairo_fill(cr); }},
-      {"stop", [](cairo_t* cr) { strokeStyle(cr, 0.09); roundRect(cr, 0.17, 0.17, 0.66, 0.66, 0.09); cairo_stroke(cr); }},
-      {"circle", [](cairo_t* cr) { strokeStyle(cr, 0.08); circle(cr, 0.5, 0.5, 0.42); cairo_stroke(cr); }},
-      {"circle.fill", [](cairo_t* cr) { circle(cr, 0.5, 0.5, 0.46); cairo_fill(cr); }},
-      {"plus.circle.fill", [](cairo_t* cr) { circle(cr, 0.5, 0.5, 0.46); cairo_fill(cr); clearing(cr); plusPolygon(cr, 0.5, 0.25, 0.05); cairo_fill(cr); cairo_set_operator(cr, CAIRO_OPERATOR_OVER); }},
-      {"xmark.circle.fill", [](cairo_t* cr) { circle(cr, 0.5, 0.5, 0.46); cairo_fill(cr); clearing(cr); strokeStyle(cr, 0.09); line(cr, 0.34, 0.34, 0.66, 0.66); line(cr, 0.66, 0.34, 0.34, 0.66); cairo_stroke(cr); cairo_set_operator(cr, CAIRO_OPERATOR_OVER); }},
-      {"checkmark.circle.fill", [](cairo_t* cr) { circle(cr, 0.5, 0.5, 0.46); cairo_fill(cr); clearing(cr); strokeStyle(cr, 0.09); cairo_move_to(cr, 0.3, 0.52); cairo_line_to(cr, 0.45, 0.67); cairo_line_to(cr, 0.71, 0.36); cairo_stroke(cr); cairo_set_operator(cr, CAIRO_OPERATOR_OVER); }},
-      {"heart.fill", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.5, 0.88);
-         cairo_curve_to(cr, 0.15, 0.62, 0.04, 0.46, 0.06, 0.32);
-         cairo_curve_to(cr, 0.08, 0.14, 0.34, 0.06, 0.5, 0.28);
-         cairo_curve_to(cr, 0.66, 0.06, 0.92, 0.14, 0.94, 0.32);
-         cairo_curve_to(cr, 0.96, 0.46, 0.85, 0.62, 0.5, 0.88);
-         cairo_close_path(cr);
-         cairo_fill(cr);
-       }},
-      {"moon.fill", crescent},
-      {"moon.zzz.fill", [](cairo_t* cr) {
-         crescent(cr);
-         strokeStyle(cr, 0.05);
-         cairo_move_to(cr, 0.66, 0.1); cairo_line_to(cr, 0.84, 0.1); cairo_line_to(cr, 0.66, 0.28); cairo_line_to(cr, 0.84, 0.28);
-         cairo_stroke(cr);
-       }},
-      {"zzz", [](cairo_t* cr) {
-         strokeStyle(cr, 0.07);
-         double zs[][3] = {{0.08, 0.55, 0.3}, {0.42, 0.35, 0.24}, {0.7, 0.15, 0.18}};
-         for (auto& z : zs) {
-           cairo_move_to(cr, z[0], z[1]); cairo_line_to(cr, z[0] + z[2], z[1]);
-           cairo_line_to(cr, z[0], z[1] + z[2]); cairo_line_to(cr, z[0] + z[2], z[1] + z[2]);
-         }
-         cairo_stroke(cr);
-       }},
-      {"alarm", [](cairo_t* cr) {
-         clockFace(cr, 0.5, 0.55, 0.34);
-         strokeStyle(cr, 0.08);
-         cairo_arc(cr, 0.2, 0.2, 0.12, std::numbers::pi, 1.5 * std::numbers::pi); cairo_stroke(cr);
-         cairo_arc(cr, 0.8, 0.2, 0.12, 1.5 * std::numbers::pi, 2 * std::numbers::pi); cairo_stroke(cr);
-       }},
-      {"alarm.fill", [](cairo_t* cr) {
-         circle(cr, 0.5, 0.55, 0.38); cairo_fill(cr);
-         clearing(cr); strokeStyle(cr, 0.07); line(cr, 0.5, 0.55, 0.5, 0.34); line(cr, 0.5, 0.55, 0.66, 0.62); cairo_stroke(cr);
-         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-         strokeStyle(cr, 0.08);
-         cairo_arc(cr, 0.2, 0.2, 0.12, std::numbers::pi, 1.5 * std::numbers::pi); cairo_stroke(cr);
-         cairo_arc(cr, 0.8, 0.2, 0.12, 1.5 * std::numbers::pi, 2 * std::numbers::pi); cairo_stroke(cr);
-       }},
-      {"clock", [](cairo_t* cr) { clockFace(cr, 0.5, 0.5, 0.42); }},
-      {"bed.double.fill", [](cairo_t* cr) {
-         roundRect(cr, 0.06, 0.52, 0.88, 0.22, 0.04);
-         roundRect(cr, 0.06, 0.2, 0.08, 0.66, 0.03);
-         roundRect(cr, 0.86, 0.4, 0.08, 0.46, 0.03);
-         roundRect(cr, 0.2, 0.36, 0.28, 0.14, 0.05);
-         roundRect(cr, 0.52, 0.36, 0.28, 0.14, 0.05);
-         cairo_fill(cr);
-       }},
-      {"sun.max.fill", [](cairo_t* cr) {
-         circle(cr, 0.5, 0.5, 0.2); cairo_fill(cr);
-         strokeStyle(cr, 0.07);
-         for (int i = 0; i < 8; ++i) {
-           double a = i * std::numbers::pi / 4;
-           line(cr, 0.5 + 0.31 * std::cos(a), 0.5 + 0.31 * std::sin(a), 0.5 + 0.44 * std::cos(a), 0.5 + 0.44 * std::sin(a));
-         }
-         cairo_stroke(cr);
-       }},
-      {"bell.fill", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.14, 0.74);
-         cairo_curve_to(cr, 0.24, 0.62, 0.24, 0.5, 0.24, 0.42);
-         cairo_curve_to(cr, 0.24, 0.24, 0.36, 0.14, 0.5, 0.14);
-         cairo_curve_to(cr, 0.64, 0.14, 0.76, 0.24, 0.76, 0.42);
-         cairo_curve_to(cr, 0.76, 0.5, 0.76, 0.62, 0.86, 0.74);
-         cairo_close_path(cr);
-         cairo_fill(cr);
-         circle(cr, 0.5, 0.83, 0.08); cairo_fill(cr);
-       }},
-      {"star.fill", [](cairo_t* cr) { star(cr, 0.5, 0.54, 0.46, 0.2, 5); cairo_fill(cr); }},
-      {"sparkles", [](cairo_t* cr) { star(cr, 0.4, 0.56, 0.36, 0.09, 4); star(cr, 0.76, 0.22, 0.18, 0.05, 4); cairo_fill(cr); }},
-      {"bolt.fill", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.58, 0.06); cairo_line_to(cr, 0.2, 0.56); cairo_line_to(cr, 0.46, 0.56);
-         cairo_line_to(cr, 0.4, 0.94); cairo_line_to(cr, 0.8, 0.42); cairo_line_to(cr, 0.54, 0.42); cairo_close_path(cr);
-         cairo_fill(cr);
-       }},
-      {"waveform", [](cairo_t* cr) {
-         strokeStyle(cr, 0.08);
-         double hs[] = {0.2, 0.5, 0.8, 0.4, 0.65, 0.3};
-         for (int i = 0; i < 6; ++i) { double x = 0.12 + i * 0.152; line(cr, x, 0.5 - hs[i] / 2, x, 0.5 + hs[i] / 2); }
-         cairo_stroke(cr);
-       }},
-      {"music.note", [](cairo_t* cr) {
-         cairo_save(cr); cairo_translate(cr, 0.38, 0.76); cairo_scale(cr, 1.3, 1); circle(cr, 0, 0, 0.13); cairo_restore(cr); cairo_fill(cr);
-         strokeStyle(cr, 0.07); cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-         cairo_move_to(cr, 0.52, 0.76); cairo_line_to(cr, 0.52, 0.12); cairo_curve_to(cr, 0.6, 0.28, 0.8, 0.28, 0.8, 0.44);
-         cairo_stroke(cr);
-       }},
-      {"speaker.wave.2.fill", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.08, 0.38); cairo_line_to(cr, 0.24, 0.38); cairo_line_to(cr, 0.46, 0.16); cairo_line_to(cr, 0.46, 0.84);
-         cairo_line_to(cr, 0.24, 0.62); cairo_line_to(cr, 0.08, 0.62); cairo_close_path(cr); cairo_fill(cr);
-         strokeStyle(cr, 0.07);
-         cairo_arc(cr, 0.46, 0.5, 0.18, -0.9, 0.9); cairo_stroke(cr);
-         cairo_arc(cr, 0.46, 0.5, 0.34, -0.9, 0.9); cairo_stroke(cr);
-       }},
-      {"lock.fill", [](cairo_t* cr) {
-         roundRect(cr, 0.18, 0.44, 0.64, 0.48, 0.08); cairo_fill(cr);
-         strokeStyle(cr, 0.09); cairo_arc(cr, 0.5, 0.38, 0.2, std::numbers::pi, 2 * std::numbers::pi);
-         cairo_line_to(cr, 0.7, 0.46); cairo_move_to(cr, 0.3, 0.38); cairo_line_to(cr, 0.3, 0.46); cairo_stroke(cr);
-       }},
-      {"info.circle", [](cairo_t* cr) {
-         strokeStyle(cr, 0.08); circle(cr, 0.5, 0.5, 0.42); cairo_stroke(cr);
-         line(cr, 0.5, 0.46, 0.5, 0.72); cairo_stroke(cr); circle(cr, 0.5, 0.3, 0.055); cairo_fill(cr);
-       }},
-      {"exclamationmark.triangle.fill", [](cairo_t* cr) {
-         cairo_move_to(cr, 0.5, 0.08); cairo_line_to(cr, 0.95, 0.88); cairo_line_to(cr, 0.05, 0.88); cairo_close_path(cr); cairo_fill(cr);
-         clearing(cr); strokeStyle(cr, 0.08); line(cr, 0.5, 0.36, 0.5, 0.6); cairo_stroke(cr); circle(cr, 0.5, 0.74, 0.05); cairo_fill(cr);
-         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-       }},
-      {"gearshape.fill", [](cairo_t* cr) {
-         star(cr, 0.5, 0.5, 0.46, 0.36, 8); cairo_fill(cr);
-         clearing(cr); circle(cr, 0.5, 0.5, 0.14); cairo_fill(cr); cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-       }},
-  };
-  return table;
+double imageScaleFactor(ImageScale scale) {
+  switch (scale) {
+    case ImageScale::small: return 0.8;
+    case ImageScale::medium: return 1;
+    case ImageScale::large: return 1.3;
+  }
+  return 1;
 }
 
 class ImageNode final : public Node {
@@ -309,27 +147,40 @@ class ImageNode final : public Node {
   ImageNode(const BuildContext& ctx, std::shared_ptr<const Image::Source> source, bool resizable,
             ImageRenderingMode mode, bool decorative)
       : Node(ctx), source_(std::move(source)), resizable_(resizable), mode_(mode) {
+    const AssetCatalogue& catalogue = AssetCatalogue::shared();
     if (source_->kind == Image::Source::Kind::asset) {
+      // The host's own folder first, then the catalogue's symbols, then its images.
       Loaded l = loadAsset(env->assetFolder, source_->name, env->displayScale);
+      if (!l.surface && safeAssetName(source_->name)) {
+        symbol_ = catalogue.symbol(source_->name);
+        if (!symbol_) l = loadAsset(catalogue.imageFolder(), source_->name, env->displayScale);
+      }
       surface_ = l.surface;
       pixelScale_ = l.scale;
+      placeholder_ = !surface_ && !symbol_;
+      if (placeholder_) warnMissingAsset("image", source_->name);
     } else if (source_->kind == Image::Source::Kind::data) {
       surface_ = source_->surface;
       pixelScale_ = source_->scale > 0 && std::isfinite(source_->scale) ? source_->scale : 1;
     } else {
-      auto it = symbols().find(source_->name);
-      symbol_ = it == symbols().end() ? nullptr : it->second;
+      symbol_ = catalogue.symbol(source_->name);
+      placeholder_ = !symbol_;
+      if (placeholder_) warnMissingAsset("symbol", source_->name);
     }
     accessibility.traits = static_cast<AccessibilityTraits>(AccessibilityTrait::image);
     accessibility.elementByDefault = !decorative && (surface_ || symbol_) && !source_->name.empty();
     if (decorative) accessibility.hidden = true;
   }
   const char* kind() const override { return "Image"; }
+  void brokenFlags(std::vector<std::string>& out) const override {
+    if (!surface_ && !symbol_) out.emplace_back("missing-image");
+  }
   std::string accessibilityText() const override { return source_->name; }
   void describe(std::string& out) const override {
     if (!source_->name.empty()) out += " name=\"" + source_->name + "\"";
     if (source_->kind == Image::Source::Kind::symbol) out += " symbol";
     if (!surface_ && !symbol_) out += " missing";
+    if (env->imageScale != ImageScale::medium) out += env->imageScale == ImageScale::small ? " scale=small" : " scale=large";
     if (mode_ == ImageRenderingMode::templated) out += " template";
   }
 
@@ -339,14 +190,15 @@ class ImageNode final : public Node {
       return {cairo_image_surface_get_width(surface_.get()) / pixelScale_,
               cairo_image_surface_get_height(surface_.get()) / pixelScale_};
     }
-    if (symbol_) {
+    if (symbol_ || placeholder_) {
       double s = std::isfinite(env->font.size) && env->font.size > 0 ? env->font.size : 17;
-      return {s * 1.1, s * 1.1};
+      s *= 1.1 * imageScaleFactor(env->imageScale);
+      return {s, s};
     }
     return {};
   }
   Size computeSize(const ProposedSize& p) override {
-    if (!surface_ && !symbol_) return {};
+    if (!surface_ && !symbol_ && !placeholder_) return {};
     Size i = intrinsic();
     return resizable_ ? p.replacingUnspecified(i) : i;
   }
@@ -359,17 +211,16 @@ class ImageNode final : public Node {
       cairo_rectangle(cr, frame.minX() - 1, frame.minY() - 1, frame.width() + 2, frame.height() + 2);
       cairo_clip(cr);
       cairo_push_group(cr);
-      cairo_save(cr);
-      cairo_translate(cr, frame.minX(), frame.minY());
-      cairo_scale(cr, frame.width(), frame.height());
-      cairo_set_source_rgba(cr, 0, 0, 0, 1);
-      symbol_(cr);
-      cairo_restore(cr);
+      drawSymbol(cr, *symbol_, frame, symbolStrokeFactor(env->font.weight));
       cairo_pattern_t* mask = cairo_pop_group(cr);
       setPaint(cr, env->resolvedForeground(), frame, env->colorScheme);
       cairo_mask(cr, mask);
       cairo_pattern_destroy(mask);
       cairo_restore(cr);
+      return;
+    }
+    if (placeholder_) {
+      drawPlaceholder(cr);
       return;
     }
     if (!surface_) return;
@@ -403,7 +254,22 @@ class ImageNode final : public Node {
   ImageRenderingMode mode_;
   SurfacePtr surface_;
   double pixelScale_ = 1;
-  SymbolDraw symbol_ = nullptr;
+  const SymbolDrawing* symbol_ = nullptr;
+  bool placeholder_ = false;  // a name found nowhere: drawn as a crossed box
+
+  void drawPlaceholder(cairo_t* cr) const {
+    Rect r = frame.insetBy(0.5, 0.5);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 1, 0.18, 0.58, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+    cairo_move_to(cr, r.minX(), r.minY());
+    cairo_line_to(cr, r.maxX(), r.maxY());
+    cairo_move_to(cr, r.maxX(), r.minY());
+    cairo_line_to(cr, r.minX(), r.maxY());
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
 };
 
 }  // namespace
@@ -461,9 +327,7 @@ Image Image::renderingMode(ImageRenderingMode mode) const {
 
 const std::vector<std::string>& Image::systemSymbolNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> out;
-    for (const auto& [name, draw] : symbols()) out.push_back(name);
-    return out;
+    return AssetCatalogue::shared().symbolNames();
   }();
   return names;
 }

@@ -151,6 +151,23 @@ View View::fontWeight(FontWeight weight) const {
 View View::fontDesign(FontDesign design) const {
   return withEnvironment(*this, [design](EnvironmentValues& e) { e.font.design = design; });
 }
+View View::lineSpacing(double points) const {
+  double v = std::isfinite(points) ? points : 0;
+  return transformEnvironment([v](EnvironmentValues& env) { env.lineSpacing = v; });
+}
+View View::lineHeight(double multiple) const {
+  std::optional<double> v = std::isfinite(multiple) && multiple > 0 ? std::optional<double>(multiple) : std::nullopt;
+  return transformEnvironment([v](EnvironmentValues& env) { env.lineHeightMultiple = v; });
+}
+View View::allowsTightening(bool allows) const {
+  return transformEnvironment([allows](EnvironmentValues& env) { env.allowsTightening = allows; });
+}
+View View::textCase(std::optional<TextCase> textCase) const {
+  return transformEnvironment([textCase](EnvironmentValues& env) { env.textCase = textCase; });
+}
+View View::imageScale(ImageScale scale) const {
+  return transformEnvironment([scale](EnvironmentValues& env) { env.imageScale = scale; });
+}
 View View::lineLimit(std::optional<int> lines) const {
   if (lines && *lines < 1) lines = 1;
   return withEnvironment(*this, [lines](EnvironmentValues& e) { e.lineLimit = lines; });

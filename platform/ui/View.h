@@ -177,10 +177,16 @@ class View {
   View font(const Font& font) const;
   View fontWeight(FontWeight weight) const;
   View fontDesign(FontDesign design) const;
+  View imageScale(ImageScale scale) const;
   View lineLimit(std::optional<int> lines) const;
   View minimumScaleFactor(double factor) const;
   View multilineTextAlignment(TextAlignment alignment) const;
   View truncationMode(TruncationMode mode) const;
+  View lineSpacing(double points) const;
+  // Lines `multiple` times the font's line height apart.
+  View lineHeight(double multiple) const;
+  View allowsTightening(bool allows = true) const;
+  View textCase(std::optional<TextCase> textCase) const;
   View colorScheme(ColorScheme scheme) const;
   View layoutDirection(LayoutDirection direction) const;
   View disabled(bool isDisabled = true) const;
@@ -375,6 +381,7 @@ struct TextRun {
   bool italic = false;
   bool underline = false;
   bool strikethrough = false;
+  std::optional<Color> underlineColor, strikethroughColor;  // none: the text's colour
   bool monospacedDigits = false;
   double baselineOffset = 0;  // points the run is raised (negative: lowered)
   // Text that depends on the environment's "now" (timers, relative dates); replaces `text`.
@@ -383,7 +390,9 @@ struct TextRun {
 
 enum class DateStyle : std::uint8_t { relative, offset, timer };
 
-// Text, one run or several joined with `+`, each run with its own font and colour.
+// Text, one run or several joined with `+`, each run with its own font and colour. Words wrap
+// at word boundaries; a word longer than the line breaks between letters without a hyphen (the
+// dump marks it broken). Relative, offset and timer texts follow the environment's locale.
 class Text : public View {
  public:
   explicit Text(std::string text);
@@ -403,8 +412,8 @@ class Text : public View {
   Text kerning(double kerning) const;
   Text bold() const { return fontWeight(FontWeight::bold); }
   Text italic() const;
-  Text underline() const;
-  Text strikethrough() const;
+  Text underline(std::optional<Color> color = std::nullopt) const;
+  Text strikethrough(std::optional<Color> color = std::nullopt) const;
   Text monospacedDigit() const;
   Text baselineOffset(double points) const;
 
@@ -456,8 +465,9 @@ Shape CustomShape(std::function<Path(const Rect&)> path, std::string kind = "Pat
 
 enum class ImageRenderingMode : std::uint8_t { original, templated };
 
-// An image from the asset folder, a drawn system symbol, or decoded bytes (PNG). Images that are
-// missing or do not decode draw nothing at zero size.
+// An image from the asset folder or the asset catalogue (AssetCatalogue.h), a symbol of the
+// catalogue, or decoded bytes (PNG). A name found nowhere draws a crossed placeholder box and is
+// marked " missing" in the dump; bytes that do not decode draw nothing at zero size.
 class Image : public View {
  public:
   explicit Image(std::string name);

@@ -240,6 +240,8 @@ View WidgetContainer(View content, bool marginsDisabled) {
     // still apply them where it wants.
     auto env = std::make_shared<EnvironmentValues>(*ctx.env);
     env->set<WidgetContentMarginsKey>(margins);
+    // The vibrant lock screen draws light on dark: its primary colour is the dark scheme's.
+    if (env->get<WidgetRenderingModeKey>() == WidgetRenderingMode::vibrant) env->colorScheme = ColorScheme::dark;
     BuildContext inner = ctx;
     inner.env = env;
     std::unique_ptr<Node> built = inner.buildChild(child, "content");

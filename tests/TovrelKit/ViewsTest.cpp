@@ -202,7 +202,7 @@ TEST(WideLayoutEnvironment, ReadAndWrittenThroughTheEnvironment) {
   EXPECT_FALSE(isWideLayout(environment));
   WindowScene scene(UserInterfaceStyle::dark);
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
-  scene.observeWideLayoutTrait();
+  observeWideLayoutTrait(scene);
   applyTraits(environment, scene.traitCollection());
   EXPECT_TRUE(isWideLayout(environment));
   EXPECT_EQ(environment.colorScheme, ui::ColorScheme::dark);

@@ -10,30 +10,30 @@ TEST(WideLayoutTrait, Definition) {
   EXPECT_EQ(WideLayoutTrait::name, "WideLayout");
   EXPECT_FALSE(WideLayoutTrait::defaultValue);
   EXPECT_TRUE(WideLayoutTrait::affectsColorAppearance);
-  EXPECT_FALSE(WindowScene().traitCollection().isWideLayout);
+  EXPECT_FALSE(isWideLayout(WindowScene().traitCollection()));
 }
 
 TEST(WideLayoutTrait, SceneFollowsItsHorizontalSizeClass) {
   WindowScene scene;
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::compact);
-  scene.observeWideLayoutTrait();
-  EXPECT_FALSE(scene.traitCollection().isWideLayout);
-  EXPECT_EQ(scene.traitOverrides().writes, 0);  // already false: nothing written
+  observeWideLayoutTrait(scene);
+  EXPECT_FALSE(isWideLayout(scene.traitCollection()));
+  EXPECT_EQ(scene.traitOverrides().writes(), 0);  // already false: nothing written
 
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
-  EXPECT_TRUE(scene.traitCollection().isWideLayout);
-  EXPECT_EQ(scene.traitOverrides().writes, 1);
-  scene.updateWideLayoutTrait();  // stays regular: not written again
-  EXPECT_EQ(scene.traitOverrides().writes, 1);
+  EXPECT_TRUE(isWideLayout(scene.traitCollection()));
+  EXPECT_EQ(scene.traitOverrides().writes(), 1);
+  updateWideLayoutTrait(scene);  // stays regular: not written again
+  EXPECT_EQ(scene.traitOverrides().writes(), 1);
 
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::compact);
-  EXPECT_FALSE(scene.traitCollection().isWideLayout);
-  EXPECT_EQ(scene.traitOverrides().writes, 2);
+  EXPECT_FALSE(isWideLayout(scene.traitCollection()));
+  EXPECT_EQ(scene.traitOverrides().writes(), 2);
 
   WindowScene regularAtOnce;
   regularAtOnce.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
-  regularAtOnce.observeWideLayoutTrait();  // updates at once
-  EXPECT_TRUE(regularAtOnce.traitCollection().isWideLayout);
+  observeWideLayoutTrait(regularAtOnce);  // updates at once
+  EXPECT_TRUE(isWideLayout(regularAtOnce.traitCollection()));
 }
 
 TEST(WideLayoutTrait, WindowUpdatesItsSceneOnlyOnChange) {
@@ -41,50 +41,53 @@ TEST(WideLayoutTrait, WindowUpdatesItsSceneOnlyOnChange) {
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
   Window window(&scene);
   window.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
-  window.observeSceneWideLayoutTrait();
-  EXPECT_FALSE(scene.traitCollection().isWideLayout);  // no update at once
+  observeSceneWideLayoutTrait(window);
+  EXPECT_FALSE(isWideLayout(scene.traitCollection()));  // no update at once
   window.setHorizontalSizeClass(UserInterfaceSizeClass::compact);
-  EXPECT_FALSE(scene.traitCollection().isWideLayout);
+  EXPECT_FALSE(isWideLayout(scene.traitCollection()));
   window.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
-  EXPECT_TRUE(scene.traitCollection().isWideLayout);
-  EXPECT_TRUE(window.traitCollection().isWideLayout);
+  EXPECT_TRUE(isWideLayout(scene.traitCollection()));
+  EXPECT_TRUE(isWideLayout(window.traitCollection()));
 
   Window detached(nullptr);
-  detached.observeSceneWideLayoutTrait();
+  observeSceneWideLayoutTrait(detached);
   detached.setHorizontalSizeClass(UserInterfaceSizeClass::regular);  // no scene: nothing to update
 }
 
 TEST(WideLayoutTrait, PopoverPreparation) {
   WindowScene wide;
-  wide.traitOverrides().setWideLayout(true);
+  setWideLayout(wide.traitOverrides(), true);
   WindowScene narrow;
-  SourceView wideSource{&wide};
-  SourceView narrowSource{&narrow};
+  Window wideWindow(&wide), narrowWindow(&narrow);
+  auto wideSource = std::make_shared<platform::imperative::View>();
+  auto narrowSource = std::make_shared<platform::imperative::View>();
+  wideWindow.addSubview(wideSource);
+  narrowWindow.addSubview(narrowSource);
 
   ViewController fromWide;
   fromWide.modalPresentationStyle = ModalPresentationStyle::pageSheet;
-  fromWide.preparePopoverPresentation(wideSource);
+  preparePopoverPresentation(fromWide, *wideSource);
   EXPECT_EQ(fromWide.modalPresentationStyle, ModalPresentationStyle::popover);
   ASSERT_NE(fromWide.popoverPresentationController(), nullptr);
-  EXPECT_EQ(fromWide.popoverPresentationController()->sourceView, &wideSource);
+  EXPECT_EQ(fromWide.popoverPresentationController()->sourceView, wideSource.get());
 
   ViewController fromNarrow;
   fromNarrow.modalPresentationStyle = ModalPresentationStyle::formSheet;
-  fromNarrow.preparePopoverPresentation(narrowSource);
+  preparePopoverPresentation(fromNarrow, *narrowSource);
   EXPECT_EQ(fromNarrow.modalPresentationStyle, ModalPresentationStyle::formSheet);
   EXPECT_EQ(fromNarrow.popoverPresentationController(), nullptr);
 
   // Already a popover: a narrow source still becomes its source view.
   ViewController alreadyPopover;
   alreadyPopover.modalPresentationStyle = ModalPresentationStyle::popover;
-  alreadyPopover.preparePopoverPresentation(narrowSource);
-  EXPECT_EQ(alreadyPopover.popoverPresentationController()->sourceView, &narrowSource);
+  preparePopoverPresentation(alreadyPopover, *narrowSource);
+  EXPECT_EQ(alreadyPopover.popoverPresentationController()->sourceView, narrowSource.get());
 }
 
 TEST(WideLayoutTrait, TraitCollectionGivesItsColourTraits) {
   WindowScene scene(UserInterfaceStyle::dark);
-  scene.traitOverrides().setWideLayout(true);
-  EXPECT_EQ(scene.traitCollection().colorTraits(), (ColorTraits{UserInterfaceStyle::dark, true}));
+  setWideLayout(scene.traitOverrides(), true);
+  EXPECT_EQ(colorTraits(scene.traitCollection()), (ColorTraits{UserInterfaceStyle::dark, true}));
 }
 
 }  // namespace

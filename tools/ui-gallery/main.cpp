@@ -5,10 +5,14 @@
 #include <string>
 
 #include "platform/time/Date.h"
+#include "platform/ui/AssetCatalogue.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WidgetEnvironment.h"
 
 using namespace platform::ui;
+
+View imperativePage(platform::Date now);  // imperative_page.cpp
 
 namespace {
 
@@ -179,15 +183,176 @@ View symbols() {
                                                    HStack(VerticalAlignment::center, 12, half2)});
 }
 
-View page(platform::Date now) {
+View primitivesPage(platform::Date now) {
   return VStack(HorizontalAlignment::leading, 18,
                 {Text("View layer gallery").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
                  section("Stacks and alignment", stacks()), section("Frames and padding", frames()),
                  section("Text wrapping and scaling", texts()), section("Shapes, strokes and trim", shapes()),
                  section("Gradients and canvas", gradients()), section("Progress views and gauges", progress(now)),
                  section("Blur, mask, shadow, grid, runs", effects()),
-                 section("System symbols", symbols())})
-      .padding(24)
+                 section("System symbols", symbols())});
+}
+
+// ---- Symbols and assets -----------------------------------------------------------------------
+
+View symbolWeights() {
+  std::vector<View> rows;
+  const std::vector<std::string> names = Image::systemSymbolNames();
+  const FontWeight weights[] = {FontWeight::light, FontWeight::regular, FontWeight::bold};
+  const char* weightNames[] = {"light", "regular", "bold"};
+  for (int w = 0; w < 3; ++w) {
+    std::vector<View> cells;
+    cells.push_back(Text(weightNames[w]).font(Font::system(15, weights[w])).frame(64, std::nullopt, Alignment::leading()));
+    for (size_t i = 0; i < names.size() && i < 16; ++i) cells.push_back(Image::systemName(names[i]));
+    cells.push_back(Text("Sleep 7 h").font(Font::system(17, weights[w])));
+    rows.push_back(HStack(VerticalAlignment::center, 8, cells).font(Font::system(17, weights[w])));
+  }
+  return VStack(HorizontalAlignment::leading, 10, rows);
+}
+
+View symbolGrid() {
+  std::vector<View> cells;
+  for (const std::string& name : Image::systemSymbolNames()) {
+    cells.push_back(VStack(HorizontalAlignment::center, 4,
+                           {Image::systemName(name).font(Font::system(24)),
+                            Text(name).font(Font::system(8)).lineLimit(2).multilineTextAlignment(TextAlignment::center)})
+                        .frame(86, 52));
+  }
+  return LazyVGrid({GridItem::adaptive(86)}, 8, cells);
+}
+
+View symbolScales() {
+  std::vector<View> cells;
+  const ImageScale scales[] = {ImageScale::small, ImageScale::medium, ImageScale::large};
+  for (ImageScale sc : scales) {
+    cells.push_back(HStack(VerticalAlignment::center, 4, {Image::systemName("moon.zzz.fill").imageScale(sc),
+                                                          Image::systemName("alarm").imageScale(sc),
+                                                          Text("Alarm")}));
+  }
+  // A name on purpose not in the catalogue, to show the placeholder.
+  const std::string unknown = "no.such.symbol";
+  cells.push_back(HStack(VerticalAlignment::center, 4, {Image::systemName(unknown), Text("missing")}));
+  return HStack(VerticalAlignment::center, 24, cells);
+}
+
+View symbolsPage(platform::Date) {
+  return VStack(HorizontalAlignment::leading, 18,
+                {Text("Symbols").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
+                 section("Three weights beside text", symbolWeights()),
+                 section("Image scales and the placeholder", symbolScales()),
+                 section("Every symbol of the catalogue", symbolGrid())});
+}
+
+View assetsPage(platform::Date) {
+  const AssetCatalogue& c = AssetCatalogue::shared();
+  std::vector<View> icons, wide, colors;
+  for (const std::string& name : c.imageNames()) {
+    bool backdrop = name.find("background") != std::string::npos || name == "SessionSample";
+    View image = Image(name).resizable().scaledToFit();
+    View cell = VStack(HorizontalAlignment::center, 3,
+                       {image.frame(backdrop ? 120.0 : 32.0, backdrop ? 60.0 : 32.0),
+                        Text(name).font(Font::system(7)).lineLimit(2).multilineTextAlignment(TextAlignment::center)})
+                    .frame(backdrop ? 124.0 : 70.0, backdrop ? 84.0 : 56.0);
+    (backdrop ? wide : icons).push_back(cell);
+  }
+  for (const std::string& name : c.colorNames()) {
+    Color col = *c.color(name);
+    colors.push_back(VStack(HorizontalAlignment::center, 3,
+                            {HStack(HorizontalAlignment::center == HorizontalAlignment::center ? VerticalAlignment::center
+                                                                                               : VerticalAlignment::center,
+                                    0, {swatch(col.resolved(ColorScheme::light), 22, 28), swatch(col.resolved(ColorScheme::dark), 22, 28)})
+                                 .overlay(RoundedRectangle(4).strokeBorder(kInk.opacity(0.2), 0.5)),
+                             Text(name).font(Font::system(8))}));
+  }
+  return VStack(HorizontalAlignment::leading, 18,
+                {Text("Asset catalogue").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
+                 section("Icons", LazyVGrid({GridItem::adaptive(70)}, 6, icons)),
+                 section("Backdrops and pictures", LazyVGrid({GridItem::adaptive(124)}, 6, wide)),
+                 section("Named colours (light, dark)", HStack(VerticalAlignment::top, 14, colors))});
+}
+
+// ---- Widgets ----------------------------------------------------------------------------------
+
+View sampleWidget() {
+  return VStack(HorizontalAlignment::leading, 6,
+                {HStack(VerticalAlignment::center, 4,
+                        {Image("TRA-3-SleepQualityIcon").font(Font::system(14)), Text("Quality").font(Font::system(13, FontWeight::semibold))})
+                     .widgetAccentable(),
+                 Text("82%").font(Font::system(34, FontWeight::bold, FontDesign::rounded)),
+                 ProgressView(0.82).tint(kPurple),
+                 HStack(VerticalAlignment::center, 6,
+                        {Image("HeartAverageIcon"), Text("58").font(Font::system(12, FontWeight::bold, FontDesign::rounded)),
+                         Image("SoundRecordingsIcon"), Text("3").font(Font::system(12, FontWeight::bold, FontDesign::rounded))}),
+                 Spacer()})
+      .maxSize(Alignment::topLeading())
+      .foregroundColor(Color::white())
+      .containerBackground(namedColor("WidgetBackground"), ContainerBackgroundPlacement::widget)
+      .widgetURL("tovrel:///tab/rings");
+}
+
+View rectangularWidget() {
+  return VStack(HorizontalAlignment::leading, 2,
+                {HStack(VerticalAlignment::center, 4,
+                        {Image("SleepDurationIcon").font(Font::system(12)),
+                         Text("Duration").font(Font::system(13, FontWeight::medium, FontDesign::rounded))})
+                     .widgetAccentable(),
+                 Text("7 h 45 min").font(Font::system(20, FontWeight::bold, FontDesign::rounded)),
+                 ProgressView(0.9)})
+      .maxSize(Alignment::leading());
+}
+
+View hostedWidget(WidgetFamily family, WidgetRenderingMode mode, bool background, Size size) {
+  View content = family == WidgetFamily::systemSmall ? sampleWidget() : rectangularWidget();
+  // What the page sets around it (its ink) is not the widget's: the host starts afresh.
+  content = content.transformEnvironment([](EnvironmentValues& env) { env.foreground.reset(); });
+  return WidgetContainer(content)
+      .environment<WidgetFamilyKey>(family)
+      .environment<WidgetRenderingModeKey>(mode)
+      .environment<ShowsWidgetContainerBackgroundKey>(background)
+      .frame(size.width, size.height)
+      .clipShape(RoundedRectangle(family == WidgetFamily::systemSmall ? 22 : 10, CornerStyle::continuous));
+}
+
+View widgetsPage(platform::Date) {
+  // Home screen (tinted), lock screen (vibrant) and StandBy backdrops the modes are seen on.
+  auto tile = [](const char* label, View widget, Color backdrop) {
+    return VStack(HorizontalAlignment::center, 6,
+                  {widget.padding(10).background(RoundedRectangle(18).fill(backdrop)), title(label)});
+  };
+  Color tinted = Color::hex(0x3A3020), lock = Color::hex(0x4A5A7A);
+  return VStack(HorizontalAlignment::leading, 18,
+                {Text("Widget rendering").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
+                 section("systemSmall in each rendering mode",
+                         HStack(VerticalAlignment::top, 16,
+                                {tile("full colour", hostedWidget(WidgetFamily::systemSmall, WidgetRenderingMode::fullColor, true, {150, 150}), Color::hex(0xDDE3EE)),
+                                 tile("accented, title in the accent group", hostedWidget(WidgetFamily::systemSmall, WidgetRenderingMode::accented, false, {150, 150}), tinted),
+                                 tile("vibrant", hostedWidget(WidgetFamily::systemSmall, WidgetRenderingMode::vibrant, false, {150, 150}), lock),
+                                 tile("background removed", hostedWidget(WidgetFamily::systemSmall, WidgetRenderingMode::fullColor, false, {150, 150}), Color::black())})),
+                 section("accessoryRectangular and accessoryInline",
+                         HStack(VerticalAlignment::center, 16,
+                                {tile("rectangular, full colour", hostedWidget(WidgetFamily::accessoryRectangular, WidgetRenderingMode::fullColor, false, {170, 76}), lock),
+                                 tile("rectangular, accented", hostedWidget(WidgetFamily::accessoryRectangular, WidgetRenderingMode::accented, false, {170, 76}), tinted),
+                                 tile("rectangular, vibrant", hostedWidget(WidgetFamily::accessoryRectangular, WidgetRenderingMode::vibrant, false, {170, 76}), lock),
+                                 tile("inline, vibrant", hostedWidget(WidgetFamily::accessoryInline, WidgetRenderingMode::vibrant, false, {180, 22}), lock)}))});
+}
+
+struct Page {
+  const char* name;
+  const char* about;
+  View (*build)(platform::Date);
+  Size size;
+};
+
+const Page kPages[] = {
+    {"primitives", "stacks, frames, text, shapes, gradients, progress, gauges, symbols", primitivesPage, {820, 1170}},
+    {"widgets", "widget rendering modes side by side, container background, inline family", widgetsPage, {900, 560}},
+    {"symbols", "symbols at three weights beside text, image scales, the whole symbol set", symbolsPage, {820, 900}},
+    {"assets", "the stand-in artwork and named colours of the asset catalogue", assetsPage, {820, 1400}},
+    {"imperative", "the imperative layer: labels, stacks, configured buttons, a hosted child", imperativePage, {788, 410}},
+};
+
+View framed(View content) {
+  return content.padding(24)
       .frame(View::FlexibleFrame{std::nullopt, std::nullopt, kInfinity, std::nullopt, std::nullopt, kInfinity,
                                  Alignment::topLeading()})
       .background(Color::white())
@@ -196,12 +361,14 @@ View page(platform::Date now) {
 
 void usage(FILE* out) {
   std::fprintf(out,
-               "usage: ui-gallery [--scale N] [--width W] [--height H] OUTPUT.png\n"
-               "Renders a page of the view layer's primitives (stacks, frames, text, shapes,\n"
-               "gradients, progress views, gauges, symbols) to a PNG.\n"
-               "  --scale N   pixels per point (default 2)\n"
-               "  --width W   page width in points (default 820)\n"
-               "  --height H  page height in points (default 1170)\n");
+               "usage: ui-gallery [--page NAME] [--scale N] [--width W] [--height H] OUTPUT.png\n"
+               "Renders a page of the view layer to a PNG.\n"
+               "  --page NAME  the page to draw (default primitives):\n");
+  for (const Page& p : kPages) std::fprintf(out, "                 %-11s %s\n", p.name, p.about);
+  std::fprintf(out,
+               "  --scale N    pixels per point (default 2)\n"
+               "  --width W    page width in points (default: the page's own)\n"
+               "  --height H   page height in points (default: the page's own)\n");
 }
 
 bool parseNumber(const char* s, double& out) {
@@ -213,13 +380,27 @@ bool parseNumber(const char* s, double& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double scale = 2, width = 820, height = 1170;
+  double scale = 2, width = 0, height = 0;
   std::string output;
+  const Page* page = &kPages[0];
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
+    }
+    if (a == "--page" && i + 1 < argc) {
+      std::string name = argv[++i];
+      page = nullptr;
+      for (const Page& p : kPages) {
+        if (name == p.name) page = &p;
+      }
+      if (!page) {
+        std::fprintf(stderr, "ui-gallery: no page named %s\n", name.c_str());
+        usage(stderr);
+        return 2;
+      }
+      continue;
     }
     if ((a == "--scale" || a == "--width" || a == "--height") && i + 1 < argc) {
       double v = 0;
@@ -248,7 +429,9 @@ int main(int argc, char** argv) {
   // A fixed "now" keeps the page the same on every run.
   platform::Date now = platform::Date::fromUnix(1798761600);  // 2027-01-01 00:00 UTC
   auto clock = std::make_shared<platform::VirtualClock>(now);
-  ViewHost host(page(now));
+  if (width == 0) width = page->size.width;
+  if (height == 0) height = page->size.height;
+  ViewHost host(framed(page->build(now)));
   host.setClock(clock);
   host.update({width, height});
   if (Status s = host.writePNG(output, scale); !s) {

@@ -91,22 +91,6 @@ Result<TimeZoneIdentifier> decodeTimeZone(const json::Value& value, const std::s
   return TimeZoneIdentifier{identifier};
 }
 
-json::Value encode(const DateInterval& interval) {
-  json::Value object = json::Value::object();
-  json::set(object, "start", interval.start);
-  json::set(object, "duration", interval.duration);
-  return object;
-}
-
-Result<DateInterval> decodeDateInterval(const json::Value& value, const std::string& path) {
-  DateInterval interval;
-  GB_TRY(interval.start, json::field<Date>(value, "start", path));
-  GB_TRY(interval.duration, json::field<double>(value, "duration", path));
-  // The platform refuses a reversed interval; here it is bad data, not a crash.
-  if (interval.duration < 0) return Error{"negative duration", json::memberPath(path, "duration")};
-  return interval;
-}
-
 json::Value encode(const CodableSleepStageDataPoint& point) {
   json::Value object = json::Value::object();
   json::set(object, "stage", rawValue(point.stage));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Glanceboard/Shared/Foundation Types/DateInterval.h"
+#include "Glanceboard/Shared/Foundation Types/DateIntervalCoding.h"
 #include "Glanceboard/Shared/Sleep Data/SleepStage.h"
 #include "platform/json/Json.h"
 #include "platform/time/Result.h"
@@ -101,8 +102,6 @@ namespace coding {
 
 platform::json::Value encode(const TimeZoneIdentifier& zone);
 platform::Result<TimeZoneIdentifier> decodeTimeZone(const platform::json::Value& value, const std::string& path);
-platform::json::Value encode(const DateInterval& interval);
-platform::Result<DateInterval> decodeDateInterval(const platform::json::Value& value, const std::string& path);
 
 platform::json::Value encode(const CodableSleepStageDataPoint& point);
 // A point without a time stamp (missing or null) decodes as nullopt: a point to drop.

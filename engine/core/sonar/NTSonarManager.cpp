@@ -237,7 +237,7 @@ void NTSonarManager::chirp() {
     const std::vector<double> train = chirpGenerator_->scaledChirp(scale);
     // The echo processing correlates with the train as played, in float samples.
     auto played = std::make_shared<std::vector<double>>(train.size());
-    for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<float>(train[i]);
+    for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<double>(static_cast<float>(train[i]));
     {
       std::lock_guard lock(chirpMutex_);
       chirpSignal_ = std::move(played);

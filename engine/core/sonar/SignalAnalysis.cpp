@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <cstring>
 
-// The vector helpers are internal and always inlined (into each target's build of a kernel), so the
-// note on how AVX values would be passed between functions concerns no call of this file.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// Each kernel is built twice, for AVX2 and the baseline, and picked at load time by an ifunc resolver.
+// ThreadSanitizer instruments those resolvers, which run before it is set up, so its builds keep the
+// baseline only.
+#if defined(__SANITIZE_THREAD__)
+#define NT_KERNEL_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NT_KERNEL_CLONES
+#endif
+#endif
+#ifndef NT_KERNEL_CLONES
+#define NT_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace nocterra {
 
@@ -80,19 +90,19 @@ std::vector<TapRun> tapRuns(std::span<const double> kernel) {
   return runs;
 }
 
-// Four lanes of doubles; unaligned loads and stores go through memcpy. Every kernel below uses
-// separate multiplies and adds, so its AVX2 and its baseline build give identical results.
+// Four lanes of doubles. Every kernel below uses separate multiplies and adds, so its AVX2 and its
+// baseline build give identical results.
 typedef double Lanes __attribute__((vector_size(32)));
 
-__attribute__((always_inline)) inline Lanes load(const double* p) {
-  Lanes v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
+// Four doubles in place, at any 8-byte boundary, read and written as *at(p). The helper hands out
+// pointers, never vectors by value: clang refuses 32-byte vector arguments and results in the baseline
+// clones (built without AVX), always-inline or not; and clang 14 forgets the lowered alignment
+// through a returned reference, though not through a pointer.
+typedef Lanes UnalignedLanes __attribute__((aligned(8), may_alias));
 
-__attribute__((always_inline)) inline void store(double* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
+inline const UnalignedLanes* at(const double* p) { return reinterpret_cast<const UnalignedLanes*>(p); }
 
-__attribute__((always_inline)) inline Lanes splat(double v) { return Lanes{v, v, v, v}; }
+inline UnalignedLanes* at(double* p) { return reinterpret_cast<UnalignedLanes*>(p); }
 
 // Four copies of a row t[0, span) of the correlation, copy s holding t[s, span) from a 32-byte
 // boundary, `stride` values apart: t + j, for any j, is then the aligned row
@@ -121,7 +131,7 @@ struct ShiftedRows {
 // out[i] += sum over q < taps of c[q] * t[i + q], for i < count, t being the first of `rows`. Each
 // output sums its products in tap order, as the textbook loop does; eight independent
 // accumulators hide the adds' latency.
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, std::size_t taps, double* out) {
   const double* t = rows.base;
   constexpr std::size_t kWide = 32;
@@ -130,28 +140,28 @@ void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, 
     // Named accumulators stay in registers where an array would not.
     Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
     for (std::size_t q = 0; q < taps; ++q) {
-      const Lanes tap = splat(c[q]);
+      const Lanes tap = {c[q], c[q], c[q], c[q]};
       const double* row = rows.base + (q & 3) * rows.stride + i + (q & ~std::size_t{3});
-      a0 += tap * load(row);
-      a1 += tap * load(row + 4);
-      a2 += tap * load(row + 8);
-      a3 += tap * load(row + 12);
-      a4 += tap * load(row + 16);
-      a5 += tap * load(row + 20);
-      a6 += tap * load(row + 24);
-      a7 += tap * load(row + 28);
+      a0 += tap * *at(row);
+      a1 += tap * *at(row + 4);
+      a2 += tap * *at(row + 8);
+      a3 += tap * *at(row + 12);
+      a4 += tap * *at(row + 16);
+      a5 += tap * *at(row + 20);
+      a6 += tap * *at(row + 24);
+      a7 += tap * *at(row + 28);
     }
     const Lanes sums[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
     for (std::size_t l = 0; l < 8; ++l) {
-      store(out + i + 4 * l, load(out + i + 4 * l) + sums[l]);
+      *at(out + i + 4 * l) += sums[l];
     }
   }
   for (; i + 4 <= count; i += 4) {
     Lanes a = {};
     for (std::size_t q = 0; q < taps; ++q) {
-      a += splat(c[q]) * load(t + i + q);
+      a += Lanes{c[q], c[q], c[q], c[q]} * *at(t + i + q);
     }
-    store(out + i, load(out + i) + a);
+    *at(out + i) += a;
   }
   for (; i < count; ++i) {
     double acc = 0.0;
@@ -163,11 +173,11 @@ void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, 
 }
 
 // sum[j] += s[j] for j < count.
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 void addInto(const double* s, std::size_t count, double* sum) {
   std::size_t j = 0;
   for (; j + 4 <= count; j += 4) {
-    store(sum + j, load(sum + j) + load(s + j));
+    *at(sum + j) += *at(s + j);
   }
   for (; j < count; ++j) {
     sum[j] += s[j];
@@ -175,12 +185,12 @@ void addInto(const double* s, std::size_t count, double* sum) {
 }
 
 // v[j] /= divisor for j < count.
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 void divideAll(double* v, std::size_t count, double divisor) {
   std::size_t j = 0;
-  const Lanes d = splat(divisor);
+  const Lanes d = {divisor, divisor, divisor, divisor};
   for (; j + 4 <= count; j += 4) {
-    store(v + j, load(v + j) / d);
+    *at(v + j) /= d;
   }
   for (; j < count; ++j) {
     v[j] /= divisor;
@@ -191,15 +201,15 @@ void divideAll(double* v, std::size_t count, double divisor) {
 
 namespace signalkernels {
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 double largest(std::span<const double> values) {
   double result = values[0];
   std::size_t i = 0;
   if (values.size() >= 16) {
-    Lanes a0 = load(&values[0]), a1 = load(&values[4]), a2 = load(&values[8]), a3 = load(&values[12]);
+    Lanes a0 = *at(&values[0]), a1 = *at(&values[4]), a2 = *at(&values[8]), a3 = *at(&values[12]);
     for (i = 16; i + 16 <= values.size(); i += 16) {
-      const Lanes v0 = load(&values[i]), v1 = load(&values[i + 4]);
-      const Lanes v2 = load(&values[i + 8]), v3 = load(&values[i + 12]);
+      const Lanes v0 = *at(&values[i]), v1 = *at(&values[i + 4]);
+      const Lanes v2 = *at(&values[i + 8]), v3 = *at(&values[i + 12]);
       a0 = v0 > a0 ? v0 : a0;
       a1 = v1 > a1 ? v1 : a1;
       a2 = v2 > a2 ? v2 : a2;
@@ -217,7 +227,7 @@ double largest(std::span<const double> values) {
   return result;
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 float largest(std::span<const float> values) {
   typedef float FloatLanes __attribute__((vector_size(32)));
   float result = values[0];
@@ -260,27 +270,27 @@ std::size_t firstAbove(std::span<const float> values, double threshold) {
   return values.size();
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 void widen(std::span<const float> values, double* out) {
   typedef float FourFloats __attribute__((vector_size(16)));
   std::size_t k = 0;
   for (; k + 4 <= values.size(); k += 4) {
     FourFloats four;
     __builtin_memcpy(&four, &values[k], sizeof four);
-    store(out + k, __builtin_convertvector(four, Lanes));
+    *at(out + k) = __builtin_convertvector(four, Lanes);
   }
   for (; k < values.size(); ++k) {
-    out[k] = values[k];
+    out[k] = static_cast<double>(values[k]);
   }
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 std::size_t firstAbove(std::span<const double> values, double threshold) {
-  const Lanes limit = splat(threshold);
+  const Lanes limit = {threshold, threshold, threshold, threshold};
   std::size_t i = 0;
   for (; i + 16 <= values.size(); i += 16) {
-    const auto m = (load(&values[i]) > limit) | (load(&values[i + 4]) > limit) |
-                   (load(&values[i + 8]) > limit) | (load(&values[i + 12]) > limit);
+    const auto m = (*at(&values[i]) > limit) | (*at(&values[i + 4]) > limit) |
+                   (*at(&values[i + 8]) > limit) | (*at(&values[i + 12]) > limit);
     if (m[0] | m[1] | m[2] | m[3]) {
       break;
     }
@@ -293,13 +303,13 @@ std::size_t firstAbove(std::span<const double> values, double threshold) {
   return values.size();
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 std::size_t indexOfLargest(std::span<const double> values) {
   const double top = largest(values);
-  const Lanes limit = splat(top);
+  const Lanes limit = {top, top, top, top};
   std::size_t i = 0;
   for (; i + 4 <= values.size(); i += 4) {
-    const auto m = load(&values[i]) == limit;
+    const auto m = *at(&values[i]) == limit;
     if (m[0] | m[1] | m[2] | m[3]) {
       break;
     }
@@ -312,13 +322,13 @@ std::size_t indexOfLargest(std::span<const double> values) {
   return 0;
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 std::size_t firstNonZero(std::span<const double> values, std::size_t from) {
   const Lanes zero = {};
   std::size_t i = from;
   for (; i + 16 <= values.size(); i += 16) {
-    const auto m = (load(&values[i]) != zero) | (load(&values[i + 4]) != zero) | (load(&values[i + 8]) != zero) |
-                   (load(&values[i + 12]) != zero);
+    const auto m = (*at(&values[i]) != zero) | (*at(&values[i + 4]) != zero) | (*at(&values[i + 8]) != zero) |
+                   (*at(&values[i + 12]) != zero);
     if (m[0] | m[1] | m[2] | m[3]) {
       break;
     }
@@ -331,13 +341,13 @@ std::size_t firstNonZero(std::span<const double> values, std::size_t from) {
   return values.size();
 }
 
-__attribute__((target_clones("avx2", "default")))
+NT_KERNEL_CLONES
 void squareAndScale(std::span<double> values, double factor) {
-  const Lanes f = splat(factor);
+  const Lanes f = {factor, factor, factor, factor};
   std::size_t i = 0;
   for (; i + 4 <= values.size(); i += 4) {
-    const Lanes v = load(&values[i]);
-    store(&values[i], v * v * f);
+    const Lanes v = *at(&values[i]);
+    *at(&values[i]) = v * v * f;
   }
   for (; i < values.size(); ++i) {
     values[i] = values[i] * values[i] * factor;

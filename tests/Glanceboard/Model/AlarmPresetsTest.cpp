@@ -156,7 +156,7 @@ TEST(AlarmSleepType, ByWholeMinutes) {
       {30.9, AlarmSleepType::powerNap}, {31, AlarmSleepType::recoveryNap}, {50, AlarmSleepType::recoveryNap},
       {51, std::nullopt}, {90, AlarmSleepType::fullCycleNap}, {120, AlarmSleepType::fullCycleNap},
       {419, std::nullopt}, {420, AlarmSleepType::recommended}, {510, AlarmSleepType::recommended},
-      {511, std::nullopt}, {INFINITY, std::nullopt},
+      {511, std::nullopt}, {HUGE_VAL, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convertDurationToSleepType({c.minutes, UnitDuration::minutes()}), c.type) << c.minutes;

@@ -176,7 +176,7 @@ TEST_F(StoreTest, PresetsIdentifiersAndZones) {
   EXPECT_EQ(store.checkAndGetAlarmPreset(), preset);
   EXPECT_EQ(store.checkAndGetAlarmPresets().size(), 2u);
   AlarmPresetEntry broken = preset;
-  broken.totalSnoozeDurationInSec = INFINITY;
+  broken.totalSnoozeDurationInSec = HUGE_VAL;
   store.setAlarmPresetEntry(broken);  // does not encode: the key goes
   EXPECT_FALSE(temporary.suite()->hasValue("kTRWAlarmPresetKey"));
   EXPECT_EQ(store.checkAndGetAlarmPreset(), AlarmPresetEntry::createEmptyAlarmPreset());

@@ -12,7 +12,6 @@ namespace nocterra {
 namespace {
 
 constexpr double kHour = 3600;
-constexpr double kMinute = 60;
 // 2024-05-01 00:00 UTC.
 const Date kDay(736214400);
 

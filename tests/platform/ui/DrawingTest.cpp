@@ -220,9 +220,14 @@ TEST(UiImages, AssetsBytesAndBadInput) {
            {100, 100}, env);
   EXPECT_EQ(h.frame("asset").size, (Size{4, 2}));
   EXPECT_EQ(h.frame("bytes").size, (Size{8, 4}));
-  for (const char* id : {"missing", "escape", "garbage", "huge", "truncated", "nosymbol"}) {
+  // Names found nowhere show a placeholder the size of a symbol; bytes that do not decode nothing.
+  for (const char* id : {"missing", "escape", "nosymbol"}) {
+    EXPECT_EQ(h.frame(id).size, (Size{17 * 1.1, 17 * 1.1})) << id;
+  }
+  for (const char* id : {"garbage", "huge", "truncated"}) {
     EXPECT_EQ(h.frame(id).size, (Size{0, 0})) << id;
   }
+  EXPECT_NE(h->dump().find("name=\"missing\" missing"), std::string::npos) << h->dump();
   std::vector<std::uint8_t> out;
   EXPECT_TRUE(h->pngData(out, 2));
   Rect stretched = h.frame("stretched");

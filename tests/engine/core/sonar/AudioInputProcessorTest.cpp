@@ -126,7 +126,7 @@ TEST(AudioInputProcessorTest, PiecesGiveTheProfileOfTheWholeHistory) {
     std::vector<double> widened(heard.size());
     for (std::size_t i = 0; i < heard.size(); ++i) {
       samples[i] = static_cast<float>(heard[i] + c.offset);
-      widened[i] = samples[i];
+      widened[i] = static_cast<double>(samples[i]);
     }
     std::vector<AudioInputProcessor::HistoryPiece> pieces;
     std::size_t at = 0;

@@ -1,0 +1,164 @@
+#include "platform/activities/ActivityRendering.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "platform/ui/Host.h"
+
+namespace platform::activities {
+
+namespace {
+
+// The values of `key=` in a layout dump, in order, each once.
+std::vector<std::string> dumpValues(const std::string& dump, const std::string& key) {
+  std::vector<std::string> values;
+  std::istringstream lines(dump);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto at = line.find(" " + key + "=");
+    if (at == std::string::npos) continue;
+    const auto start = at + key.size() + 2;
+    const auto end = line.find(' ', start);
+    std::string value = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+  }
+  return values;
+}
+
+std::vector<std::string> missingImages(const std::string& dump) {
+  std::vector<std::string> names;
+  std::istringstream lines(dump);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find(" missing") == std::string::npos) continue;
+    const auto start = line.find("name=\"");
+    if (start == std::string::npos) continue;
+    const auto end = line.find('"', start + 6);
+    names.push_back(line.substr(start + 6, end - start - 6));
+  }
+  return names;
+}
+
+struct Job {
+  std::string name;
+  ui::View view;
+  ui::Size size;
+  std::function<void(ui::EnvironmentValues&)> environment;
+};
+
+ui::View regionBox(ui::View content, const DynamicIsland& island, IslandMode mode) {
+  ui::EdgeInsets insets{island.margin(mode, ui::Edge::top).value_or(0), island.margin(mode, ui::Edge::leading).value_or(0),
+                        island.margin(mode, ui::Edge::bottom).value_or(0),
+                        island.margin(mode, ui::Edge::trailing).value_or(0)};
+  const ui::Alignment at = mode == IslandMode::expanded ? ui::Alignment::top() : ui::Alignment::center();
+  return content.padding(insets).maxSize(at).background(ui::View(ui::Color::black()));
+}
+
+ui::View expandedIsland(const DynamicIsland& island) {
+  ui::View leading, trailing, center, bottom;
+  for (const auto& region : island.expanded) {
+    switch (region.position) {
+      case IslandRegionPosition::leading: leading = region.content.frame(kExpandedSideRegionWidth, std::nullopt); break;
+      case IslandRegionPosition::trailing: trailing = region.content.frame(kExpandedSideRegionWidth, std::nullopt); break;
+      case IslandRegionPosition::center: center = region.content.layoutPriority(region.priority); break;
+      case IslandRegionPosition::bottom: bottom = region.content.layoutPriority(region.priority); break;
+    }
+  }
+  ui::View top = ui::HStack(ui::VerticalAlignment::top, 0, {leading, center.maxWidth(), trailing});
+  ui::View content = ui::VStack(ui::HorizontalAlignment::center, 0, {top, bottom});
+  if (island.widgetURL) content = ui::Link(*island.widgetURL, content);
+  return regionBox(content, island, IslandMode::expanded)
+      .clipShape(ui::RoundedRectangle(44, ui::CornerStyle::continuous));
+}
+
+}  // namespace
+
+json::Value accessibilityJSON(const ui::AccessibilityElement& e) {
+  json::Value v = json::Value::object();
+  v["container"] = e.isContainer;
+  if (!e.label.empty()) v["label"] = e.label;
+  if (!e.value.empty()) v["value"] = e.value;
+  if (!e.identifier.empty()) v["identifier"] = e.identifier;
+  json::Value traits = json::Value::array();
+  for (auto t : {ui::AccessibilityTrait::button, ui::AccessibilityTrait::header, ui::AccessibilityTrait::image,
+                 ui::AccessibilityTrait::staticText, ui::AccessibilityTrait::link,
+                 ui::AccessibilityTrait::updatesFrequently}) {
+    if (e.traits & static_cast<ui::AccessibilityTraits>(t)) traits.push_back(ui::traitName(t));
+  }
+  v["traits"] = traits;
+  v["frame"] = {e.frame.origin.x, e.frame.origin.y, e.frame.size.width, e.frame.size.height};
+  if (e.isContainer) {
+    v["children"] = json::Value::array();
+    for (const auto& c : e.children) v["children"].push_back(accessibilityJSON(c));
+  }
+  return v;
+}
+
+Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachment, const json::Value& attributes,
+                                        const json::Value& state, const RenderOptions& options,
+                                        const std::string& directory) {
+  auto presented = attachment.present(attributes, state, options.release);
+  if (!presented) return presented.error();
+  const ActivityPresentation& p = presented.value();
+  const auto tint = p.activityBackgroundTint.value_or(ui::Color::clear());
+  ui::View lock = p.lockScreen.background(ui::View(tint));
+  auto lockScreen = [](bool container, ui::WidgetRenderingMode mode, ui::ActivityFamily family) {
+    return [=](ui::EnvironmentValues& env) {
+      env.set<ui::ShowsWidgetContainerBackgroundKey>(container);
+      env.set<ui::WidgetRenderingModeKey>(mode);
+      env.set<ui::ActivityFamilyKey>(family);
+    };
+  };
+  using M = ui::WidgetRenderingMode;
+  std::vector<Job> jobs = {
+      {"lock-screen", lock, kLockScreenMediumSize, lockScreen(true, M::fullColor, ui::ActivityFamily::medium)},
+      {"standby", p.lockScreen, kLockScreenMediumSize, lockScreen(false, M::fullColor, ui::ActivityFamily::medium)},
+      {"standby-vibrant", p.lockScreen, kLockScreenMediumSize, lockScreen(false, M::vibrant, ui::ActivityFamily::medium)},
+  };
+  for (auto family : attachment.supplementalActivityFamilies) {
+    if (family == ui::ActivityFamily::small) {
+      jobs.push_back({"small", lock, kLockScreenSmallSize, lockScreen(true, M::fullColor, ui::ActivityFamily::small)});
+    }
+  }
+  const DynamicIsland& island = p.dynamicIsland;
+  jobs.push_back({"island-expanded", expandedIsland(island), kExpandedIslandSize, nullptr});
+  jobs.push_back({"island-compact-leading", regionBox(island.compactLeading, island, IslandMode::compactLeading),
+                  kCompactRegionSize, nullptr});
+  jobs.push_back({"island-compact-trailing", regionBox(island.compactTrailing, island, IslandMode::compactTrailing),
+                  kCompactRegionSize, nullptr});
+  jobs.push_back({"island-minimal", regionBox(island.minimal, island, IslandMode::minimal), kMinimalRegionSize, nullptr});
+
+  json::Value index = json::Value::array();
+  auto clock = std::make_shared<VirtualClock>(options.now);
+  for (const auto& job : jobs) {
+    ui::EnvironmentValues env;
+    env.locale = options.locale;
+    env.timeZone = options.timeZone;
+    env.colorScheme = ui::ColorScheme::dark;
+    env.displayScale = options.scale;
+    env.assetFolder = options.assetFolder;
+    env.set<ui::PlatformReleaseKey>(options.release);
+    if (job.environment) job.environment(env);
+    if (options.customize) options.customize(env);
+    ui::ViewHost host(job.view, env);
+    host.setClock(clock);
+    host.update(job.size);
+    const std::string file = job.name + ".png";
+    if (auto written = host.writePNG(directory + "/" + file, options.scale); !written) return written.error();
+    const std::string dump = host.dump();
+    json::Value entry = json::Value::object();
+    entry["presentation"] = job.name;
+    entry["file"] = file;
+    entry["width"] = job.size.width;
+    entry["height"] = job.size.height;
+    entry["links"] = dumpValues(dump, "link");
+    entry["intents"] = dumpValues(dump, "intent");
+    entry["missingImages"] = missingImages(dump);
+    entry["accessibility"] = accessibilityJSON(host.accessibilityTree());
+    index.push_back(std::move(entry));
+  }
+  return index;
+}
+
+}  // namespace platform::activities

@@ -1,0 +1,113 @@
+#include "platform/imperative/ViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::imperative {
+
+ViewController::~ViewController() {
+  if (view_) view_->owner_ = nullptr;
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+std::shared_ptr<View> ViewController::view() {
+  if (!view_) {
+    loadView();
+    if (!view_) setView(std::make_shared<View>());
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::loadView() { setView(std::make_shared<View>(Rect(0, 0, 375, 812))); }
+
+void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_) view_->owner_ = nullptr;
+  view_ = std::move(view);
+  if (view_) {
+    view_->owner_ = this;
+    view_->traitsMayHaveChanged();
+  }
+}
+
+void ViewController::addChild(std::shared_ptr<ViewController> child) {
+  if (!child || child.get() == this) return;
+  if (child->parent_ == this) return;
+  if (child->parent_) child->removeFromParent();
+  child->willMove(this);
+  children_.push_back(child);
+  child->parent_ = this;
+  child->traitsMayHaveChanged();
+}
+
+void ViewController::removeFromParent() {
+  ViewController* parent = parent_;
+  if (!parent) return;
+  std::shared_ptr<ViewController> keep = shared_from_this();
+  std::erase(parent->children_, keep);
+  parent_ = nullptr;
+  didMove(nullptr);
+  traitsMayHaveChanged();
+}
+
+ViewController::PopoverPresentationController* ViewController::popoverPresentationController() {
+  return modalPresentationStyle == ModalPresentationStyle::popover ? &popover_ : nullptr;
+}
+
+const TraitEnvironment* ViewController::traitParent() const {
+  if (view_ && view_->superview()) return view_->superview();
+  return parent_;
+}
+
+std::vector<TraitEnvironment*> ViewController::traitChildren() const {
+  std::vector<TraitEnvironment*> out;
+  if (view_) out.push_back(view_.get());
+  // Children whose views are not placed yet still inherit through their parent.
+  for (const auto& c : children_) {
+    if (!c->view_ || !c->view_->superview()) out.push_back(c.get());
+  }
+  return out;
+}
+
+ui::View HostingView::content() const {
+  // The hosted view starts from the environment of its traits, not from what surrounds the drawing;
+  // only "now" and the asset folder carry over from the host.
+  ui::EnvironmentValues own = environment();
+  return root_.transformEnvironment([own](ui::EnvironmentValues& env) {
+    ui::EnvironmentValues next = own;
+    next.now = env.now;
+    if (next.assetFolder.empty()) next.assetFolder = env.assetFolder;
+    env = next;
+  });
+}
+
+Size HostingView::intrinsicContentSize() const { return measure(root_, ui::ProposedSize::unspecified(), environment()); }
+
+Size HostingView::sizeThatFits(Size size) const {
+  auto axis = [](double v) -> std::optional<double> {
+    if (std::isinf(v)) return std::nullopt;
+    return v;
+  };
+  return measure(root_, ui::ProposedSize{axis(size.width), axis(size.height)}, environment());
+}
+
+Size HostingView::systemLayoutSizeFitting(Size target, LayoutPriority horizontal, LayoutPriority vertical) const {
+  const bool fixW = horizontal >= kLayoutPriorityRequired;
+  const bool fixH = vertical >= kLayoutPriorityRequired;
+  // Axes that are not required take the root view's ideal length for the other axis.
+  ui::ProposedSize proposal{fixW ? std::optional<double>(target.width) : std::nullopt,
+                            fixH ? std::optional<double>(target.height) : std::nullopt};
+  Size fit = measure(root_, proposal, environment());
+  return {fixW ? target.width : fit.width, fixH ? target.height : fit.height};
+}
+
+void HostingController::setRootView(ui::View rootView) {
+  rootView_ = std::move(rootView);
+  if (isViewLoaded()) static_cast<HostingView&>(*viewIfLoaded()).setRootView(rootView_);
+}
+
+Size HostingController::sizeThatFits(Size size) { return view()->sizeThatFits(size); }
+
+void HostingController::loadView() { setView(std::make_shared<HostingView>(rootView_)); }
+
+}  // namespace platform::imperative
