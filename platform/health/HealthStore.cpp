@@ -1,15 +1,16 @@
 #include "platform/health/HealthStore.h"
 
+#include "platform/dispatch/Dispatch.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <tuple>
 
 namespace platform::health {
@@ -101,7 +102,7 @@ thread_local ReaderSlot currentReader;
 
 }  // namespace
 
-struct HealthStore::Impl {
+struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
   sqlite3* db = nullptr;
   mutable std::mutex dbMutex;  // guards the connection, the caches and the statements below
   std::map<long long, Origin> originsById;
@@ -112,30 +113,34 @@ struct HealthStore::Impl {
   std::map<int, double> maxDurations;
   sqlite3_stmt* insertSample = nullptr;
   sqlite3_stmt* insertOrigin = nullptr;
+  sqlite3_stmt* findSample = nullptr;
   bool writerActive = false;
+
+  // One serial queue per connection: the first reads on `db`, each further one on its reader.
+  std::vector<std::shared_ptr<dispatch::DispatchQueue>> queues;
+  std::atomic<std::size_t> nextQueue{0};
 
   mutable std::mutex queueMutex;  // guards everything below
   mutable std::condition_variable queueChanged;
-  std::deque<std::function<void()>> tasks;
   std::vector<std::function<void()>> held;
-  std::size_t running = 0;
+  std::size_t pending = 0;  // posted tasks not yet finished
   bool stopping = false;
   HealthStoreFaults faults;
 
   void stop() {
+    std::vector<std::function<void()>> release;
     {
       std::lock_guard lock(queueMutex);
       stopping = true;
-      // Held answers still answer once, so no caller waits forever on a store that went away.
-      for (auto& answer : held) {
-        tasks.push_back(std::move(answer));
-      }
-      held.clear();
+      release.swap(held);
     }
-    queueChanged.notify_all();
+    // Held answers still answer once, so no caller waits forever on a store that went away.
+    for (auto& answer : release) {
+      post(std::move(answer));
+    }
   }
 
-  std::vector<sqlite3*> readers;  // one per worker beyond the first, which reads on `db`
+  std::vector<sqlite3*> readers;  // one per queue beyond the first, which reads on `db`
 
   ~Impl() {
     for (sqlite3* reader : readers) {
@@ -143,38 +148,30 @@ struct HealthStore::Impl {
     }
     sqlite3_finalize(insertSample);
     sqlite3_finalize(insertOrigin);
+    sqlite3_finalize(findSample);
     sqlite3_close(db);
   }
 
-  void run(sqlite3* reader) {
-    currentReader = ReaderSlot{this, reader};
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(queueMutex);
-        queueChanged.wait(lock, [this] { return stopping || !tasks.empty(); });
-        if (tasks.empty()) {
-          return;
-        }
-        task = std::move(tasks.front());
-        tasks.pop_front();
-        ++running;
-      }
-      task();
-      {
-        std::lock_guard lock(queueMutex);
-        --running;
-      }
-      queueChanged.notify_all();
-    }
-  }
-
+  // Runs `task` on the next queue. The task holds the store's state until it has finished and
+  // told the waiters, so a task that drops the last handle leaves nothing half torn down.
   void post(std::function<void()> task) {
     {
       std::lock_guard lock(queueMutex);
-      tasks.push_back(std::move(task));
+      ++pending;
     }
-    queueChanged.notify_all();
+    const std::size_t index = nextQueue.fetch_add(1) % queues.size();
+    sqlite3* reader = index == 0 ? nullptr : readers[index - 1];
+    queues[index]->async([self = shared_from_this(), reader, task = std::move(task)]() mutable {
+      currentReader = ReaderSlot{self.get(), reader};
+      task();
+      task = nullptr;
+      currentReader = ReaderSlot{};
+      {
+        std::lock_guard lock(self->queueMutex);
+        --self->pending;
+      }
+      self->queueChanged.notify_all();
+    });
   }
 
   // Delivers `answer` now on the worker or holds it, as the faults say. Called on the worker.
@@ -239,8 +236,20 @@ struct HealthStore::Impl {
     return {};
   }
 
-  // Inserts one sample under `dbMutex`; the caller manages the transaction.
-  Status insertLocked(const Sample& sample) {
+  // Resets `stmt` and binds ?1 to ?5: type, start, end, value, origin.
+  static void bindSampleKey(sqlite3_stmt* stmt, const Sample& sample, long long originId) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_int(stmt, 1, static_cast<int>(sample.type));
+    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 4, sample.value);
+    sqlite3_bind_int64(stmt, 5, originId);
+  }
+
+  // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
+  // sample equal to a stored one in type, times, value, source and device is not stored again, and
+  // `*duplicate` says whether it was one.
+  Status insertLocked(const Sample& sample, bool* duplicate = nullptr) {
     if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
         !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
       return Error{"sample with a date or value that is not a finite number"};
@@ -248,7 +257,11 @@ struct HealthStore::Impl {
     if (sample.endDate < sample.startDate) {
       return Error{"sample ends before it starts"};
     }
+    if (duplicate) {
+      *duplicate = false;
+    }
     long long originId = 0;
+    bool newOrigin = false;
     if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
       originId = lastOriginId;  // a file's samples mostly come from one origin after another
     } else if (auto found = idsByOrigin.find(Origin{sample.sourceRevision, sample.device}); found != idsByOrigin.end()) {
@@ -270,6 +283,7 @@ struct HealthStore::Impl {
         return sqliteError("saving a source");
       }
       originId = sqlite3_last_insert_rowid(db);
+      newOrigin = true;
       idsByOrigin[origin] = originId;
       originsById[originId] = origin;
     }
@@ -278,6 +292,17 @@ struct HealthStore::Impl {
       lastOrigin = originsById[originId];
     }
     const int type = static_cast<int>(sample.type);
+    if (duplicate && !newOrigin) {
+      bindSampleKey(findSample, sample, originId);
+      const int rc = sqlite3_step(findSample);
+      if (rc == SQLITE_ROW) {
+        *duplicate = true;
+        return {};
+      }
+      if (rc != SQLITE_DONE) {
+        return sqliteError("looking up a sample");
+      }
+    }
     const double duration = sample.endDate - sample.startDate;
     auto extent = maxDurations.find(type);
     if (extent == maxDurations.end() || duration > extent->second) {
@@ -292,12 +317,7 @@ struct HealthStore::Impl {
       maxDurations[type] = duration;
     }
     sqlite3_stmt* stmt = insertSample;
-    sqlite3_reset(stmt);
-    sqlite3_bind_int(stmt, 1, type);
-    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 4, sample.value);
-    sqlite3_bind_int64(stmt, 5, originId);
+    bindSampleKey(stmt, sample, originId);
     sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
     sqlite3_bind_int64(stmt, 7, nextSeq);
     if (sqlite3_step(stmt) != SQLITE_DONE) {
@@ -528,7 +548,11 @@ Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) 
       sqlite3_prepare_v2(impl->db,
                          "INSERT INTO origins(source_name, bundle_id, version, product_type, has_device, "
                          "device_model, device_manufacturer) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK) {
+                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(impl->db,
+                         "SELECT 1 FROM samples WHERE type = ?1 AND start = ?2 AND end = ?3 AND value = ?4 "
+                         "AND origin_id = ?5 LIMIT 1",
+                         -1, &impl->findSample, nullptr) != SQLITE_OK) {
     return impl->sqliteError("preparing the health store");
   }
   // A file store answers on two threads, the second with a read connection of its own, so that
@@ -543,26 +567,20 @@ Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) 
       sqlite3_close(reader);
     }
   }
-  // The workers share the state, so the last handle may go away on a worker itself.
-  std::vector<std::thread> workers;
-  workers.emplace_back([impl] { impl->run(nullptr); });
-  for (sqlite3* reader : impl->readers) {
-    workers.emplace_back([impl, reader] { impl->run(reader); });
+  for (std::size_t i = 0; i <= impl->readers.size(); ++i) {
+    impl->queues.push_back(dispatch::DispatchQueue::makeSerial("health store", dispatch::QualityOfService::userInitiated));
   }
-  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl), std::move(workers)));
+  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl)));
 }
 
-HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers)
-    : path_(std::move(path)), impl_(std::move(impl)), workers_(std::move(workers)) {}
+HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl) : path_(std::move(path)), impl_(std::move(impl)) {}
 
 HealthStore::~HealthStore() {
   impl_->stop();
-  for (std::thread& worker : workers_) {
-    if (worker.get_id() == std::this_thread::get_id()) {
-      worker.detach();
-    } else {
-      worker.join();
-    }
+  // Under threaded dispatch the queries executed so far (and the held answers just released) have
+  // answered when the store goes; a queue cannot wait for itself when its own task drops the store.
+  for (const auto& queue : impl_->queues) {
+    if (!queue->isCurrent()) queue->sync([] {});
   }
 }
 
@@ -638,12 +656,12 @@ Status HealthStore::save(const std::vector<Sample>& samples) {
   return impl_->exec("COMMIT");
 }
 
-std::unique_ptr<HealthStore::Writer> HealthStore::makeWriter(std::size_t batchSize) {
-  return std::unique_ptr<Writer>(new Writer(shared_from_this(), batchSize == 0 ? 1 : batchSize));
+std::unique_ptr<HealthStore::Writer> HealthStore::makeWriter(std::size_t batchSize, Duplicates duplicates) {
+  return std::unique_ptr<Writer>(new Writer(shared_from_this(), batchSize == 0 ? 1 : batchSize, duplicates));
 }
 
-HealthStore::Writer::Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize)
-    : store_(std::move(store)), batchSize_(batchSize) {
+HealthStore::Writer::Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize, Duplicates duplicates)
+    : store_(std::move(store)), batchSize_(batchSize), skipDuplicates_(duplicates == Duplicates::skip) {
   std::lock_guard lock(store_->impl_->dbMutex);
   assert(!store_->impl_->writerActive && "one writer at a time");
   store_->impl_->writerActive = true;
@@ -667,8 +685,13 @@ Status HealthStore::Writer::add(const Sample& sample) {
     open_ = true;
   }
   // Bad samples are refused one by one; the batch goes on.
-  if (auto status = impl.insertLocked(sample); !status.ok()) {
+  bool duplicate = false;
+  if (auto status = impl.insertLocked(sample, skipDuplicates_ ? &duplicate : nullptr); !status.ok()) {
     return status;
+  }
+  if (duplicate) {
+    ++duplicates_;
+    return {};
   }
   ++written_;
   if (++inBatch_ >= batchSize_) {
@@ -905,7 +928,7 @@ void HealthStore::releaseHeldAnswer(std::size_t index) {
 
 void HealthStore::waitUntilIdle() const {
   std::unique_lock lock(impl_->queueMutex);
-  impl_->queueChanged.wait(lock, [&] { return impl_->tasks.empty() && impl_->running == 0; });
+  impl_->queueChanged.wait(lock, [&] { return impl_->pending == 0; });
 }
 
 namespace {

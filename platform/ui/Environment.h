@@ -39,6 +39,7 @@ struct EnvironmentValues {
   Font font = Font::body();
   std::optional<Paint> foreground;  // none: the scheme's primary colour
   std::optional<Color> tint;        // none: the accent colour
+  std::optional<Gradient> tintGradient;  // gauges and progress views prefer it to `tint`
   std::optional<int> lineLimit;     // none: as many lines as needed
   double minimumScaleFactor = 1;
   TextAlignment multilineTextAlignment = TextAlignment::leading;
@@ -49,6 +50,8 @@ struct EnvironmentValues {
   std::optional<TextCase> textCase;         // cased by the locale's rules
   bool isEnabled = true;
   ImageScale imageScale = ImageScale::medium;
+  // The animation changes take below a view whose tied value changed in this update.
+  std::shared_ptr<const struct Animation> implicitAnimation;
   // Folder that named images are read from: "<folder>/<name>.png" (or "@2x"/"@3x" variants).
   std::string assetFolder;
 

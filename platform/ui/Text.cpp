@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -549,6 +551,23 @@ Text::Text(Date date, DateStyle style) {
   };
   runs_.push_back(std::move(r));
   rebuild();
+}
+
+Text Text::currentTime() {
+  TextRun r;
+  r.dynamic = [](const EnvironmentValues& env) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(env.locale.c_str())));
+    if (!format) return std::string();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(env.timeZone)));
+    icu::UnicodeString out;
+    format->format(env.now.timeIntervalSince1970() * 1000.0, out, status);
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+  };
+  return Text(std::vector<TextRun>{r});
 }
 
 Text Text::timerInterval(Date start, Date end, bool countsDown, std::optional<Date> pauseTime, bool showsHours) {
