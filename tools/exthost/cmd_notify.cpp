@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Wakeface/StringTables.h"
+#include "platform/console/Console.h"
 #include "platform/notifications/ContentExtensionHost.h"
 #include "tools/exthost/NotificationFixtures.h"
 #include "tools/exthost/Verb.h"
@@ -82,15 +83,16 @@ platform::Status deliverAll(const notifications::ContentExtensionPrincipal& prin
   notifications::ContentExtensionHost host(principal, options.width, style);
   for (std::size_t i = 0; i < deliveries.size(); ++i) {
     const std::string stem = name + "-" + std::to_string(i + 1);
-    std::ostringstream console;
-    std::streambuf* previous = std::cout.rdbuf(console.rdbuf());
-    const platform::Status delivered = host.deliver(deliveries[i]);
-    std::cout.rdbuf(previous);
+    auto console = std::make_shared<platform::console::CapturingSink>();
+    platform::Status delivered;
+    {
+      platform::console::ScopedSink capture(console);
+      delivered = host.deliver(deliveries[i]);
+    }
     if (!delivered) return delivered;
 
     json::Value lines = json::Value::array();
-    std::istringstream read(console.str());
-    for (std::string line; std::getline(read, line);) {
+    for (const std::string& line : console->lines()) {
       std::cerr << line << "\n";
       lines.push_back(line);
     }
