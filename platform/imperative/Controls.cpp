@@ -576,4 +576,18 @@ AccessibilityTraits Button::defaultAccessibilityTraits() const {
   return t;
 }
 
+// ---- Refresh control ----------------------------------------------------------------------------
+
+void RefreshControl::simulatePull(double distance, int steps) {
+  if (!std::isfinite(distance) || distance < 0) distance = 0;
+  steps = std::max(1, steps);
+  const double start = bounds().height();
+  for (int i = 1; i <= steps; ++i) {
+    const double h = start + (distance - start) * i / steps;
+    setBounds(Rect(bounds().minX(), bounds().minY(), bounds().width(), h));
+  }
+}
+
+void RefreshControl::simulateRelease() { setBounds(Rect(bounds().minX(), bounds().minY(), bounds().width(), 0)); }
+
 }  // namespace platform::imperative
