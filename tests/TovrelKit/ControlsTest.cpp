@@ -210,7 +210,7 @@ TEST(TRRefreshControl, ProgressTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pull);
     EXPECT_DOUBLE_EQ(TRRefreshControl::progress(c.pull), c.alpha);
-    auto control = TRRefreshControl::make("Pull to refresh", imp::Image::systemName("arrow.down"), "Refreshing");
+    auto control = TRRefreshControl::make("Pull to refresh", imp::Image::systemName("chevron.down"), "Refreshing");
     int refreshes = 0;
     control->addAction([&] { ++refreshes; }, imp::ControlEvent::valueChanged);
     control->simulatePull(c.pull, 1);
@@ -223,7 +223,7 @@ TEST(TRRefreshControl, ProgressTable) {
 TEST(TRRefreshControl, OnePullOneRefreshAndTheResetWaits) {
   platform::dispatch::SimulatedDispatch sim(platform::Date(0));
   HapticSink::shared().clear();
-  auto control = TRRefreshControl::make("Pull to refresh", imp::Image::systemName("arrow.down"), "Refreshing");
+  auto control = TRRefreshControl::make("Pull to refresh", imp::Image::systemName("chevron.down"), "Refreshing");
   int refreshes = 0;
   control->addAction([&] { ++refreshes; }, imp::ControlEvent::valueChanged);
   control->simulatePull(120, 12);
