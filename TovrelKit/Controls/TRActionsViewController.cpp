@@ -76,7 +76,11 @@ void TRActionsViewController::loadView() {
   root->actions->accessibilityIdentifier = "actions";
 
   // The main button as the interface draws it: white on the kit's purple, with rounded corners.
+  // Plain configurations: the background is the view's own, the titles keep their colours.
+  imp::ButtonConfiguration plain = imp::ButtonConfiguration::plain();
+  plain.contentInsets = {0, 16, 0, 16};
   auto main = std::make_shared<imp::Button>(imp::Button::Type::custom);
+  main->setConfiguration(plain);
   main->backgroundColor = token(Kit::Color::mainPurple);
   main->tintColor = token(Kit::Color::purpleOne);
   main->layer.cornerRadius = 24;
@@ -85,6 +89,7 @@ void TRActionsViewController::loadView() {
   main->setFixedSize(std::nullopt, 48);
   main->accessibilityIdentifier = "main-action";
   auto secondary = std::make_shared<imp::Button>(imp::Button::Type::custom);
+  secondary->setConfiguration(plain);
   secondary->titleLabel().font = platform::ui::Font::system(17, platform::ui::FontWeight::regular);
   secondary->tintColor = token(Kit::Color::purpleOne);
   secondary->setFixedSize(std::nullopt, 48);

@@ -46,7 +46,8 @@ ui::View rowContent(const TRListRow& row) {
     }
     leading.push_back(ui::VStack(ui::HorizontalAlignment::leading, 4, texts));
     return ui::HStack(ui::VerticalAlignment::center, 0,
-                      {ui::HStack(ui::VerticalAlignment::top, 8, leading).padding(ui::Edges::vertical(), 4),
+                      // The texts take the room they need before the spacer does.
+                      {ui::HStack(ui::VerticalAlignment::top, 8, leading).padding(ui::Edges::vertical(), 4).layoutPriority(1),
                        ui::Spacer(4), accessoryView(row.accessory)})
         .padding(ui::Edges::horizontal(), 16)
         .padding(ui::Edges::vertical(), 12)

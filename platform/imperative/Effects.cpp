@@ -27,8 +27,10 @@ VisualEffectView::VisualEffectView(std::optional<VisualEffect> effect) : effect_
 ui::View VisualEffectView::backdrop() const {
   if (!effect_) return ui::View();
   if (effect_->kind == VisualEffect::Kind::glass) {
-    Color tint = effect_->tintColor.value_or(Color::white());
-    return ui::ZStack({ui::View(tint.opacity(0.22)), ui::Rectangle().strokeBorder(Color::white().opacity(0.45), 1)});
+    // A tinted pane reads mostly as its tint; an untinted one as a faint sheen.
+    Color fill = effect_->tintColor ? effect_->tintColor->opacity(0.8) : Color::white().opacity(0.22);
+    return ui::ZStack({ui::BackdropBlur(effect_->blurRadius()), ui::View(fill),
+                       ui::Rectangle().strokeBorder(Color::white().opacity(0.45), 1)});
   }
   Color material = effect_->style == VisualEffect::BlurStyle::dark    ? Color::black().opacity(0.35)
                    : effect_->style == VisualEffect::BlurStyle::light ? Color::white().opacity(0.45)

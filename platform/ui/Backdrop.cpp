@@ -43,14 +43,22 @@ class BackdropNode final : public Node {
     const int margin = static_cast<int>(std::ceil(deviceRadius * 2));
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
 
-    // What lies beneath, with a margin padded from its edge so the blur does not darken the borders.
+    // What lies beneath the frame, then a margin repeating its own edges, so that neither the
+    // surroundings nor transparency bleed into the borders.
+    cairo_surface_t* inner = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c1 = cairo_create(inner);
+    cairo_set_source_surface(c1, target, -left, -top);
+    cairo_set_operator(c1, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c1);
+    cairo_destroy(c1);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + 2 * margin, h + 2 * margin);
     cairo_t* c2 = cairo_create(copy);
-    cairo_set_source_surface(c2, target, -(left - margin), -(top - margin));
+    cairo_set_source_surface(c2, inner, margin, margin);
     cairo_pattern_set_extend(cairo_get_source(c2), CAIRO_EXTEND_PAD);
     cairo_set_operator(c2, CAIRO_OPERATOR_SOURCE);
     cairo_paint(c2);
     cairo_destroy(c2);
+    cairo_surface_destroy(inner);
     blurSurface(copy, deviceRadius);
 
     cairo_save(cr);

@@ -104,9 +104,10 @@ TEST(TRActionsViewController, SideInsetsFollowTheWidthForLongTitles) {
     SCOPED_TRACE(c.main);
     Screen s(c.width, c.main, c.secondary);
     EXPECT_EQ(s.controller->appliedButtonsInset(), c.width > 375 ? 30 : 10);
+    // Titles left alone keep the insets of the interface.
     auto expect = [](std::optional<double> inset) -> std::optional<imp::DirectionalEdgeInsets> {
-      if (!inset) return std::nullopt;
-      return imp::DirectionalEdgeInsets{0, *inset, 0, *inset};
+      const double side = inset.value_or(16);
+      return imp::DirectionalEdgeInsets{0, side, 0, side};
     };
     EXPECT_EQ(s.insets(s.controller->mainButton), expect(c.mainInset));
     EXPECT_EQ(s.insets(s.controller->secondaryButton), expect(c.secondaryInset));
@@ -114,7 +115,7 @@ TEST(TRActionsViewController, SideInsetsFollowTheWidthForLongTitles) {
 
   Screen fixed(400, "Continue", "Not now, thanks", false);
   EXPECT_FALSE(fixed.controller->appliedButtonsInset());
-  EXPECT_FALSE(fixed.insets(fixed.controller->mainButton));
+  EXPECT_EQ(fixed.insets(fixed.controller->mainButton), (imp::DirectionalEdgeInsets{0, 16, 0, 16}));
 
   // A second pass at the same width changes nothing; the targets stay registered once.
   Screen again(376, "Continue", "Not now, thanks");
