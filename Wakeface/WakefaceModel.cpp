@@ -52,11 +52,11 @@ WakefaceModel WakefaceModel::make(glanceboard::DateInterval sessionInterval, std
   const std::string zone = knownZone ? model.sessionTimeZoneId : environment.timeZone;
 
   // Only the clock times count: both are rebuilt on the calendar's default day.
-  const glanceboard::Calendar calendar(zone, environment.locale);
+  const glanceboard::Calendar calendar = glanceboard::gregorianCalendar(zone, environment.locale);
   const auto clockTime = [&calendar](platform::Date date) -> std::optional<platform::Date> {
     const glanceboard::DateComponents parts = calendar.components(date);
     if (!parts.hour || !parts.minute || !parts.second) return std::nullopt;
-    return calendar.date(glanceboard::DateComponents{.hour = parts.hour, .minute = parts.minute, .second = parts.second});
+    return calendar.date(glanceboard::onReferenceDay({.hour = parts.hour, .minute = parts.minute, .second = parts.second}));
   };
   const auto from = clockTime(sessionInterval.start);
   const auto to = clockTime(sessionInterval.end());

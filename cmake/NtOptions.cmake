@@ -62,3 +62,16 @@ function(nt_add_all_subdirectories root)
     add_subdirectory(${root}/${dir})
   endforeach()
 endfunction()
+
+# nt_add_extension(NAME SOURCES ... LIBS ...)
+# An extension's loadable module (a CMake MODULE), built as `<build>/extensions/NAME.so`, which
+# `exthost` loads by path. Its one entry is written with NT_EXTENSION_MAIN (platform/extension);
+# its code lives in a library that the tests link too, and that LIBS names.
+set(NT_EXTENSIONS_OUTPUT_DIR "${PROJECT_BINARY_DIR}/extensions")
+function(nt_add_extension name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE nt_options platform_extension ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+                        LIBRARY_OUTPUT_DIRECTORY "${NT_EXTENSIONS_OUTPUT_DIR}")
+endfunction()

@@ -37,7 +37,7 @@ std::optional<Date> AlarmPresetEntry::alertTo() const {
   if (!alarmTime) return std::nullopt;
   const Calendar calendar = Calendar::current();
   const DateComponents clock = calendar.components(*alarmTime);
-  const auto ring = calendar.dateBySetting(clock.hour.value_or(0), clock.minute.value_or(0), 0, base);
+  const auto ring = calendar.dateBySettingHour(clock.hour.value_or(0), clock.minute.value_or(0), 0, base);
   if (!ring) return std::nullopt;
   return dateMovedForwardOneDay(*ring, base);
 }
@@ -59,14 +59,14 @@ std::optional<DateInterval> AlarmPresetEntry::timerInterval() const {
     end = *ring;
     if (totalSnoozeDurationInSec > 0) {
       if (const auto snooze = wholeSeconds(totalSnoozeDurationInSec)) {
-        end = calendar.dateByAdding(CalendarComponent::second, *snooze, snoozeStartTime.value_or(*ring)).value_or(*ring);
+        end = calendar.dateByAdding(CalendarUnit::second, *snooze, snoozeStartTime.value_or(*ring)).value_or(*ring);
       }
     }
   } else {
     double goal = sleepGoal();
     // A goal of zero or less (or no number at all) would end the countdown before it starts.
     if (!(goal > 0) || !wholeSeconds(goal)) goal = kDefaultSleepGoal;
-    end = calendar.dateByAdding(CalendarComponent::second, *wholeSeconds(goal), *startedDate).value_or(now());
+    end = calendar.dateByAdding(CalendarUnit::second, *wholeSeconds(goal), *startedDate).value_or(now());
   }
   // A countdown that would run backwards (a negative duration or a snooze moment before the start)
   // is no countdown.

@@ -181,7 +181,7 @@ std::vector<Date> WidgetSharedStoreManager::daysOfTheWeek() const {
   const int sinceFirst = ((weekday - first) % 7 + 7) % 7;
   std::vector<Date> days;
   for (int i = 0; i < 7; ++i) {
-    if (auto day = calendar.dateByAdding(CalendarComponent::day, i - sinceFirst, today)) days.push_back(*day);
+    if (auto day = calendar.dateByAdding(CalendarUnit::day, i - sinceFirst, today)) days.push_back(*day);
   }
   return days;
 }

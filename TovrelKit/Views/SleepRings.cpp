@@ -37,15 +37,8 @@ ui::View arcRing(const SleepRingView& ring, double d) {
   const RingDrawingPlan plan = planRing(d, d, s, ring.progress, ring.showStartCap);
   ui::Views layers;
   layers.push_back(ui::Circle().stroke(backgroundColor(ring.ringType), ringStroke(s, ui::LineCap::butt)).padding(s / 2));
-  ui::AngularGradient arc;
-  arc.gradient = arcGradient(ring.ringType);
-  arc.startAngle = ui::Angle::degrees(0);
-  arc.endAngle = ui::Angle::degrees(360);
-  layers.push_back(ui::Circle()
-                       .trim(0, plan.trimEnd)
-                       .stroke(arc, ringStroke(s, ui::LineCap::round))
-                       .rotationEffect(ui::Angle::degrees(-90))
-                       .padding(s / 2));
+  // The gradient turns with the arc: it starts at the top in the first colour and ends in the last.
+  layers.push_back(ui::GradientRing(plan.trimEnd, arcGradient(ring.ringType), s));
   if (plan.startCap) {
     layers.push_back(ui::Circle().fill(capColors(ring.ringType).front()).frame(s, s).offset(0, -plan.startCapLift));
   }

@@ -293,6 +293,55 @@ std::optional<Date> Calendar::dateByAdding(CalendarUnit unit, int value, Date to
   return fromUDate(udate) + fraction;
 }
 
+int Calendar::firstWeekday() const {
+  if (firstWeekday_) {
+    return *firstWeekday_;
+  }
+  if (identifier_ == Identifier::iso8601) {
+    return 2;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(icu::Locale::createFromName(locale().identifier().c_str()), status));
+  if (U_FAILURE(status) || !calendar) {
+    return 1;
+  }
+  const int first = calendar->getFirstDayOfWeek(status);
+  return U_FAILURE(status) ? 1 : first;
+}
+
+std::optional<long long> Calendar::difference(CalendarUnit unit, Date from, Date to) const {
+  const auto inReach = [](Date date) {
+    const double seconds = date.timeIntervalSinceReferenceDate();
+    return std::isfinite(seconds) && std::fabs(seconds) < 1e15;
+  };
+  if (!inReach(from) || !inReach(to)) {
+    return std::nullopt;
+  }
+  const double span = to - from;
+  switch (unit) {
+    case CalendarUnit::second:
+      return static_cast<long long>(std::trunc(span));
+    case CalendarUnit::minute:
+      return static_cast<long long>(std::trunc(span / 60));
+    case CalendarUnit::hour:
+      return static_cast<long long>(std::trunc(span / 3600));
+    default:
+      break;
+  }
+  auto calendar = icuCalendar(*this, timeZone());
+  if (!calendar) {
+    return std::nullopt;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime(toUDate(from), status);
+  const int32_t count = calendar->fieldDifference(toUDate(to), fieldOf(unit), status);
+  if (U_FAILURE(status)) {
+    return std::nullopt;
+  }
+  return count;
+}
+
 bool Calendar::isDate(Date a, Date inSameDayAs) const {
   const auto x = components(a);
   const auto y = components(inSameDayAs);

@@ -74,16 +74,16 @@ class Locale {
 
 // A set of calendar fields; absent fields are unset. `weekday` counts 1 (Sunday) to 7.
 struct DateComponents {
-  std::optional<int> era;
-  std::optional<int> year;
-  std::optional<int> month;
-  std::optional<int> day;
-  std::optional<int> hour;
-  std::optional<int> minute;
-  std::optional<int> second;
-  std::optional<int> nanosecond;
-  std::optional<int> weekday;
-  std::optional<TimeZone> timeZone;
+  std::optional<int> era = std::nullopt;
+  std::optional<int> year = std::nullopt;
+  std::optional<int> month = std::nullopt;
+  std::optional<int> day = std::nullopt;
+  std::optional<int> hour = std::nullopt;
+  std::optional<int> minute = std::nullopt;
+  std::optional<int> second = std::nullopt;
+  std::optional<int> nanosecond = std::nullopt;
+  std::optional<int> weekday = std::nullopt;
+  std::optional<TimeZone> timeZone = std::nullopt;
 
   bool operator==(const DateComponents&) const = default;
 };
@@ -108,8 +108,10 @@ class Calendar {
   TimeZone timeZone() const { return zone_ ? *zone_ : TimeZone::current(); }
   void setTimeZone(TimeZone zone) { zone_ = std::move(zone); }
   Locale locale() const { return locale_ ? *locale_ : Locale::current(); }
-  // 1 (Sunday) for Gregorian, 2 (Monday) for ISO 8601.
-  int firstWeekday() const { return identifier_ == Identifier::iso8601 ? 2 : 1; }
+  // The first day of the week, 1 (Sunday) to 7: the one set, else 2 (Monday) for ISO 8601, else
+  // the locale's (1 in en_US, 2 in de_DE).
+  int firstWeekday() const;
+  void setFirstWeekday(int weekday) { firstWeekday_ = weekday; }
 
   // Every field of the date in this calendar's zone (or `zone` when given); `timeZone` is set.
   DateComponents components(Date date, std::optional<TimeZone> zone = std::nullopt) const;
@@ -126,11 +128,16 @@ class Calendar {
   // The date moved by `value` of `unit` (days keep the clock time across daylight-saving changes).
   std::optional<Date> dateByAdding(CalendarUnit unit, int value, Date to) const;
   bool isDate(Date a, Date inSameDayAs) const;
+  // Whole units from `from` to `to` (negative when `to` is earlier): hours, minutes and seconds of
+  // elapsed time, the other units as the calendar counts them (a month from 31 January ends on the
+  // last of February). Nothing for dates beyond the calendar's reach.
+  std::optional<long long> difference(CalendarUnit unit, Date from, Date to) const;
 
  private:
   Identifier identifier_;
   std::optional<TimeZone> zone_;
   std::optional<Locale> locale_;
+  std::optional<int> firstWeekday_;
 };
 
 enum class DateStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };

@@ -1,5 +1,7 @@
 #include "platform/health/SampleGenerator.h"
 
+#include "platform/time/CivilDate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -32,14 +34,7 @@ std::uint64_t daySeed(std::uint64_t seed, long long dayNumber, std::uint64_t str
 
 long long dayNumber(CivilDate date) {
   // Days since 1970-01-01 of the civil date, for seeding only.
-  long long y = date.year;
-  const unsigned m = static_cast<unsigned>(date.month);
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(date.day) - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+  return daysFromCivil(date.year, static_cast<unsigned>(date.month), static_cast<unsigned>(date.day));
 }
 
 CivilDate addDays(CivilDate date, int days) {

@@ -1,5 +1,7 @@
 #include "platform/health/SampleImport.h"
 
+#include "platform/time/CivilDate.h"
+
 #include <expat.h>
 #include <nlohmann/json.hpp>
 
@@ -22,16 +24,6 @@ namespace {
 
 constexpr std::size_t kMaxWarnings = 5;
 constexpr std::size_t kChunk = 1 << 16;
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
 
 bool readInt(std::string_view text, std::size_t& pos, std::size_t digits, int& out) {
   if (pos + digits > text.size()) return false;

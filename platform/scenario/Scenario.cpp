@@ -1,5 +1,7 @@
 #include "platform/scenario/Scenario.h"
 
+#include "platform/time/CivilDate.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,28 +20,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kStageNames[] = {"awake", "light", "deep", "rem"};
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, int& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
-}
 
 // "YYYY-MM-DDTHH:MM:SS[.fff]Z"
 std::optional<Date> parseIsoDate(const std::string& text) {
@@ -62,9 +42,9 @@ std::optional<Date> parseIsoDate(const std::string& text) {
 std::string isoDate(Date date) {
   const double unix = date.timeIntervalSince1970();
   const double dayStart = std::floor(unix / 86400.0);
-  int y = 0;
-  unsigned m = 0, d = 0;
-  civilFromDays(static_cast<std::int64_t>(dayStart), y, m, d);
+  const CivilDay civil = civilFromDays(static_cast<std::int64_t>(dayStart));
+  const int y = static_cast<int>(civil.year);
+  const unsigned m = civil.month, d = civil.day;
   const double secondOfDay = unix - dayStart * 86400.0;
   const int whole = static_cast<int>(secondOfDay);
   char buffer[64];

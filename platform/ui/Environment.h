@@ -24,6 +24,7 @@ namespace platform::ui {
 
 enum class TextAlignment : std::uint8_t { leading, center, trailing };
 enum class TruncationMode : std::uint8_t { head, middle, tail };
+enum class TextCase : std::uint8_t { uppercase, lowercase };
 // Symbol sizes relative to the font: small 0.8, medium 1, large 1.3 times.
 enum class ImageScale : std::uint8_t { small, medium, large };
 
@@ -38,10 +39,15 @@ struct EnvironmentValues {
   Font font = Font::body();
   std::optional<Paint> foreground;  // none: the scheme's primary colour
   std::optional<Color> tint;        // none: the accent colour
+  std::optional<Gradient> tintGradient;  // gauges and progress views prefer it to `tint`
   std::optional<int> lineLimit;     // none: as many lines as needed
   double minimumScaleFactor = 1;
   TextAlignment multilineTextAlignment = TextAlignment::leading;
   TruncationMode truncationMode = TruncationMode::tail;
+  double lineSpacing = 0;                   // points added between lines
+  std::optional<double> lineHeightMultiple; // none: the font's own line height
+  bool allowsTightening = false;            // squeeze letters before truncating
+  std::optional<TextCase> textCase;         // cased by the locale's rules
   bool isEnabled = true;
   ImageScale imageScale = ImageScale::medium;
   // Folder that named images are read from: "<folder>/<name>.png" (or "@2x"/"@3x" variants).

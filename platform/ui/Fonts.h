@@ -1,8 +1,9 @@
 // The fonts the layer draws text with, loaded from known files only.
 //
-// Free fonts stand in for the system fonts: Inter for the default design, Comfortaa for the
-// rounded one, DejaVu Serif and DejaVu Sans Mono for serif and monospaced, Noto Color Emoji for
-// pictographs, DejaVu Sans for any other symbol. Only these files are handed to fontconfig (a
+// Free fonts stand in for the system fonts: Inter for the default design (its display cut from
+// 20 points up), Quicksand for the rounded one, DejaVu Serif and DejaVu Sans Mono for serif and
+// monospaced, Noto Sans CJK for Chinese, Japanese and Korean, Noto Color Emoji for pictographs,
+// DejaVu Sans for any other symbol. Only these files are handed to fontconfig (a
 // configuration of our own, not the machine's), so text measures and renders the same everywhere.
 // `NT_UI_FONT_DIR`, when set, names a folder searched first for the same file names.
 #pragma once

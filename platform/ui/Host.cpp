@@ -275,7 +275,38 @@ void ViewHost::runCallbacks() {
 
 namespace {
 
-void dumpNode(const Node* n, int depth, std::string& out) {
+// Flags of a node as a person would see them, `visible` being what the clips around it leave.
+void brokenFlagsOf(const Node* n, const Rect& visible, std::vector<std::string>& flags) {
+  n->brokenFlags(flags);
+  if (std::string_view(n->kind()) == "Text" && n->frame.width() > 0 && n->frame.height() > 0) {
+    const Rect& f = n->frame;
+    bool inside = f.minX() >= visible.minX() - 0.5 && f.minY() >= visible.minY() - 0.5 &&
+                  f.maxX() <= visible.maxX() + 0.5 && f.maxY() <= visible.maxY() + 0.5;
+    if (!inside && std::find(flags.begin(), flags.end(), "clipped") == flags.end()) flags.emplace_back("clipped");
+  }
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return Rect(x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+}
+
+// What stays visible of `visible` below `n`: its clips cut it, except a scroll view's (content
+// scrolled out of sight is not broken).
+Rect visibleBelow(const Node* n, const Rect& visible) {
+  if (std::string_view(n->kind()) == "ScrollView") return Rect(-1e9, -1e9, 2e9, 2e9);
+  Rect v = visible;
+  for (const Effect& e : n->effects) {
+    if (e.kind == Effect::Kind::clip) v = intersect(v, n->frame);
+    if (e.kind == Effect::Kind::offset || e.kind == Effect::Kind::scale || e.kind == Effect::Kind::rotation) {
+      return Rect(-1e9, -1e9, 2e9, 2e9);  // moved by drawing only: frames no longer tell
+    }
+  }
+  return v;
+}
+
+void dumpNode(const Node* n, int depth, std::string& out, const Rect& visible) {
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += n->kind();
   out += ' ';
@@ -304,8 +335,24 @@ void dumpNode(const Node* n, int depth, std::string& out) {
   if (n->accentable) out += *n->accentable ? " accentable" : " accentable=false";
   if (n->contentMarginsDisabled) out += " contentMarginsDisabled";
   for (const std::string& note : n->notes) out += " [" + note + "]";
+  Rect below = visibleBelow(n, visible);
+  std::vector<std::string> flags;
+  brokenFlagsOf(n, below, flags);
+  for (const std::string& f : flags) out += " !" + f;
   out += '\n';
-  for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out);
+  for (const Node* c : n->shownChildren()) dumpNode(c, depth + 1, out, below);
+}
+
+void collectBroken(const Node* n, const Rect& visible, std::vector<std::string>& out) {
+  Rect below = visibleBelow(n, visible);
+  std::vector<std::string> flags;
+  brokenFlagsOf(n, below, flags);
+  for (const std::string& f : flags) {
+    std::string what = n->kind();
+    if (std::string text = n->accessibilityText(); !text.empty()) what += " \"" + text + "\"";
+    out.push_back(what + " " + formatRect(n->frame) + ": " + f);
+  }
+  for (const Node* c : n->shownChildren()) collectBroken(c, below, out);
 }
 
 struct Item {
@@ -441,7 +488,13 @@ const char* traitName(AccessibilityTrait trait) {
 
 std::string ViewHost::dump() const {
   std::string out;
-  if (root_) dumpNode(root_.get(), 0, out);
+  if (root_) dumpNode(root_.get(), 0, out, Rect(0, 0, size_.width, size_.height));
+  return out;
+}
+
+std::vector<std::string> ViewHost::brokenParts() const {
+  std::vector<std::string> out;
+  if (root_) collectBroken(root_.get(), Rect(0, 0, size_.width, size_.height), out);
   return out;
 }
 
@@ -796,6 +849,38 @@ Status ViewHost::writePDF(const std::string& path) const {
   if (s && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) s = Error{"cannot write " + path};
   cairo_surface_destroy(surface);
   return s;
+}
+
+namespace {
+std::unique_ptr<Node> buildDetached(const View& view, const EnvironmentValues& environment) {
+  if (!view.node()) return nullptr;
+  BuildContext ctx;
+  ctx.env = std::make_shared<EnvironmentValues>(environment);
+  return view.node()->build(ctx);
+}
+}  // namespace
+
+Size measureView(const View& view, ProposedSize proposal, const EnvironmentValues& environment) {
+  std::unique_ptr<Node> n = buildDetached(view, environment);
+  return n ? n->sizeThatFits(proposal) : Size{};
+}
+
+Size measureText(const Text& text, ProposedSize proposal, const EnvironmentValues& environment) {
+  return measureView(text, proposal, environment);
+}
+
+Status drawView(const View& view, const Rect& rect, void* cairoContext, const EnvironmentValues& environment) {
+  auto* cr = static_cast<cairo_t*>(cairoContext);
+  if (!cr) return Error{"no drawing context"};
+  std::unique_ptr<Node> n = buildDetached(view, environment);
+  if (!n) return Status{};
+  Size s = n->sizeThatFits(ProposedSize::of(rect.size));
+  n->place(Rect(alignedOrigin(rect, s, Alignment::center(), environment.layoutDirection), s));
+  DrawContext dc{cr};
+  n->draw(dc);
+  cairo_status_t st = cairo_status(cr);
+  if (st != CAIRO_STATUS_SUCCESS) return Error{std::string("drawing failed: ") + cairo_status_to_string(st)};
+  return Status{};
 }
 
 std::string dumpLayout(const View& view, Size size, EnvironmentValues environment) {

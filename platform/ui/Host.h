@@ -76,7 +76,12 @@ class ViewHost {
   Size size() const { return size_; }
 
   // The laid-out tree: one line per node, "Kind (x, y, w, h) attributes", indented by depth.
+  // What a person would see as broken ends the line as " !flag": "truncated" (text cut short
+  // without a line limit asking for it), "clipped" (text outside its frame or cut by a clip or
+  // the host's bounds), "word-broken" (a word split across lines), "missing-image".
   std::string dump() const;
+  // The broken parts alone, one "Kind "text" (x, y, w, h): flag" each; empty when all is well.
+  std::vector<std::string> brokenParts() const;
   AccessibilityElement accessibilityTree() const;
   std::string dumpAccessibility() const;
   // The frame of the node carrying `identifier`, if shown.
@@ -134,6 +139,13 @@ class ViewHost {
   std::function<void(const std::string&)> urlHandler_;
   std::function<void(const Intent&)> intentHandler_;
 };
+
+// For layers that lay out and draw in code (the imperative views): the size `view` picks for
+// `proposal` (text measurement among them), and `view` laid out in `rect` and drawn into a Cairo
+// context (a `cairo_t*`) at its current transform. Views with state start afresh on each call.
+Size measureView(const View& view, ProposedSize proposal, const EnvironmentValues& environment = {});
+Size measureText(const Text& text, ProposedSize proposal, const EnvironmentValues& environment = {});
+Status drawView(const View& view, const Rect& rect, void* cairoContext, const EnvironmentValues& environment = {});
 
 // One-shot helpers for a view without state of its own.
 std::string dumpLayout(const View& view, Size size, EnvironmentValues environment = {});

@@ -172,6 +172,9 @@ class ImageNode final : public Node {
     if (decorative) accessibility.hidden = true;
   }
   const char* kind() const override { return "Image"; }
+  void brokenFlags(std::vector<std::string>& out) const override {
+    if (!surface_ && !symbol_) out.emplace_back("missing-image");
+  }
   std::string accessibilityText() const override { return source_->name; }
   void describe(std::string& out) const override {
     if (!source_->name.empty()) out += " name=\"" + source_->name + "\"";

@@ -140,7 +140,16 @@ View View::foregroundStyle(const Paint& paint) const {
   return withEnvironment(*this, [paint](EnvironmentValues& e) { e.foreground = paint; });
 }
 View View::tint(const Color& color) const {
-  return withEnvironment(*this, [color](EnvironmentValues& e) { e.tint = color; });
+  return withEnvironment(*this, [color](EnvironmentValues& e) {
+    e.tint = color;
+    e.tintGradient.reset();
+  });
+}
+View View::tint(const Gradient& gradient) const {
+  return withEnvironment(*this, [gradient](EnvironmentValues& e) {
+    if (!gradient.stops.empty()) e.tint = gradient.stops.front().color;
+    e.tintGradient = gradient;
+  });
 }
 View View::font(const Font& font) const {
   return withEnvironment(*this, [font](EnvironmentValues& e) { e.font = font; });
@@ -150,6 +159,20 @@ View View::fontWeight(FontWeight weight) const {
 }
 View View::fontDesign(FontDesign design) const {
   return withEnvironment(*this, [design](EnvironmentValues& e) { e.font.design = design; });
+}
+View View::lineSpacing(double points) const {
+  double v = std::isfinite(points) ? points : 0;
+  return transformEnvironment([v](EnvironmentValues& env) { env.lineSpacing = v; });
+}
+View View::lineHeight(double multiple) const {
+  std::optional<double> v = std::isfinite(multiple) && multiple > 0 ? std::optional<double>(multiple) : std::nullopt;
+  return transformEnvironment([v](EnvironmentValues& env) { env.lineHeightMultiple = v; });
+}
+View View::allowsTightening(bool allows) const {
+  return transformEnvironment([allows](EnvironmentValues& env) { env.allowsTightening = allows; });
+}
+View View::textCase(std::optional<TextCase> textCase) const {
+  return transformEnvironment([textCase](EnvironmentValues& env) { env.textCase = textCase; });
 }
 View View::imageScale(ImageScale scale) const {
   return transformEnvironment([scale](EnvironmentValues& env) { env.imageScale = scale; });

@@ -95,6 +95,7 @@ std::vector<Node*> Node::shownChildren() const {
 }
 
 void Node::describe(std::string&) const {}
+void Node::brokenFlags(std::vector<std::string>&) const {}
 
 void Node::drawContent(DrawContext& dc) {
   std::vector<Node*> shown = shownChildren();

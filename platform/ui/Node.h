@@ -118,6 +118,9 @@ class Node {
   virtual void describe(std::string& out) const;
   // The children that are shown (all but the losers of a first-that-fits).
   virtual std::vector<Node*> shownChildren() const;
+  // What a person would see as broken here ("truncated", "clipped", "word-broken",
+  // "missing-image"); the dump shows each as " !flag".
+  virtual void brokenFlags(std::vector<std::string>& out) const;
   // Text this node reads out when it becomes an accessibility element.
   virtual std::string accessibilityText() const { return {}; }
 

@@ -11,6 +11,14 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/unistr.h>
+
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Internal.h"
 
@@ -21,15 +29,20 @@ const char* const kFontFiles[] = {
     "Inter-Thin.otf",       "Inter-ExtraLight.otf", "Inter-Light.otf",       "Inter-Regular.otf",
     "Inter-Medium.otf",     "Inter-SemiBold.otf",   "Inter-Bold.otf",        "Inter-ExtraBold.otf",
     "Inter-Black.otf",      "Inter-Italic.otf",     "Inter-SemiBoldItalic.otf", "Inter-BoldItalic.otf",
-    "Comfortaa-Light.ttf",  "Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf",
+    "InterDisplay-Thin.otf", "InterDisplay-ExtraLight.otf", "InterDisplay-Light.otf", "InterDisplay-Regular.otf",
+    "InterDisplay-Medium.otf", "InterDisplay-SemiBold.otf", "InterDisplay-Bold.otf", "InterDisplay-ExtraBold.otf",
+    "InterDisplay-Black.otf", "InterDisplay-Italic.otf", "InterDisplay-BoldItalic.otf",
+    "Quicksand-Light.ttf",  "Quicksand-Regular.ttf", "Quicksand-Medium.ttf", "Quicksand-Bold.ttf",
     "DejaVuSerif.ttf",      "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf",
     "DejaVuSansMono.ttf",   "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
     "DejaVuSans.ttf",       "DejaVuSans-Bold.ttf",  "NotoColorEmoji.ttf",
+    "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc",
 };
 
 const char* const kFontDirs[] = {
     "/usr/share/fonts/opentype/inter",
-    "/usr/share/fonts/truetype/comfortaa",
+    "/usr/share/fonts/truetype/quicksand",
+    "/usr/share/fonts/opentype/noto",
     "/usr/share/fonts/truetype/dejavu",
     "/usr/share/fonts/truetype/noto",
 };
@@ -141,6 +154,9 @@ struct TextSpec {
   TextAlignment alignment = TextAlignment::leading;
   TruncationMode truncation = TruncationMode::tail;
   bool rtl = false;
+  double lineSpacing = 0;
+  std::optional<double> lineHeight;
+  bool tightening = false;
   std::string key;  // identifies the text and its styling for the measurement cache
 };
 
@@ -149,10 +165,13 @@ struct Measured {
   double scale = 1;
   std::optional<int> lines;  // the line limit used
   bool truncated = false;
+  bool wordBroken = false;  // a line starts inside a word
+  double tracking = 0;      // letter spacing taken off to fit (points)
   int lineCount = 0;
 };
 
-PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale) {
+PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::optional<int> lines, double scale,
+                        double tracking = 0) {
   PangoLayout* layout = pango_layout_new(fontSystem().context);
   // Text from payloads may not be valid UTF-8: bad bytes are shown as replacement characters.
   bool valid = g_utf8_validate(spec.text.data(), static_cast<gssize>(spec.text.size()), nullptr) != 0;
@@ -183,8 +202,8 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
       add(pango_attr_font_desc_new(d));
       pango_font_description_free(d);
     }
+    auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
     if (run.color) {
-      auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
       add(pango_attr_foreground_new(c16(run.color->r()), c16(run.color->g()), c16(run.color->b())));
       add(pango_attr_foreground_alpha_new(c16(run.color->a())));
     }
@@ -192,7 +211,15 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
       add(pango_attr_letter_spacing_new(static_cast<int>(std::lround(*run.kerning * scale * PANGO_SCALE))));
     }
     if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (run.underline && run.underlineColor) {
+      add(pango_attr_underline_color_new(c16(run.underlineColor->r()), c16(run.underlineColor->g()),
+                                         c16(run.underlineColor->b())));
+    }
     if (run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
+    if (run.strikethrough && run.strikethroughColor) {
+      add(pango_attr_strikethrough_color_new(c16(run.strikethroughColor->r()), c16(run.strikethroughColor->g()),
+                                             c16(run.strikethroughColor->b())));
+    }
     if (run.monospacedDigits) add(pango_attr_font_features_new("tnum"));
     if (run.baselineOffset != 0 && std::isfinite(run.baselineOffset)) {
       add(pango_attr_rise_new(static_cast<int>(std::lround(run.baselineOffset * scale * PANGO_SCALE))));
@@ -201,6 +228,11 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
   }
   // A word broken across lines gets no hyphen: the platform breaks "Alarm" as "Ala" / "rm".
   pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+  if (tracking != 0) {
+    pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(-tracking * scale * PANGO_SCALE))));
+  }
+  if (spec.lineSpacing > 0) pango_layout_set_spacing(layout, static_cast<int>(spec.lineSpacing * scale * PANGO_SCALE));
+  if (spec.lineHeight) pango_layout_set_line_spacing(layout, static_cast<float>(*spec.lineHeight));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -231,14 +263,33 @@ Size layoutSize(PangoLayout* layout) {
   return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
-Measured measureOnce(const TextSpec& spec, const ProposedSize& p, std::optional<int> lines, double scale) {
-  PangoLayout* layout = makeLayout(spec, p.width, lines, scale);
+// True when a line after the first starts where no line break is allowed: a word was split.
+bool breaksInsideWord(PangoLayout* layout) {
+  int count = pango_layout_get_line_count(layout);
+  if (count < 2) return false;
+  const char* text = pango_layout_get_text(layout);
+  int attrCount = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+  for (int i = 1; i < count; ++i) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+    if (!line) continue;
+    glong offset = g_utf8_pointer_to_offset(text, text + line->start_index);
+    if (offset > 0 && offset < attrCount && !attrs[offset].is_line_break) return true;
+  }
+  return false;
+}
+
+Measured measureOnce(const TextSpec& spec, const ProposedSize& p, std::optional<int> lines, double scale,
+                     double tracking = 0) {
+  PangoLayout* layout = makeLayout(spec, p.width, lines, scale, tracking);
   Measured m;
   m.size = layoutSize(layout);
   m.scale = scale;
   m.lines = lines;
+  m.tracking = tracking;
   m.lineCount = pango_layout_get_line_count(layout);
   m.truncated = pango_layout_is_ellipsized(layout) != 0;
+  m.wordBroken = breaksInsideWord(layout);
   g_object_unref(layout);
   return m;
 }
@@ -274,6 +325,17 @@ Measured measure(const TextSpec& spec, const ProposedSize& p) {
   std::optional<int> lines = linesFor(spec, p, m);
   if (lines != spec.lineLimit) m = measureOnce(spec, p, lines, 1);
   bool tooTall = p.height && std::isfinite(*p.height) && m.size.height > *p.height + 0.01;
+  if ((m.truncated || m.wordBroken) && spec.tightening) {
+    // Letters move closer (up to 5 % of the size) before the text gives up characters.
+    double size = std::isfinite(spec.baseFont.size) && spec.baseFont.size > 0 ? spec.baseFont.size : 17;
+    for (double t : {0.02, 0.035, 0.05}) {
+      Measured tight = measureOnce(spec, p, lines, 1, size * t);
+      if (!tight.truncated && !tight.wordBroken) {
+        m = tight;
+        break;
+      }
+    }
+  }
   if ((m.truncated || tooTall) && spec.minimumScale < 1) {
     // Shrinks the font (down to the minimum factor) until the text fits untruncated.
     double lo = spec.minimumScale, hi = 1;
@@ -308,18 +370,20 @@ std::unordered_map<std::string, LayoutEntry>& drawingLayouts() {
 }
 
 // Layouts kept for drawing: the same texts are drawn frame after frame.
-PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int> lines, double scale) {
+PangoLayout* drawingLayout(const TextSpec& spec, double width, std::optional<int> lines, double scale,
+                           double tracking) {
   auto& cache = drawingLayouts();
   std::string key = spec.key;
   appendDouble(key, width);
   appendDouble(key, lines ? std::optional<double>(*lines) : std::nullopt);
   appendDouble(key, scale);
+  appendDouble(key, tracking);
   if (auto it = cache.find(key); it != cache.end()) return it->second.layout;
   if (cache.size() > 512) {
     for (auto& [k, e] : cache) g_object_unref(e.layout);
     cache.clear();
   }
-  PangoLayout* layout = makeLayout(spec, width, lines, scale);
+  PangoLayout* layout = makeLayout(spec, width, lines, scale, tracking);
   cache.emplace(std::move(key), LayoutEntry{layout});
   return layout;
 }
@@ -343,6 +407,17 @@ class TextNode final : public Node {
     if (placed_.scale < 1) out += " scale=" + formatNumber(placed_.scale);
     if (placed_.lineCount > 1) out += " lines=" + std::to_string(placed_.lineCount);
     if (placed_.truncated) out += " truncated";
+    if (placed_.tracking > 0) out += " tightened";
+    if (spec_.lineSpacing > 0) out += " lineSpacing=" + formatNumber(spec_.lineSpacing);
+    if (spec_.lineHeight) out += " lineHeight=" + formatNumber(*spec_.lineHeight);
+  }
+  void brokenFlags(std::vector<std::string>& out) const override {
+    // Truncation is asked for by a line limit; anything else that loses text is a fault.
+    if (placed_.truncated && !spec_.lineLimit) out.emplace_back("truncated");
+    if (placed_.wordBroken) out.emplace_back("word-broken");
+    if (placed_.size.height > frame.height() + 0.5 || placed_.size.width > frame.width() + 0.5) {
+      out.emplace_back("clipped");
+    }
   }
 
  protected:
@@ -354,7 +429,7 @@ class TextNode final : public Node {
   void drawContent(DrawContext& dc) override {
     if (spec_.text.empty()) return;
     cairo_t* cr = dc.cr;
-    PangoLayout* layout = drawingLayout(spec_, frame.width(), placed_.lines, placed_.scale);
+    PangoLayout* layout = drawingLayout(spec_, frame.width(), placed_.lines, placed_.scale, placed_.tracking);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     cairo_save(cr);
@@ -382,32 +457,53 @@ std::string clockString(double seconds, bool showsHours = true) {
   return sign + std::to_string(m) + ":" + two(s);
 }
 
-std::string relativeString(double seconds) {
+// "2 hr, 5 min" in English: the two largest units, in the locale's short measure format.
+std::string relativeString(double seconds, const std::string& locale) {
   if (!std::isfinite(seconds)) seconds = 0;
   auto total = static_cast<long>(std::floor(std::abs(seconds)));
   struct Unit {
     long size;
-    const char* name;
+    icu::MeasureUnit* (*make)(UErrorCode&);
   };
-  const Unit units[] = {{86400, "day"}, {3600, "hr"}, {60, "min"}, {1, "sec"}};
-  std::vector<std::string> parts;
+  const Unit units[] = {{86400, icu::MeasureUnit::createDay}, {3600, icu::MeasureUnit::createHour},
+                        {60, icu::MeasureUnit::createMinute}, {1, icu::MeasureUnit::createSecond}};
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MeasureFormat format(icu::Locale(locale.c_str()), UMEASFMT_WIDTH_SHORT, status);
+  std::vector<icu::Measure> parts;
   long rest = total;
   for (const Unit& u : units) {
     long n = rest / u.size;
     rest %= u.size;
-    if (n > 0 || (!parts.empty() && parts.size() < 2)) {
-      if (n > 0) {
-        std::string name = u.name;
-        if (name == "day" && n != 1) name = "days";
-        parts.push_back(std::to_string(n) + " " + name);
-      }
+    if (n > 0) {
+      UErrorCode unitStatus = U_ZERO_ERROR;
+      parts.emplace_back(icu::Formattable(static_cast<int32_t>(n)), u.make(unitStatus), unitStatus);
     }
-    if (parts.size() == 2) break;
-    if (!parts.empty() && n == 0) break;
+    // Only neighbouring units: "2 hr, 5 min", never "2 hr, 5 sec".
+    if (parts.size() == 2 || (!parts.empty() && n == 0)) break;
   }
-  if (parts.empty()) return "0 sec";
-  std::string out = parts[0];
-  if (parts.size() > 1) out += ", " + parts[1];
+  if (parts.empty()) {
+    UErrorCode unitStatus = U_ZERO_ERROR;
+    parts.emplace_back(icu::Formattable(0), icu::MeasureUnit::createSecond(unitStatus), unitStatus);
+  }
+  icu::UnicodeString out;
+  icu::FieldPosition pos;
+  if (U_SUCCESS(status)) format.formatMeasures(parts.data(), static_cast<int32_t>(parts.size()), out, pos, status);
+  std::string utf8;
+  if (U_FAILURE(status)) return std::to_string(total) + " sec";
+  out.toUTF8String(utf8);
+  return utf8;
+}
+
+std::string casedText(const std::string& text, TextCase textCase, const std::string& locale) {
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+  icu::Locale loc(locale.c_str());
+  if (textCase == TextCase::uppercase) {
+    u.toUpper(loc);
+  } else {
+    u.toLower(loc);
+  }
+  std::string out;
+  u.toUTF8String(out);
   return out;
 }
 
@@ -421,13 +517,14 @@ std::string fontFamilies(const Font& font) {
     primary = *font.family;
   } else {
     switch (font.design) {
-      case FontDesign::standard: primary = "Inter"; break;
-      case FontDesign::rounded: primary = "Comfortaa"; break;
+      // The display cut from 20 points up, as the system font switches its optical size.
+      case FontDesign::standard: primary = font.size >= 20 ? "Inter Display" : "Inter"; break;
+      case FontDesign::rounded: primary = "Quicksand"; break;
       case FontDesign::serif: primary = "DejaVu Serif"; break;
       case FontDesign::monospaced: primary = "DejaVu Sans Mono"; break;
     }
   }
-  return primary + ",Inter,Noto Color Emoji,DejaVu Sans";
+  return primary + ",Inter,Noto Sans CJK JP,Noto Color Emoji,DejaVu Sans";
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -446,14 +543,31 @@ Text::Text(Date date, DateStyle style) {
   r.dynamic = [date, style](const EnvironmentValues& env) {
     double delta = date - env.now;  // positive: in the future
     switch (style) {
-      case DateStyle::relative: return relativeString(delta);
-      case DateStyle::offset: return (delta < 0 ? "-" : "+") + relativeString(delta);
+      case DateStyle::relative: return relativeString(delta, env.locale);
+      case DateStyle::offset: return (delta < 0 ? "-" : "+") + relativeString(delta, env.locale);
       case DateStyle::timer: return clockString(std::abs(delta));
     }
     return std::string();
   };
   runs_.push_back(std::move(r));
   rebuild();
+}
+
+Text Text::currentTime() {
+  TextRun r;
+  r.dynamic = [](const EnvironmentValues& env) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(env.locale.c_str())));
+    if (!format) return std::string();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(env.timeZone)));
+    icu::UnicodeString out;
+    format->format(env.now.timeIntervalSince1970() * 1000.0, out, status);
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+  };
+  return Text(std::vector<TextRun>{r});
 }
 
 Text Text::timerInterval(Date start, Date end, bool countsDown, std::optional<Date> pauseTime, bool showsHours) {
@@ -478,10 +592,14 @@ void Text::rebuild() {
             spec.alignment = env.multilineTextAlignment;
             spec.truncation = env.truncationMode;
             spec.rtl = env.layoutDirection == LayoutDirection::rightToLeft;
+            spec.lineSpacing = std::isfinite(env.lineSpacing) ? std::max(0.0, env.lineSpacing) : 0;
+            spec.lineHeight = env.lineHeightMultiple;
+            spec.tightening = env.allowsTightening;
             for (const TextRun& run : runs) {
               TextRun r = run;
               if (r.dynamic) r.text = r.dynamic(env);
               r.dynamic = nullptr;
+              if (env.textCase) r.text = casedText(r.text, *env.textCase, env.locale);
               spec.text += r.text;
               spec.key += r.text;
               spec.key += '\x1f';
@@ -491,6 +609,10 @@ void Text::rebuild() {
               if (r.italic) spec.key += "i";
               if (r.monospacedDigits) spec.key += "t";
               if (r.baselineOffset != 0) spec.key += "b" + formatNumber(r.baselineOffset);
+              // Drawing layouts are cached by this key: everything an attribute carries is in it.
+              if (r.color) spec.key += "c" + r.color->hexString();
+              if (r.underline) spec.key += "u" + (r.underlineColor ? r.underlineColor->hexString() : std::string());
+              if (r.strikethrough) spec.key += "s" + (r.strikethroughColor ? r.strikethroughColor->hexString() : std::string());
               spec.key += '\x1e';
               spec.runs.push_back(std::move(r));
             }
@@ -506,7 +628,9 @@ void Text::rebuild() {
             spec.key += spec.baseFont.description() + "|" + (spec.lineLimit ? std::to_string(*spec.lineLimit) : "-") +
                         "|" + formatNumber(spec.minimumScale) + "|" +
                         std::to_string(static_cast<int>(spec.alignment)) +
-                        std::to_string(static_cast<int>(spec.truncation)) + (spec.rtl ? "r" : "l");
+                        std::to_string(static_cast<int>(spec.truncation)) + (spec.rtl ? "r" : "l") + "|" +
+                        formatNumber(spec.lineSpacing) + "|" + (spec.lineHeight ? formatNumber(*spec.lineHeight) : "-") +
+                        (spec.tightening ? "T" : "");
             return std::make_unique<TextNode>(ctx, std::move(spec));
           }).node();
 }
@@ -542,11 +666,17 @@ Text Text::kerning(double k) const {
 Text Text::italic() const {
   return withRuns(*this, [](TextRun& r) { r.italic = true; });
 }
-Text Text::underline() const {
-  return withRuns(*this, [](TextRun& r) { r.underline = true; });
+Text Text::underline(std::optional<Color> color) const {
+  return withRuns(*this, [color](TextRun& r) {
+    r.underline = true;
+    r.underlineColor = color;
+  });
 }
-Text Text::strikethrough() const {
-  return withRuns(*this, [](TextRun& r) { r.strikethrough = true; });
+Text Text::strikethrough(std::optional<Color> color) const {
+  return withRuns(*this, [color](TextRun& r) {
+    r.strikethrough = true;
+    r.strikethroughColor = color;
+  });
 }
 Text Text::monospacedDigit() const {
   return withRuns(*this, [](TextRun& r) { r.monospacedDigits = true; });

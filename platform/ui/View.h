@@ -157,6 +157,8 @@ class View {
   View foregroundColor(const Color& color) const;
   View foregroundStyle(const Paint& paint) const;
   View tint(const Color& color) const;
+  // A gradient tint, for gauges and progress views (other views take its first colour).
+  View tint(const Gradient& gradient) const;
   View clipShape(const Shape& shape) const;
   View clipped() const;
   View cornerRadius(double radius) const;
@@ -182,6 +184,11 @@ class View {
   View minimumScaleFactor(double factor) const;
   View multilineTextAlignment(TextAlignment alignment) const;
   View truncationMode(TruncationMode mode) const;
+  View lineSpacing(double points) const;
+  // Lines `multiple` times the font's line height apart.
+  View lineHeight(double multiple) const;
+  View allowsTightening(bool allows = true) const;
+  View textCase(std::optional<TextCase> textCase) const;
   View colorScheme(ColorScheme scheme) const;
   View layoutDirection(LayoutDirection direction) const;
   View disabled(bool isDisabled = true) const;
@@ -376,6 +383,7 @@ struct TextRun {
   bool italic = false;
   bool underline = false;
   bool strikethrough = false;
+  std::optional<Color> underlineColor, strikethroughColor;  // none: the text's colour
   bool monospacedDigits = false;
   double baselineOffset = 0;  // points the run is raised (negative: lowered)
   // Text that depends on the environment's "now" (timers, relative dates); replaces `text`.
@@ -384,7 +392,9 @@ struct TextRun {
 
 enum class DateStyle : std::uint8_t { relative, offset, timer };
 
-// Text, one run or several joined with `+`, each run with its own font and colour.
+// Text, one run or several joined with `+`, each run with its own font and colour. Words wrap
+// at word boundaries; a word longer than the line breaks between letters without a hyphen (the
+// dump marks it broken). Relative, offset and timer texts follow the environment's locale.
 class Text : public View {
  public:
   explicit Text(std::string text);
@@ -395,6 +405,9 @@ class Text : public View {
   Text(Date date, DateStyle style);
   // A count-down (or up) over a time range against "now", "1:02:03" or "12:03"; stops at the range's
   // ends, and stands still at `pauseTime` when given. Without hours, minutes run past 59 ("75:03").
+  // The time of day of the environment's "now" in its locale and time zone ("10:42 PM"), read
+  // afresh at every render.
+  static Text currentTime();
   static Text timerInterval(Date start, Date end, bool countsDown = true,
                             std::optional<Date> pauseTime = std::nullopt, bool showsHours = true);
 
@@ -404,8 +417,8 @@ class Text : public View {
   Text kerning(double kerning) const;
   Text bold() const { return fontWeight(FontWeight::bold); }
   Text italic() const;
-  Text underline() const;
-  Text strikethrough() const;
+  Text underline(std::optional<Color> color = std::nullopt) const;
+  Text strikethrough(std::optional<Color> color = std::nullopt) const;
   Text monospacedDigit() const;
   Text baselineOffset(double points) const;
 
@@ -521,12 +534,43 @@ enum class ProgressStyle : std::uint8_t { linear, circular };
 View ProgressView(double value, double total = 1, ProgressStyle style = ProgressStyle::linear);
 // Filled by how much of [start, end] lies before the environment's "now" (or after, counting down).
 View ProgressView(Date start, Date end, bool countsDown = false, ProgressStyle style = ProgressStyle::linear);
+// The same with a label above the bar and a current-value label below it (a timer text, say).
+View ProgressView(Date start, Date end, bool countsDown, View label, View currentValueLabel);
+// Work of unknown length: a spinner (circular) or a sweeping bar (linear).
+View ProgressView(ProgressStyle style = ProgressStyle::circular);
+
+// What a progress view style is given to draw.
+struct ProgressConfiguration {
+  std::optional<double> fractionCompleted;  // none: indeterminate
+  ProgressStyle style = ProgressStyle::linear;
+  View label, currentValueLabel;
+};
+using ProgressViewStyle = std::function<View(const ProgressConfiguration&)>;
+struct ProgressViewStyleKey {
+  using Value = ProgressViewStyle;
+  static Value defaultValue() { return nullptr; }
+};
+// The layer's own drawing of a configuration: what a custom style yields when it only trims it.
+View defaultProgressView(const ProgressConfiguration& configuration);
 
 enum class GaugeStyle : std::uint8_t { linearCapacity, accessoryCircular, accessoryCircularCapacity, accessoryLinear };
+struct GaugeLabels {
+  View label;              // what is measured (under the circular styles, above the linear one)
+  View currentValueLabel;  // inside the circular styles
+  View minimumValueLabel, maximumValueLabel;
+};
+// Circular gauges take the largest square the offer allows (58 points when it says nothing) and
+// scale their stroke with it; the tint (a gradient too, `View::tint(Gradient)`) colours the arc.
 View Gauge(double value, double minimum, double maximum, GaugeStyle style = GaugeStyle::linearCapacity,
            View currentValueLabel = View());
+View Gauge(double value, double minimum, double maximum, GaugeStyle style, GaugeLabels labels);
 View Gauge(Date start, Date end, GaugeStyle style = GaugeStyle::accessoryCircularCapacity,
            View currentValueLabel = View());
+
+// A ring filled `fraction` of a turn from `start` (clockwise), its gradient turned with it so that
+// the arc starts in the first colour and ends in the last, without a seam.
+View GradientRing(double fraction, const Gradient& gradient, double lineWidth,
+                  Angle start = Angle::degrees(-90), LineCap cap = LineCap::round);
 
 // The fraction of [start, end] that lies before `now`, 0 to 1. An empty or reversed range is
 // 0 before its end and 1 from its end on.

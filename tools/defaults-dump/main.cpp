@@ -21,6 +21,7 @@
 #include "Glanceboard/Shared/Foundation Types/Formatters.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
 #include "platform/json/Json.h"
+#include "tools/widget-fixture/WidgetFixture.h"
 
 namespace {
 
@@ -78,65 +79,6 @@ json::Value presetJson(const AlarmPresetEntry& preset) {
   return entry;
 }
 
-void writeSample(WidgetSharedStoreManager& store) {
-  const Calendar calendar = Calendar::current();
-  const Date today = calendar.startOfDay(platform::currentClock().now());
-  const Date start = today - 1.5 * 3600;  // 22:30 yesterday
-  WidgetSleepSession night;
-  night.identifier = "sample-night";
-  night.startDate = start;
-  night.endDate = today + 6.75 * 3600;  // 06:45
-  night.startAwakeInterval = DateInterval{start, 900};
-  night.endAwakeInterval = DateInterval{night.endDate - 600, 600};
-  night.timeInBed = night.endDate - night.startDate;
-  night.timeAsleep = night.timeInBed - 1500;
-  night.quality = 0.84f;
-  night.heartRateAverage = 57;
-  night.heartRateMax = 72;
-  night.heartRateMin = 48;
-  night.audioRecordingsCount = 2;
-  night.timezone = {currentEnvironment().timeZone};
-  const std::pair<SleepStage, double> curve[] = {
-      {SleepStage::awake, 0},      {SleepStage::lightSleep, 0.25}, {SleepStage::deepSleep, 0.9},
-      {SleepStage::lightSleep, 1.8}, {SleepStage::rem, 2.6},       {SleepStage::lightSleep, 3.1},
-      {SleepStage::deepSleep, 3.6},  {SleepStage::lightSleep, 4.2}, {SleepStage::rem, 5.0},
-      {SleepStage::awake, 5.6},     {SleepStage::lightSleep, 5.75}, {SleepStage::rem, 6.9},
-      {SleepStage::lightSleep, 7.6}, {SleepStage::awake, 8.08}};
-  for (const auto& [stage, hours] : curve) night.sleepStageDataPoints.push_back({stage, start + hours * 3600, 0.1f});
-  store.setWidgetSleepSessions(std::vector{night});
-
-  std::vector<WidgetStatisticsForDay> week;
-  double asleep = 24000;
-  for (Date day : store.daysOfTheWeek()) {
-    std::optional<WidgetStatisticsForDay::Statistics> stats;
-    if (day <= today) stats = WidgetStatisticsForDay::Statistics{0.7 + asleep / 300000, asleep, asleep * 1.06};
-    week.emplace_back(day, stats);
-    asleep += 900;
-  }
-  store.setWeeklyStatistics(week);
-  store.setSleepGoal(27000);
-  store.setTimeZone(currentEnvironment().timeZone);
-
-  AlarmPresetEntry weekday;
-  weekday.id = "weekday";
-  weekday.date = today;
-  weekday.alarmTitle = "Weekdays";
-  weekday.hasAlarm = true;
-  weekday.alarmType = 0;
-  weekday.alarmTime = today + 6.75 * 3600;
-  weekday.smartWakeUp = platform::format::DurationMeasurement{30, platform::format::UnitDuration::minutes()};
-  AlarmPresetEntry nap;
-  nap.id = "nap";
-  nap.date = today;
-  nap.alarmTitle = "Power nap";
-  nap.hasAlarm = true;
-  nap.alarmType = 1;
-  nap.alarmDuration = platform::format::DurationMeasurement{25, platform::format::UnitDuration::minutes()};
-  store.setAlarmPresetEntry(weekday);
-  store.setAlarmPresetEntries(std::vector{weekday, nap});
-  store.setActiveAlarmID("weekday");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   WidgetSharedStoreManager store(suite);
-  if (sample) writeSample(store);
+  if (sample) fixture::writeSampleSuite(store, platform::currentClock().now());
 
   json::Value out = json::Value::object();
   out["suite"] = suiteName;

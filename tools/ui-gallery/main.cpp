@@ -119,9 +119,7 @@ View gradients() {
                  RoundedRectangle(10).fill(LinearGradient{g, UnitPoint::topLeading(), UnitPoint::bottomTrailing()}).frame(60, 60),
                  Circle().fill(RadialGradient{Gradient{Color::white(), kTeal}, UnitPoint::center(), 0, 30}).frame(60, 60),
                  Circle().fill(AngularGradient::conic(Gradient{Color::red(), Color::yellow(), Color::green(), Color::blue(), Color::purple(), Color::red()})).frame(60, 60),
-                 Circle().trim(0, 0.8).rotation(Angle::degrees(-90))
-                     .stroke(AngularGradient{Gradient{kTeal, kPurple}, UnitPoint::center(), Angle::degrees(0), Angle::degrees(288)}, ring)
-                     .frame(60, 60),
+                 GradientRing(0.8, Gradient{kTeal, kPurple}, 12).frame(60, 60),
                  Canvas([](GraphicsContext& ctx, Size size) {
                    Path p;
                    p.addEllipse(Rect(6, 6, size.width - 12, size.height - 12));
@@ -141,16 +139,23 @@ View gradients() {
 View progress(platform::Date now) {
   return VStack(HorizontalAlignment::leading, 10,
                 {HStack(VerticalAlignment::center, 12,
-                        {ProgressView(0.35).frame(160, std::nullopt), ProgressView(0.7).tint(kPink).frame(160, std::nullopt),
+                        {ProgressView(0.35).frame(160, std::nullopt),
+                         ProgressView(0.7).tint(Gradient{kPurple, kPink}).frame(160, std::nullopt),
                          ProgressView(now - 1800, now + 1800).tint(kTeal).frame(160, std::nullopt)}),
                  HStack(VerticalAlignment::center, 16,
                         {ProgressView(0.6, 1, ProgressStyle::circular).tint(kPurple),
-                         Gauge(72, 0, 100, GaugeStyle::accessoryCircularCapacity, Text("72").font(Font::system(16, FontWeight::semibold, FontDesign::rounded))).tint(kPurple),
-                         Gauge(0.4, 0, 1, GaugeStyle::accessoryCircular, Text("40").font(Font::caption())).foregroundColor(kTeal),
-                         Gauge(now - 3600, now + 1200, GaugeStyle::accessoryCircularCapacity, Text::timerInterval(now - 3600, now + 1200).font(Font::caption2())).tint(kPink),
+                         ProgressView(ProgressStyle::circular),
+                         Gauge(72, 0, 100, GaugeStyle::accessoryCircularCapacity, Text("72").font(Font::system(16, FontWeight::semibold, FontDesign::rounded))).tint(kPurple).frame(58, 58),
+                         Gauge(0.4, 0, 1, GaugeStyle::accessoryCircular,
+                               GaugeLabels{Text("REM"), Text("40").font(Font::caption()), View(), View()})
+                             .tint(Gradient{kTeal, kPurple}).frame(58, 58),
+                         Gauge(72, 0, 100, GaugeStyle::accessoryCircularCapacity, Text("72").font(Font::caption2()))
+                             .tint(Gradient{kTeal, kPink}).frame(34, 34),
+                         Gauge(now - 3600, now + 1200, GaugeStyle::accessoryCircularCapacity, Text::timerInterval(now - 3600, now + 1200).font(Font::caption2())).tint(kPink).frame(58, 58),
                          Gauge(30, 0, 100, GaugeStyle::accessoryLinear).tint(kTeal).frame(120, std::nullopt),
                          VStack(HorizontalAlignment::leading, 2,
-                                {Text(now - 5400, DateStyle::relative).font(Font::caption()),
+                                {Text::currentTime().font(Font::caption()),
+                                 Text(now - 5400, DateStyle::relative).font(Font::caption()),
                                  Text(now + 754, DateStyle::timer).font(Font::caption()).monospacedDigit()})})});
 }
 
@@ -177,10 +182,7 @@ View symbols() {
   for (const std::string& name : Image::systemSymbolNames()) {
     row.push_back(Image::systemName(name).font(Font::system(20)).foregroundColor(kInk));
   }
-  std::vector<View> half1(row.begin(), row.begin() + static_cast<long>(row.size() / 2));
-  std::vector<View> half2(row.begin() + static_cast<long>(row.size() / 2), row.end());
-  return VStack(HorizontalAlignment::leading, 10, {HStack(VerticalAlignment::center, 12, half1),
-                                                   HStack(VerticalAlignment::center, 12, half2)});
+  return LazyVGrid({GridItem::adaptive(24)}, 10, row);
 }
 
 View primitivesPage(platform::Date now) {

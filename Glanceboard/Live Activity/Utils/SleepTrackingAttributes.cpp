@@ -242,7 +242,7 @@ DateInterval SleepTrackingAttributes::ContentState::timerInterval() const {
   } else {
     const auto goal = static_cast<long long>(liveActivitySleepGoal());
     end = Calendar::current()
-              .dateByAdding(CalendarComponent::second, goal, alarmStartTime)
+              .dateByAdding(CalendarUnit::second, goal, alarmStartTime)
               .value_or(platform::currentClock().now());
   }
   return DateInterval::between(alarmStartTime, end).value_or(DateInterval{alarmStartTime, 0});

@@ -42,19 +42,6 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& zone, co
   return calendar;
 }
 
-UCalendarDateFields field(CalendarComponent component) {
-  switch (component) {
-    case CalendarComponent::year: return UCAL_YEAR;
-    case CalendarComponent::month: return UCAL_MONTH;
-    case CalendarComponent::day: return UCAL_DATE;
-    case CalendarComponent::hour: return UCAL_HOUR_OF_DAY;
-    case CalendarComponent::minute: return UCAL_MINUTE;
-    case CalendarComponent::second: return UCAL_SECOND;
-    case CalendarComponent::weekday: return UCAL_DAY_OF_WEEK;
-  }
-  return UCAL_DATE;
-}
-
 // Dates beyond what a calendar can hold (about ±290 million years) are refused up front.
 bool inCalendarRange(Date date) {
   const double seconds = date.timeIntervalSinceReferenceDate();
@@ -80,142 +67,23 @@ void resetCurrentEnvironment() {
 }
 
 bool isKnownTimeZone(const std::string& identifier) {
-  if (identifier.empty()) return false;
-  auto zone = makeZone(identifier);
-  return *zone != icu::TimeZone::getUnknown();
+  return !identifier.empty() && platform::TimeZone::named(identifier).has_value();
 }
 
 int secondsFromGMT(const std::string& zone, Date date) {
-  if (!isKnownTimeZone(zone) || !inCalendarRange(date)) return 0;
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t raw = 0;
-  int32_t dst = 0;
-  makeZone(zone)->getOffset(toUDate(date), false, raw, dst, status);
-  if (U_FAILURE(status)) return 0;
-  return (raw + dst) / 1000;
+  const auto known = isKnownTimeZone(zone) ? platform::TimeZone::named(zone) : std::nullopt;
+  if (!known || !inCalendarRange(date)) return 0;
+  return known->secondsFromGMT(date);
 }
 
-Calendar::Calendar(std::string timeZone, std::string locale)
-    : timeZone_(std::move(timeZone)), locale_(std::move(locale)) {}
-
-Calendar Calendar::current() {
-  CalendarEnvironment environment = currentEnvironment();
-  return Calendar(environment.timeZone, environment.locale);
+Calendar gregorianCalendar(const std::string& timeZone, const std::string& locale) {
+  return Calendar(Calendar::Identifier::gregorian, platform::TimeZone::named(timeZone).value_or(platform::TimeZone::gmt()),
+                  platform::Locale(locale));
 }
 
-int Calendar::firstWeekday() const {
-  if (firstWeekday_) return *firstWeekday_;
-  auto calendar = makeCalendar(timeZone_, locale_);
-  if (!calendar) return 1;
-  UErrorCode status = U_ZERO_ERROR;
-  const int first = calendar->getFirstDayOfWeek(status);
-  return U_FAILURE(status) ? 1 : first;
-}
-
-DateComponents Calendar::components(Date date) const {
-  DateComponents out;
-  auto calendar = makeCalendar(timeZone_, locale_);
-  if (!calendar || !inCalendarRange(date)) return out;
-  UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(toUDate(date), status);
-  auto get = [&](UCalendarDateFields f) { return calendar->get(f, status); };
-  const int era = get(UCAL_ERA);
-  const int year = get(UCAL_YEAR);
-  out.year = era == icu::GregorianCalendar::BC ? 1 - year : year;
-  out.month = get(UCAL_MONTH) + 1;
-  out.day = get(UCAL_DATE);
-  out.hour = get(UCAL_HOUR_OF_DAY);
-  out.minute = get(UCAL_MINUTE);
-  out.second = get(UCAL_SECOND);
-  out.weekday = get(UCAL_DAY_OF_WEEK);
-  const double seconds = date.timeIntervalSinceReferenceDate();
-  out.nanosecond = (seconds - std::floor(seconds)) * 1e9;
-  if (U_FAILURE(status)) return DateComponents{};
-  return out;
-}
-
-std::optional<Date> Calendar::date(const DateComponents& components) const {
-  auto calendar = makeCalendar(timeZone_, locale_);
-  if (!calendar) return std::nullopt;
-  calendar->clear();
-  const int year = components.year.value_or(1970);
-  if (year <= 0) {
-    calendar->set(UCAL_ERA, icu::GregorianCalendar::BC);
-    calendar->set(UCAL_YEAR, 1 - year);
-  } else {
-    calendar->set(UCAL_YEAR, year);
-  }
-  calendar->set(UCAL_MONTH, components.month.value_or(1) - 1);
-  calendar->set(UCAL_DATE, components.day.value_or(1));
-  calendar->set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
-  calendar->set(UCAL_MINUTE, components.minute.value_or(0));
-  calendar->set(UCAL_SECOND, components.second.value_or(0));
-  UErrorCode status = U_ZERO_ERROR;
-  const UDate millis = calendar->getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  Date result = fromUDate(millis);
-  if (components.nanosecond) result += *components.nanosecond / 1e9;
-  return result;
-}
-
-std::optional<Date> Calendar::dateByAdding(CalendarComponent component, long long value, Date date) const {
-  if (!inCalendarRange(date)) return std::nullopt;
-  if (component == CalendarComponent::second || component == CalendarComponent::minute ||
-      component == CalendarComponent::hour) {
-    // Fixed-length units: plain arithmetic, exact for any count.
-    const double unit = component == CalendarComponent::second ? 1 : component == CalendarComponent::minute ? 60 : 3600;
-    const Date result = date + static_cast<double>(value) * unit;
-    if (!inCalendarRange(result)) return std::nullopt;
-    return result;
-  }
-  if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
-  auto calendar = makeCalendar(timeZone_, locale_);
-  if (!calendar) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  const double fraction = date.timeIntervalSinceReferenceDate() - std::floor(date.timeIntervalSinceReferenceDate());
-  calendar->setTime(toUDate(Date(std::floor(date.timeIntervalSinceReferenceDate()))), status);
-  calendar->add(field(component), static_cast<int32_t>(value), status);
-  const UDate millis = calendar->getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return fromUDate(millis) + fraction;
-}
-
-std::optional<Date> Calendar::dateBySetting(int hour, int minute, int second, Date date) const {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
-  DateComponents day = components(date);
-  if (!day.year) return std::nullopt;
-  return this->date(DateComponents{.year = day.year, .month = day.month, .day = day.day,
-                                   .hour = hour, .minute = minute, .second = second});
-}
-
-std::optional<long long> Calendar::difference(CalendarComponent component, Date from, Date to) const {
-  if (!inCalendarRange(from) || !inCalendarRange(to)) return std::nullopt;
-  const double span = to - from;
-  switch (component) {
-    case CalendarComponent::second: return static_cast<long long>(std::trunc(span));
-    case CalendarComponent::minute: return static_cast<long long>(std::trunc(span / 60));
-    case CalendarComponent::hour: return static_cast<long long>(std::trunc(span / 3600));
-    default: break;
-  }
-  auto calendar = makeCalendar(timeZone_, locale_);
-  if (!calendar) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(toUDate(from), status);
-  const int32_t count = calendar->fieldDifference(toUDate(to), field(component), status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return count;
-}
-
-Date Calendar::startOfDay(Date date) const {
-  DateComponents day = components(date);
-  if (!day.year) return date;
-  return this->date(DateComponents{.year = day.year, .month = day.month, .day = day.day}).value_or(date);
-}
-
-bool Calendar::isDate(Date date, Date inSameDayAs) const {
-  const DateComponents a = components(date);
-  const DateComponents b = components(inSameDayAs);
-  return a.year && a.year == b.year && a.month == b.month && a.day == b.day;
+DateComponents onReferenceDay(DateComponents clockTime) {
+  if (!clockTime.year) clockTime.year = 1970;
+  return clockTime;
 }
 
 DateFormatter DateFormatter::current() {

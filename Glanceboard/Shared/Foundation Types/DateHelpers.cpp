@@ -79,7 +79,7 @@ std::string formattedMinuteComponent(Date date) {
 Date convert(Date date, const std::string& fromTimeZone, const std::string& toTimeZone) {
   const Date reference = now();
   const int shift = secondsFromGMT(toTimeZone, reference) - secondsFromGMT(fromTimeZone, reference);
-  return Calendar::current().dateByAdding(CalendarComponent::second, shift, date).value_or(date);
+  return Calendar::current().dateByAdding(CalendarUnit::second, shift, date).value_or(date);
 }
 
 Date convert(Date date, const std::string& toTimeZone) {
@@ -88,7 +88,7 @@ Date convert(Date date, const std::string& toTimeZone) {
 
 Date convertMatchingTheDST(Date date, const std::string& fromTimeZone, const std::string& toTimeZone) {
   const int shift = secondsFromGMT(toTimeZone, date) - secondsFromGMT(fromTimeZone, date);
-  return Calendar::current().dateByAdding(CalendarComponent::second, shift, date).value_or(date);
+  return Calendar::current().dateByAdding(CalendarUnit::second, shift, date).value_or(date);
 }
 
 Date convertMatchingTheDST(Date date, const std::string& toTimeZone) {
@@ -96,13 +96,13 @@ Date convertMatchingTheDST(Date date, const std::string& toTimeZone) {
 }
 
 std::optional<Date> wallClockTime(Date date, const std::string& timeZone, Date day, const Calendar& calendar) {
-  const Calendar zoned(timeZone, calendar.locale());
+  const Calendar zoned = gregorianCalendar(timeZone, calendar.locale().identifier());
   const DateComponents clock = zoned.components(date);
   if (!clock.hour || !clock.minute) return std::nullopt;
   for (int offset : {0, -1, 1}) {
-    const auto shifted = calendar.dateByAdding(CalendarComponent::day, offset, day);
+    const auto shifted = calendar.dateByAdding(CalendarUnit::day, offset, day);
     if (!shifted) continue;
-    const auto candidate = calendar.dateBySetting(*clock.hour, *clock.minute, 0, *shifted);
+    const auto candidate = calendar.dateBySettingHour(*clock.hour, *clock.minute, 0, *shifted);
     if (!candidate) continue;
     const DateComponents read = calendar.components(*candidate);
     if (read.hour == clock.hour && read.minute == clock.minute) return candidate;
@@ -111,16 +111,15 @@ std::optional<Date> wallClockTime(Date date, const std::string& timeZone, Date d
 }
 
 std::string formatTimeInterval(Date from, Date to, const std::string& timeZone) {
-  Calendar calendar = Calendar::current();
-  calendar.setTimeZone(timeZone);
+  const Calendar calendar = gregorianCalendar(timeZone, Calendar::current().locale().identifier());
   platform::format::DateIntervalFormatter formatter;
-  formatter.locale = calendar.locale();
+  formatter.locale = calendar.locale().identifier();
   formatter.timeZone = timeZone;
   formatter.timeStyle = DateStyle::short_;
   auto clockTime = [&](Date date) -> std::optional<Date> {
     const DateComponents parts = calendar.components(date);
     if (!parts.hour) return std::nullopt;
-    return calendar.date(DateComponents{.hour = parts.hour, .minute = parts.minute, .second = parts.second});
+    return calendar.date(onReferenceDay({.hour = parts.hour, .minute = parts.minute, .second = parts.second}));
   };
   const auto start = clockTime(from);
   const auto end = clockTime(to);
@@ -168,7 +167,7 @@ std::vector<Date> makeIntervals(Date from, TimeInterval step, Date end) {
 TimeInterval distanceTo(Date date, Date other) { return other - date; }
 
 long long secondsFrom(Date date, Date start) {
-  return Calendar::current().difference(CalendarComponent::second, start, date).value_or(0);
+  return Calendar::current().difference(CalendarUnit::second, start, date).value_or(0);
 }
 
 MinutesAndHours minutesAndHours(Date date, Date from) {
@@ -198,13 +197,13 @@ TimeInterval alarmDuration(Date now, Date alarm) {
   const int nowMinutes = r.hour.value_or(0) * 60 + r.minute.value_or(0);
   if (alarmMinutes == nowMinutes) return 86400;
   if (alarmMinutes < nowMinutes) {
-    const auto tomorrow = calendar.dateByAdding(CalendarComponent::day, 1, now);
+    const auto tomorrow = calendar.dateByAdding(CalendarUnit::day, 1, now);
     if (!tomorrow) return 0;
-    const auto ring = calendar.dateBySetting(a.hour.value_or(0), a.minute.value_or(0), 0, *tomorrow);
+    const auto ring = calendar.dateBySettingHour(a.hour.value_or(0), a.minute.value_or(0), 0, *tomorrow);
     return ring ? *ring - now : 0;
   }
   // Later today: between the instants, so a daylight-saving change tonight counts.
-  const auto ring = calendar.dateBySetting(a.hour.value_or(0), a.minute.value_or(0), 0, now);
+  const auto ring = calendar.dateBySettingHour(a.hour.value_or(0), a.minute.value_or(0), 0, now);
   return ring ? *ring - zeroSeconds(now) : 0;
 }
 
@@ -243,13 +242,13 @@ TimeInterval bedtimeShift(const DateComponents& components) {
   const int second = components.second.value_or(0);
   // The clock time must exist today; its distance from midnight is the clock reading itself, so a
   // daylight-saving day does not move the shift by an hour.
-  if (!Calendar::current().dateBySetting(hour, minute, second, now())) return 0;
+  if (!Calendar::current().dateBySettingHour(hour, minute, second, now())) return 0;
   const double x = hour * 3600.0 + minute * 60.0 + second;
   return x < 43200 ? -x : 86400 - x;
 }
 
 std::optional<std::string> hourAndMinuteFormatted(const DateComponents& components) {
-  const auto date = Calendar::current().date(components);
+  const auto date = Calendar::current().date(onReferenceDay(components));
   if (!date) return std::nullopt;
   return shortTimeFormatter().string(*date);
 }

@@ -77,7 +77,7 @@ std::optional<Date> rebuilt(Date date, bool clockTime) {
   const Calendar calendar = Calendar::current();
   const DateComponents parts = calendar.components(date);
   if (!parts.year) return std::nullopt;
-  if (clockTime) return calendar.date(DateComponents{.hour = parts.hour, .minute = parts.minute});
+  if (clockTime) return calendar.date(onReferenceDay({.hour = parts.hour, .minute = parts.minute}));
   return calendar.date(DateComponents{.year = parts.year, .month = parts.month, .day = parts.day});
 }
 

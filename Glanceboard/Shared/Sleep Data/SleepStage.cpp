@@ -66,7 +66,7 @@ SleepStage randomSleepStage() {
 SleepStageAnalyzer::AgeCategory SleepStageAnalyzer::ageCategoryFrom(std::optional<platform::Date> birthDate) {
   if (!birthDate) return AgeCategory::youngAdult;
   const auto years =
-      Calendar::current().difference(CalendarComponent::year, *birthDate, platform::currentClock().now());
+      Calendar::current().difference(CalendarUnit::year, *birthDate, platform::currentClock().now());
   if (!years || *years < 50) return AgeCategory::youngAdult;
   if (*years < 65) return AgeCategory::olderAdult;
   return AgeCategory::senior;

@@ -12,7 +12,7 @@ namespace glanceboard::test {
 
 // The moment that reads y-m-d h:mi:s in `zone` (first pass of a repeated hour).
 inline Date wall(const std::string& zone, int y, int m, int d, int h = 0, int mi = 0, double s = 0) {
-  const Calendar calendar(zone, "en_US");
+  const Calendar calendar = gregorianCalendar(zone, "en_US");
   const int whole = static_cast<int>(s);
   Date date = *calendar.date(DateComponents{.year = y, .month = m, .day = d, .hour = h, .minute = mi, .second = whole});
   return date + (s - whole);

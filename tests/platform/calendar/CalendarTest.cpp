@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,40 @@ TEST_F(CalendarTest, ComponentsDaysAndZones) {
   EXPECT_TRUE(TimeZone::named("Europe/Berlin")->isDaylightSavingTime(utc(796438800)));
   EXPECT_FALSE(TimeZone::named("Nowhere/Special"));
   EXPECT_EQ(TimeZone::forSecondsFromGMT(-5 * 3600 - 1800).secondsFromGMT(utc(0)), -19800);
+}
+
+TEST_F(CalendarTest, FirstWeekdayFollowsTheLocaleUnlessSet) {
+  EXPECT_EQ(Calendar(Calendar::Identifier::gregorian, TimeZone::gmt(), Locale("en_US")).firstWeekday(), 1);
+  EXPECT_EQ(Calendar(Calendar::Identifier::gregorian, TimeZone::gmt(), Locale("de_DE")).firstWeekday(), 2);
+  EXPECT_EQ(Calendar(Calendar::Identifier::iso8601, TimeZone::gmt(), Locale("en_US")).firstWeekday(), 2);
+  Locale::setCurrent(Locale("fr_FR"));
+  Calendar calendar = Calendar::current();
+  EXPECT_EQ(calendar.firstWeekday(), 2);
+  calendar.setFirstWeekday(7);
+  EXPECT_EQ(calendar.firstWeekday(), 7);
+}
+
+TEST_F(CalendarTest, DifferencesCountWholeUnits) {
+  TimeZone::setCurrent(TimeZone::named("Europe/Berlin"));
+  const Calendar calendar = Calendar::current();
+  const Date saturdayNoon = utc(796388400);  // 2026-03-28 12:00 CET, the day before the change
+  const Date sundayNoon = utc(796471200);    // 2026-03-29 12:00 CEST: 23 hours later
+  struct Case {
+    CalendarUnit unit;
+    Date from, to;
+    long long expected;
+    const char* why;
+  } cases[] = {
+      {CalendarUnit::day, saturdayNoon, sundayNoon, 1, "a calendar day of 23 hours"},
+      {CalendarUnit::hour, saturdayNoon, sundayNoon, 23, "hours are elapsed time"},
+      {CalendarUnit::second, saturdayNoon, saturdayNoon + 59.9, 59, "truncated toward zero"},
+      {CalendarUnit::minute, saturdayNoon, saturdayNoon - 119, -1, "negative when earlier"},
+      {CalendarUnit::year, utc(-31536000 * 30.0), saturdayNoon, 55, "an age in years"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(calendar.difference(c.unit, c.from, c.to), c.expected) << c.why;
+  }
+  EXPECT_FALSE(calendar.difference(CalendarUnit::day, utc(0), Date(std::nan(""))));
 }
 
 TEST_F(CalendarTest, FixedPatternsIgnoreTheUsersLocaleAndCalendar) {

@@ -62,7 +62,7 @@ TEST(DayForwarding, KeepsTheClockTimeAcrossDaylightSaving) {
 
 TEST(WallClockTime, ASpringForwardGapFallsBackToThePreviousDay) {
   Pinned pinned(kNewYork, "en_US");
-  const Calendar calendar(kNewYork, "en_US");
+  const Calendar calendar = gregorianCalendar(kNewYork, "en_US");
   const Date clock = wall(kNewYork, 2026, 1, 5, 2, 30);
   EXPECT_EQ(wallClockTime(clock, kNewYork, wall(kNewYork, 2026, 3, 8, 12), calendar), wall(kNewYork, 2026, 3, 7, 2, 30));
   EXPECT_EQ(wallClockTime(clock, kNewYork, wall(kNewYork, 2026, 3, 9, 12), calendar), wall(kNewYork, 2026, 3, 9, 2, 30));

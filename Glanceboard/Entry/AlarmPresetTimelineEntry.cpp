@@ -1,0 +1,7 @@
+#include "Glanceboard/Entry/AlarmPresetTimelineEntry.h"
+
+namespace glanceboard {
+
+platform::json::Value entryJSON(const AlarmPresetEntry& entry) { return coding::encode(entry); }
+
+}  // namespace glanceboard

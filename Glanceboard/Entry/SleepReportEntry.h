@@ -1,0 +1,34 @@
+// The report widget's timeline entry: the sessions the store returned, the sleep goal, and the
+// session the widget reports (the latest one that ended today) with its heart-rate figures filled
+// in. The derived figures are absent in the gallery's sample entry and without a reported session.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Glanceboard/Shared/Sleep Data/WidgetRecords.h"
+#include "platform/json/Json.h"
+#include "platform/widgets/Widgets.h"
+
+namespace glanceboard {
+
+struct SleepReportEntry {
+  Date date;
+  std::vector<WidgetSleepSession> sleepSessions;
+  double sleepGoal = 0;
+  bool previewMode = false;
+  std::optional<platform::widgets::TimelineEntryRelevance> relevance;
+  std::optional<WidgetSleepSession> mostRecentSession;
+
+  std::optional<int> sessionHeartRateAvg() const;
+  std::optional<int> sessionHeartRateMin() const;
+  std::optional<int> sessionHeartRateMax() const;
+  std::optional<std::int64_t> numberOfAudioRecordingsInSession() const;
+  std::optional<float> sessionQuality() const;
+};
+
+// A session as a timeline prints it: its fields, with the stage points counted instead of listed.
+platform::json::Value sessionSummaryJSON(const WidgetSleepSession& session);
+platform::json::Value entryJSON(const SleepReportEntry& entry);
+
+}  // namespace glanceboard

@@ -1,0 +1,35 @@
+#include "Glanceboard/Widgets/BundleMembers.h"
+
+namespace glanceboard {
+
+using platform::widgets::BundleMember;
+using platform::widgets::MemberRole;
+using platform::widgets::WidgetConfiguration;
+
+namespace {
+
+WidgetConfiguration placeholder(const char* typeName, MemberRole role, const char* kind = "") {
+  auto member = BundleMember(typeName, role, kind);
+  member.placeholderMember = true;
+  return member;
+}
+
+}  // namespace
+
+WidgetConfiguration sleepTrackingLiveWidgetMember() {
+  return placeholder("SleepTrackingLiveWidget", MemberRole::liveActivity);
+}
+
+WidgetConfiguration scheduledAlarmLiveActivityMember() {
+  return placeholder("ScheduledAlarmLiveActivity", MemberRole::liveActivity);
+}
+
+WidgetConfiguration openTovrelControlWidgetMember() {
+  return placeholder("OpenTovrelControlWidget", MemberRole::control, "Open_Tovrel_Control_Widget");
+}
+
+WidgetConfiguration startSleepControlWidgetMember() {
+  return placeholder("StartSleepControlWidget", MemberRole::control, "Start_Sleep_Control_Widget");
+}
+
+}  // namespace glanceboard
