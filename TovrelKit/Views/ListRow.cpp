@@ -1,7 +1,7 @@
 #include "TovrelKit/Views/ListRow.h"
 
 #include "TovrelKit/Views/ThemeObserving.h"
-#include "platform/ui/ButtonStyle.h"
+#include "platform/ui/PressedStyle.h"
 
 namespace tovrel {
 

@@ -4,7 +4,7 @@
 
 #include "TovrelKit/Views/ThemeObserving.h"
 #include "platform/imperative/Haptics.h"
-#include "platform/ui/ButtonStyle.h"
+#include "platform/ui/PressedStyle.h"
 
 namespace tovrel {
 

@@ -10,7 +10,7 @@
 #include "TovrelKit/Views/VariableBlur.h"
 #include "platform/imperative/Haptics.h"
 #include "platform/imperative/Host.h"
-#include "platform/ui/ButtonStyle.h"
+#include "platform/ui/PressedStyle.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Node.h"
 

@@ -17,7 +17,7 @@
 #include "TovrelKit/Views/SelectableCard.h"
 #include "TovrelKit/Views/VariableBlur.h"
 #include "platform/imperative/Device.h"
-#include "platform/ui/ButtonStyle.h"
+#include "platform/ui/PressedStyle.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Node.h"
 

@@ -1,8 +1,8 @@
-#include "platform/ui/ButtonStyle.h"
+#include "platform/ui/PressedStyle.h"
 
 namespace platform::ui {
 
-View StyledButton(std::function<void()> action, View label, ButtonStyle style) {
+View StyledButton(std::function<void()> action, View label, PressedStyle style) {
   return Button(std::move(action), EnvironmentReader([label, style](const EnvironmentValues& env) {
                   const bool pressed = env.isEnabled && env.get<ButtonPressedKey>();
                   return style ? style(label, pressed) : label;

@@ -1,4 +1,4 @@
-// Button styles: a button whose look is a function of its label and of whether it is pressed.
+// Pressed styles: a button whose look is a function of its label and of whether it is pressed.
 //
 // `StyledButton(action, label, style)` behaves as `Button` (a tap runs the action; disabled, it does
 // not react) and draws `style(label, isPressed)`. A button is pressed while a touch holds it down;
@@ -12,14 +12,14 @@
 
 namespace platform::ui {
 
-using ButtonStyle = std::function<View(const View& label, bool isPressed)>;
+using PressedStyle = std::function<View(const View& label, bool isPressed)>;
 
 struct ButtonPressedKey {
   using Value = bool;
   static Value defaultValue() { return false; }
 };
 
-View StyledButton(std::function<void()> action, View label, ButtonStyle style);
+View StyledButton(std::function<void()> action, View label, PressedStyle style);
 // Holds the buttons below down.
 View shownPressed(const View& view, bool pressed = true);
 
