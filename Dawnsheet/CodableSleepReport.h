@@ -23,7 +23,7 @@
 #include "platform/json/Json.h"
 #include "platform/notifications/UserInfo.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace dawnsheet {
 

@@ -12,7 +12,7 @@
 #include "Glanceboard/Shared/Foundation Types/DateInterval.h"
 #include "platform/json/Json.h"
 #include "platform/notifications/UserInfo.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace wakeface {
 

@@ -65,10 +65,10 @@ activities::ActivityConfiguration<SleepTrackingContext> SleepTrackingLiveWidget:
   return configuration;
 }
 
-activities::ActivityAttachment::Value SleepTrackingLiveWidget::attachment(ui::PlatformRelease release) {
+activities::ActivityAttachment::Value SleepTrackingLiveWidget::attachment() {
   activities::ActivityAttachment::Value value;
   value.activityType = SleepTrackingAttributes::typeName;
-  value.supplementalActivityFamilies = body(release).supplementalActivityFamilies;
+  value.supplementalActivityFamilies = [](ui::PlatformRelease at) { return body(at).supplementalActivityFamilies; };
   value.present = [](const platform::json::Value& attributes, const platform::json::Value& state,
                      ui::PlatformRelease at) -> platform::Result<activities::ActivityPresentation> {
     auto a = SleepTrackingAttributes::decode(attributes);
@@ -77,6 +77,7 @@ activities::ActivityAttachment::Value SleepTrackingLiveWidget::attachment(ui::Pl
     if (!s) return platform::Error{s.error().describe(), "state"};
     return present(SleepTrackingContext{a.value(), s.value(), "", false}, at);
   };
+  value.adoptAudioPlayer = &SleepTrackingLiveWidget::adoptSleepAidPlayer;
   return value;
 }
 
@@ -93,7 +94,9 @@ platform::Status SleepTrackingLiveWidget::adoptSleepAidPlayer(std::shared_ptr<pl
     if (state->isSleepAidPlaying && state->sleepAidStartTime) {
       left -= platform::currentClock().now() - *state->sleepAidStartTime;
     }
-    const double position = std::clamp(total - left, 0.0, player->duration());
+    // A sleep aid repeats its track for as long as it plays.
+    player->setNumberOfLoops(-1);
+    const double position = std::fmod(std::max(0.0, total - left), player->duration());
     player->setCurrentTime(std::isfinite(position) ? position : 0);
     if (state->isSleepAidPlaying && !player->play()) return platform::Error{"the track does not play", player->path()};
   }

@@ -17,7 +17,7 @@ struct SleepTrackingLiveWidget {
                                                             platform::ui::PlatformRelease release);
   static platform::activities::ActivityConfiguration<SleepTrackingContext> body(platform::ui::PlatformRelease release);
   // The configuration for hosts that see the records only as coded JSON.
-  static platform::activities::ActivityAttachment::Value attachment(platform::ui::PlatformRelease release);
+  static platform::activities::ActivityAttachment::Value attachment();
   // Registers the activity type and the sleep-aid intent with the process's services (idempotent).
   static void registerServices();
   // Takes over `player` as the sleep aid of the running activity: positioned where the activity's

@@ -1,5 +1,7 @@
 #include "Glanceboard/Widgets/BundleMembers.h"
 
+#include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
+
 namespace glanceboard {
 
 using platform::widgets::BundleMember;
@@ -17,7 +19,10 @@ WidgetConfiguration placeholder(const char* typeName, MemberRole role, const cha
 }  // namespace
 
 WidgetConfiguration sleepTrackingLiveWidgetMember() {
-  return placeholder("SleepTrackingLiveWidget", MemberRole::liveActivity);
+  SleepTrackingLiveWidget::registerServices();
+  auto member = BundleMember(SleepTrackingLiveWidget::kind, MemberRole::liveActivity);
+  member.attach<platform::activities::ActivityAttachment>(SleepTrackingLiveWidget::attachment());
+  return member;
 }
 
 WidgetConfiguration scheduledAlarmLiveActivityMember() {

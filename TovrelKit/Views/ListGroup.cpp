@@ -39,7 +39,9 @@ struct DragState {
   double dragYOffset = 0;
 };
 
-ui::Animation dragSpring() { return ui::Animation::spring(ListDragSpring::response); }
+ui::Animation dragSpring() {
+  return ui::Animation::spring(ListDragSpring::response, ListDragSpring::dampingFraction, ListDragSpring::blendDuration);
+}
 
 }  // namespace
 
@@ -66,11 +68,10 @@ ui::View TRListGroup::body() const {
       if (k + 1 < group.rows.size()) cell.push_back(TRListRowDivider());
       ui::View stacked = ui::VStack(ui::HorizontalAlignment::center, 0, cell);
       const double offset = dragged ? now.dragYOffset : ListDrag::displacement(static_cast<int>(k), d, t);
-      // Displacements spring to each new target; the dragged row follows the finger.
-      ui::View moved = ui::Animatable(
-          offset, [stacked](double y) { return stacked.offset(0, y); },
-          dragged ? std::nullopt : std::optional<ui::Animation>(dragSpring()));
-      moved = moved.zIndex(dragged ? 1 : 0);
+      // Every change of the target springs the displacements; the dragged row follows the finger.
+      ui::View moved = ui::Animatable(offset, [stacked](double y) { return stacked.offset(0, y); })
+                           .zIndex(dragged ? 1 : 0)
+                           .animation(dragSpring(), t.value_or(-1));
       if (draggable) {
         const std::string id = given.id;
         const MoveHandler move = group.onMove;
@@ -101,8 +102,7 @@ ui::View TRListGroup::body() const {
     }
     return observingTheme(ui::VStack(ui::HorizontalAlignment::center, 0, children)
                               .background(ui::View(Kit::color(Kit::Color::inCellBgDefault)))
-                              .clipShape(ui::RoundedRectangle(24, ui::CornerStyle::continuous))
-                              .tagged("spring 0.15/0.85/0.25 on target"));
+                              .clipShape(ui::RoundedRectangle(24, ui::CornerStyle::continuous)));
   });
 }
 

@@ -1,7 +1,6 @@
 #include "TovrelKit/Views/ListRow.h"
 
 #include "TovrelKit/Views/ThemeObserving.h"
-#include "platform/ui/PressedStyle.h"
 
 namespace tovrel {
 
@@ -22,7 +21,12 @@ ui::View accessoryView(const TRListRowAccessory& accessory) {
     case TRListRowAccessory::Kind::chevron: return handle("chevron-right");
     case TRListRowAccessory::Kind::reorderHandle: return handle("icon-reorder-handle");
     case TRListRowAccessory::Kind::toggle:
-      return accessory.isOn ? TRSwitch(*accessory.isOn, Kit::color(Kit::Color::ctAccent)) : ui::View();
+      // The switch keeps its own look inside a row's button style.
+      return accessory.isOn ? ui::Toggle(*accessory.isOn, ui::View())
+                                  .fixedSize()
+                                  .tint(Kit::color(Kit::Color::ctAccent))
+                                  .buttonStyle(nullptr)
+                            : ui::View();
   }
   return ui::View();
 }
@@ -78,8 +82,8 @@ ui::View TRListRow::body() const {
     v = content.background(ui::View(isDragging ? Kit::color(Kit::Color::inCellBgDrag) : ui::Color::clear()))
             .accessibilityElement(ui::AccessibilityChildBehavior::combine);
   } else {
-    v = ui::StyledButton(action, content,
-                         [](const ui::View& label, bool pressed) { return TRListRowStyle(label, pressed, false); })
+    v = ui::Button(action, content)
+            .buttonStyle([](const ui::ButtonStyleConfiguration& c) { return TRListRowStyle(c.label, c.isPressed, false); })
             .accessibilityElement(ui::AccessibilityChildBehavior::combine)
             .accessibilityAddTraits(static_cast<ui::AccessibilityTraits>(ui::AccessibilityTrait::button));
   }
@@ -99,17 +103,6 @@ ui::View TRListRowSectionHeader(const std::string& title, Kit::Color tintColor) 
                             .foregroundColor(Kit::color(tintColor))
                             .maxWidth(ui::kInfinity, ui::Alignment::leading())
                             .padding(ui::Edges::horizontal(), 16));
-}
-
-ui::View TRSwitch(ui::Binding<bool> isOn, ui::Color tint) {
-  const bool on = isOn.get();
-  ui::View track = ui::Capsule().fill(on ? tint : ui::Color::gray().opacity(0.35)).frame(51, 31);
-  ui::View knob = ui::Circle().fill(ui::Color::white()).frame(27, 27).shadow(ui::Color::black().opacity(0.2), 2, 0, 1);
-  return ui::Button([isOn] { isOn.set(!isOn.get()); },
-                    ui::ZStack(on ? ui::Alignment::trailing() : ui::Alignment::leading(), {track, knob.padding(2)}))
-      .accessibilityValue(on ? "1" : "0")
-      .accessibilityRemoveTraits(static_cast<ui::AccessibilityTraits>(ui::AccessibilityTrait::button))
-      .accessibilityAddTraits(static_cast<ui::AccessibilityTraits>(ui::AccessibilityTrait::adjustable));
 }
 
 }  // namespace tovrel

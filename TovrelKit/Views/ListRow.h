@@ -60,8 +60,4 @@ platform::ui::View TRListRowDivider();
 // A 17-point semibold title in `tintColor`, full width, padded by 16 at the sides.
 platform::ui::View TRListRowSectionHeader(const std::string& title, Kit::Color tintColor);
 
-// The kit's switch: a capsule that slides its knob over and fills with `tint` when on; a tap flips
-// the binding.
-platform::ui::View TRSwitch(platform::ui::Binding<bool> isOn, platform::ui::Color tint);
-
 }  // namespace tovrel

@@ -4,7 +4,6 @@
 
 #include "TovrelKit/Views/ThemeObserving.h"
 #include "platform/imperative/Haptics.h"
-#include "platform/ui/PressedStyle.h"
 
 namespace tovrel {
 
@@ -73,18 +72,22 @@ ui::View cardLabel(const TRSelectableCard& card, bool trailingInside) {
 
 ui::View TRSelectableCardButtonStyle(const ui::View& label, bool isPressed) {
   return label.opacity(isPressed ? TRSelectableCard::pressedOpacity : 1)
-      .scaleEffect(isPressed ? TRSelectableCard::pressedScale : 1);
+      .scaleEffect(isPressed ? TRSelectableCard::pressedScale : 1)
+      .animation(ui::Animation::easeOut(0.12), isPressed);
 }
 
 ui::View TRSelectableCard::body() const {
   const TRSelectableCard card = *this;
   const bool combines = combinesAccessibilityChildren;
-  ui::View button = ui::StyledButton(
-      [card] {
-        if (!card.isSelected) sharedHaptic().impactOccurred();
-        if (card.action) card.action();
-      },
-      cardLabel(card, combines), TRSelectableCardButtonStyle);
+  ui::View button = ui::Button(
+                        [card] {
+                          if (!card.isSelected) sharedHaptic().impactOccurred();
+                          if (card.action) card.action();
+                        },
+                        cardLabel(card, combines))
+                        .buttonStyle([](const ui::ButtonStyleConfiguration& c) {
+                          return TRSelectableCardButtonStyle(c.label, c.isPressed);
+                        });
   return ui::EnvironmentReader([card, combines, button](const ui::EnvironmentValues& env) {
     ui::View v = button.disabled(!env.isEnabled);
     if (combines) {

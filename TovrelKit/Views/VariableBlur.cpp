@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/imperative/ViewController.h"
-#include "platform/ui/Backdrop.h"
 
 namespace tovrel {
 
@@ -38,7 +37,7 @@ ui::View VariableBlurView::body() const {
   return ui::WithState<Values>(Values{maxBlurRadius, variableBlurMask(direction, startOffset)},
                                [](ui::Binding<Values> first) {
                                  Values v = first.get();
-                                 return ui::BackdropBlur(v.radius, v.mask);
+                                 return ui::View(ui::Color::clear()).backdropBlur(v.radius, ui::View(v.mask));
                                });
 }
 
@@ -56,6 +55,8 @@ void VariableBlurUIView::didMoveToWindow() {
   subviews().front()->layer.setValue(w->traitCollection().displayScale(), "scale");
 }
 
-ui::View VariableBlurUIView::backdrop() const { return ui::BackdropBlur(radius_, mask_); }
+ui::View VariableBlurUIView::backdrop() const {
+  return ui::View(ui::Color::clear()).backdropBlur(radius_, ui::View(mask_));
+}
 
 }  // namespace tovrel

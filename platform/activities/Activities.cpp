@@ -1,6 +1,7 @@
 #include "platform/activities/Activities.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -50,6 +51,26 @@ Value encodeLocale(const std::string& identifier) {
 
 Result<std::string> decodeLocale(const Value& value, const std::string& path) {
   return json::field<std::string>(value, "identifier", path);
+}
+
+Result<Value> parsePayload(std::string_view text, std::size_t maxBytes) {
+  if (text.size() > maxBytes) return Error{"payload too large (more than " + std::to_string(maxBytes) + " bytes)", ""};
+  auto document = json::parse(text);
+  if (!document) return document.error();
+  if (!document.value().is_object()) return Error{"type mismatch: expected an object", "(root)"};
+  return document;
+}
+
+Result<Value> readPayloadFile(const std::string& path, std::size_t maxBytes) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return Error{error.message(), path};
+  if (size > maxBytes) return Error{"payload too large (more than " + std::to_string(maxBytes) + " bytes)", path};
+  auto bytes = files::readFile(path);
+  if (!bytes) return bytes.error();
+  auto payload = parsePayload(bytes.value(), maxBytes);
+  if (!payload) return Error{payload.error().describe(), path};
+  return payload;
 }
 
 std::string makeActivityID() {

@@ -49,6 +49,13 @@ Result<std::string> decodeURL(const Value& value, const std::string& path);
 // A locale as {"identifier": "en_US"}.
 Value encodeLocale(const std::string& identifier);
 Result<std::string> decodeLocale(const Value& value, const std::string& path);
+// Largest attributes or state file a host reads.
+inline constexpr std::size_t kMaxPayloadBytes = 64u << 10;
+// A JSON object from a file of at most `maxBytes`; a larger file, bad JSON or another value is an error.
+Result<Value> readPayloadFile(const std::string& path, std::size_t maxBytes = kMaxPayloadBytes);
+// The same from text.
+Result<Value> parsePayload(std::string_view text, std::size_t maxBytes = kMaxPayloadBytes);
+
 // A new random identifier in upper-case UUID form.
 std::string makeActivityID();
 

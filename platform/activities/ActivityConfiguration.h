@@ -4,7 +4,7 @@
 // Stands in for the platform's activity configuration. The regions and their sizes, fixed here so
 // renders are reproducible: the expanded island is 371 × 160 points, its leading and trailing
 // regions 80 points wide beside a centre region, its bottom region the full width below them; the
-// compact leading and trailing regions are 52 × 36 points each, the minimal one 36 × 36. Content
+// compact leading and trailing regions are 84 × 36 points each, the minimal one 36 × 36. Content
 // margins are kept per presentation mode and edge (a later margin for the same mode and edge wins);
 // the lock screen is 364 points wide in the medium family and 170 × 84 in the small one. A region's
 // priority decides which of leading, trailing and centre gets width first when they compete.
@@ -33,10 +33,16 @@ enum class IslandMode { expanded, compactLeading, compactTrailing, minimal };
 
 inline constexpr ui::Size kExpandedIslandSize{371, 160};
 inline constexpr double kExpandedSideRegionWidth = 80;
-inline constexpr ui::Size kCompactRegionSize{52, 36};
+inline constexpr ui::Size kCompactRegionSize{84, 36};
 inline constexpr ui::Size kMinimalRegionSize{36, 36};
 inline constexpr ui::Size kLockScreenMediumSize{364, 160};
 inline constexpr ui::Size kLockScreenSmallSize{170, 84};
+
+// The device a presentation is drawn for, by its marketing name; none: the device the process runs on.
+struct DeviceModelNameKey {
+  using Value = std::optional<std::string>;
+  static Value defaultValue() { return std::nullopt; }
+};
 
 struct IslandRegion {
   IslandRegionPosition position = IslandRegionPosition::bottom;
@@ -90,19 +96,17 @@ struct ActivityConfiguration {
 struct ActivityAttachment {
   struct Value {
     std::string activityType;
-    std::vector<ui::ActivityFamily> supplementalActivityFamilies;
+    // The families besides medium that the configuration declares on a release.
+    std::function<std::vector<ui::ActivityFamily>(ui::PlatformRelease)> supplementalActivityFamilies;
     std::function<Result<ActivityPresentation>(const json::Value& attributes, const json::Value& state,
                                                ui::PlatformRelease release)>
         present;
+    // Hands the extension the audio player its activity's buttons control (a host owning the audio
+    // of the process); the extension positions it from the running activity and takes it over.
+    // Empty for activities without audio.
+    std::function<Status(std::shared_ptr<audio::AudioPlayer>)> adoptAudioPlayer;
   };
   static constexpr std::string_view name = "activity";
-};
-
-// How a host hands an extension the audio player its activity's buttons control (the owner of the
-// audio in a process): the extension positions it from the running activity and takes it over.
-struct ActivityAudioPlayerRegistration {
-  using Value = std::function<Status(std::shared_ptr<audio::AudioPlayer>)>;
-  static constexpr std::string_view name = "activity-audio-player";
 };
 
 }  // namespace platform::activities

@@ -103,6 +103,7 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   const ActivityPresentation& p = presented.value();
   const auto tint = p.activityBackgroundTint.value_or(ui::Color::clear());
   ui::View lock = p.lockScreen.background(ui::View(tint));
+  ui::View standby = p.lockScreen.background(ui::View(ui::Color::black()));
   auto lockScreen = [](bool container, ui::WidgetRenderingMode mode, ui::ActivityFamily family) {
     return [=](ui::EnvironmentValues& env) {
       env.set<ui::ShowsWidgetContainerBackgroundKey>(container);
@@ -113,10 +114,13 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   using M = ui::WidgetRenderingMode;
   std::vector<Job> jobs = {
       {"lock-screen", lock, kLockScreenMediumSize, lockScreen(true, M::fullColor, ui::ActivityFamily::medium)},
-      {"standby", p.lockScreen, kLockScreenMediumSize, lockScreen(false, M::fullColor, ui::ActivityFamily::medium)},
-      {"standby-vibrant", p.lockScreen, kLockScreenMediumSize, lockScreen(false, M::vibrant, ui::ActivityFamily::medium)},
+      // StandBy draws on the black of the resting screen.
+      {"standby", standby, kLockScreenMediumSize, lockScreen(false, M::fullColor, ui::ActivityFamily::medium)},
+      {"standby-vibrant", standby, kLockScreenMediumSize, lockScreen(false, M::vibrant, ui::ActivityFamily::medium)},
   };
-  for (auto family : attachment.supplementalActivityFamilies) {
+  const auto families = attachment.supplementalActivityFamilies ? attachment.supplementalActivityFamilies(options.release)
+                                                                : std::vector<ui::ActivityFamily>{};
+  for (auto family : families) {
     if (family == ui::ActivityFamily::small) {
       jobs.push_back({"small", lock, kLockScreenSmallSize, lockScreen(true, M::fullColor, ui::ActivityFamily::small)});
     }

@@ -112,6 +112,7 @@ struct HealthStore::Impl {
   std::map<int, double> maxDurations;
   sqlite3_stmt* insertSample = nullptr;
   sqlite3_stmt* insertOrigin = nullptr;
+  sqlite3_stmt* findSample = nullptr;
   bool writerActive = false;
 
   mutable std::mutex queueMutex;  // guards everything below
@@ -143,6 +144,7 @@ struct HealthStore::Impl {
     }
     sqlite3_finalize(insertSample);
     sqlite3_finalize(insertOrigin);
+    sqlite3_finalize(findSample);
     sqlite3_close(db);
   }
 
@@ -239,8 +241,20 @@ struct HealthStore::Impl {
     return {};
   }
 
-  // Inserts one sample under `dbMutex`; the caller manages the transaction.
-  Status insertLocked(const Sample& sample) {
+  // Resets `stmt` and binds ?1 to ?5: type, start, end, value, origin.
+  static void bindSampleKey(sqlite3_stmt* stmt, const Sample& sample, long long originId) {
+    sqlite3_reset(stmt);
+    sqlite3_bind_int(stmt, 1, static_cast<int>(sample.type));
+    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
+    sqlite3_bind_double(stmt, 4, sample.value);
+    sqlite3_bind_int64(stmt, 5, originId);
+  }
+
+  // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
+  // sample equal to a stored one in type, times, value, source and device is not stored again, and
+  // `*duplicate` says whether it was one.
+  Status insertLocked(const Sample& sample, bool* duplicate = nullptr) {
     if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
         !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
       return Error{"sample with a date or value that is not a finite number"};
@@ -248,7 +262,11 @@ struct HealthStore::Impl {
     if (sample.endDate < sample.startDate) {
       return Error{"sample ends before it starts"};
     }
+    if (duplicate) {
+      *duplicate = false;
+    }
     long long originId = 0;
+    bool newOrigin = false;
     if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
       originId = lastOriginId;  // a file's samples mostly come from one origin after another
     } else if (auto found = idsByOrigin.find(Origin{sample.sourceRevision, sample.device}); found != idsByOrigin.end()) {
@@ -270,6 +288,7 @@ struct HealthStore::Impl {
         return sqliteError("saving a source");
       }
       originId = sqlite3_last_insert_rowid(db);
+      newOrigin = true;
       idsByOrigin[origin] = originId;
       originsById[originId] = origin;
     }
@@ -278,6 +297,17 @@ struct HealthStore::Impl {
       lastOrigin = originsById[originId];
     }
     const int type = static_cast<int>(sample.type);
+    if (duplicate && !newOrigin) {
+      bindSampleKey(findSample, sample, originId);
+      const int rc = sqlite3_step(findSample);
+      if (rc == SQLITE_ROW) {
+        *duplicate = true;
+        return {};
+      }
+      if (rc != SQLITE_DONE) {
+        return sqliteError("looking up a sample");
+      }
+    }
     const double duration = sample.endDate - sample.startDate;
     auto extent = maxDurations.find(type);
     if (extent == maxDurations.end() || duration > extent->second) {
@@ -292,12 +322,7 @@ struct HealthStore::Impl {
       maxDurations[type] = duration;
     }
     sqlite3_stmt* stmt = insertSample;
-    sqlite3_reset(stmt);
-    sqlite3_bind_int(stmt, 1, type);
-    sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 3, sample.endDate.timeIntervalSinceReferenceDate());
-    sqlite3_bind_double(stmt, 4, sample.value);
-    sqlite3_bind_int64(stmt, 5, originId);
+    bindSampleKey(stmt, sample, originId);
     sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
     sqlite3_bind_int64(stmt, 7, nextSeq);
     if (sqlite3_step(stmt) != SQLITE_DONE) {
@@ -528,7 +553,11 @@ Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) 
       sqlite3_prepare_v2(impl->db,
                          "INSERT INTO origins(source_name, bundle_id, version, product_type, has_device, "
                          "device_model, device_manufacturer) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK) {
+                         -1, &impl->insertOrigin, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(impl->db,
+                         "SELECT 1 FROM samples WHERE type = ?1 AND start = ?2 AND end = ?3 AND value = ?4 "
+                         "AND origin_id = ?5 LIMIT 1",
+                         -1, &impl->findSample, nullptr) != SQLITE_OK) {
     return impl->sqliteError("preparing the health store");
   }
   // A file store answers on two threads, the second with a read connection of its own, so that
@@ -638,12 +667,12 @@ Status HealthStore::save(const std::vector<Sample>& samples) {
   return impl_->exec("COMMIT");
 }
 
-std::unique_ptr<HealthStore::Writer> HealthStore::makeWriter(std::size_t batchSize) {
-  return std::unique_ptr<Writer>(new Writer(shared_from_this(), batchSize == 0 ? 1 : batchSize));
+std::unique_ptr<HealthStore::Writer> HealthStore::makeWriter(std::size_t batchSize, Duplicates duplicates) {
+  return std::unique_ptr<Writer>(new Writer(shared_from_this(), batchSize == 0 ? 1 : batchSize, duplicates));
 }
 
-HealthStore::Writer::Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize)
-    : store_(std::move(store)), batchSize_(batchSize) {
+HealthStore::Writer::Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize, Duplicates duplicates)
+    : store_(std::move(store)), batchSize_(batchSize), skipDuplicates_(duplicates == Duplicates::skip) {
   std::lock_guard lock(store_->impl_->dbMutex);
   assert(!store_->impl_->writerActive && "one writer at a time");
   store_->impl_->writerActive = true;
@@ -667,8 +696,13 @@ Status HealthStore::Writer::add(const Sample& sample) {
     open_ = true;
   }
   // Bad samples are refused one by one; the batch goes on.
-  if (auto status = impl.insertLocked(sample); !status.ok()) {
+  bool duplicate = false;
+  if (auto status = impl.insertLocked(sample, skipDuplicates_ ? &duplicate : nullptr); !status.ok()) {
     return status;
+  }
+  if (duplicate) {
+    ++duplicates_;
+    return {};
   }
   ++written_;
   if (++inBatch_ >= batchSize_) {

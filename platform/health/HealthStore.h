@@ -130,7 +130,9 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
 
   // Bulk writing: samples are inserted in transactions of `batchSize` and committed on `finish`.
   // One writer at a time per store; its calls belong to the thread that made it. A writer dropped
-  // without `finish` rolls back its open batch only.
+  // without `finish` rolls back its open batch only. With `Duplicates::skip`, a sample equal to a
+  // stored one in type, start, end, value, source revision and device is passed over and counted.
+  enum class Duplicates { keep, skip };
   class Writer {
    public:
     ~Writer();
@@ -139,17 +141,20 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
     Status add(const Sample& sample);
     Status finish();
     std::size_t written() const { return written_; }
+    std::size_t duplicates() const { return duplicates_; }
 
    private:
     friend class HealthStore;
-    Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize);
+    Writer(std::shared_ptr<HealthStore> store, std::size_t batchSize, Duplicates duplicates);
     std::shared_ptr<HealthStore> store_;
     std::size_t batchSize_;
+    bool skipDuplicates_;
+    std::size_t duplicates_ = 0;
     std::size_t inBatch_ = 0;
     std::size_t written_ = 0;
     bool open_ = false;
   };
-  std::unique_ptr<Writer> makeWriter(std::size_t batchSize = 50000);
+  std::unique_ptr<Writer> makeWriter(std::size_t batchSize = 50000, Duplicates duplicates = Duplicates::keep);
 
   // Runs a sample query. `limit` 0 reads every match. The handler runs once on the store's thread,
   // with the samples, or with an error (unknown type, a failed read, an injected failure).

@@ -25,6 +25,52 @@ namespace {
 constexpr std::size_t kMaxWarnings = 5;
 constexpr std::size_t kChunk = 1 << 16;
 
+// Whether `text` is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or
+// code points past U+10FFFF.
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > n) return false;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < low || second > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A reason to refuse a text field of a record, or nothing.
+std::optional<std::string> textProblem(std::string_view field, std::string_view text) {
+  if (text.size() > kMaxSampleTextBytes) {
+    return std::string(field) + " longer than " + std::to_string(kMaxSampleTextBytes) + " bytes";
+  }
+  if (!isUtf8(text)) return std::string(field) + " is not UTF-8";
+  return std::nullopt;
+}
+
 bool readInt(std::string_view text, std::size_t& pos, std::size_t digits, int& out) {
   if (pos + digits > text.size()) return false;
   int value = 0;
@@ -121,11 +167,26 @@ DeviceText parseDevice(std::string_view text) {
   return device;
 }
 
+// The first text of the record that is too long or not UTF-8.
+std::optional<std::string> recordTextProblem(const Sample& sample) {
+  const SourceRevision& revision = sample.sourceRevision;
+  if (auto problem = textProblem("source name", revision.source.name)) return problem;
+  if (auto problem = textProblem("bundle identifier", revision.source.bundleIdentifier)) return problem;
+  if (auto problem = textProblem("source version", revision.version.value_or(""))) return problem;
+  if (auto problem = textProblem("product type", revision.productType.value_or(""))) return problem;
+  if (sample.device) {
+    if (auto problem = textProblem("device model", sample.device->model.value_or(""))) return problem;
+    if (auto problem = textProblem("device manufacturer", sample.device->manufacturer.value_or(""))) return problem;
+  }
+  return std::nullopt;
+}
+
 // Reads on the calling thread and writes on a thread of its own, so parsing and the database overlap.
 class Importer {
  public:
   Importer(HealthStore& store, std::string path, const ImportProgressHandler& progress)
-      : writer_(store.makeWriter(std::numeric_limits<std::size_t>::max())),  // one file, one transaction
+      // One file, one transaction; what is stored already is not stored again.
+      : writer_(store.makeWriter(std::numeric_limits<std::size_t>::max(), HealthStore::Duplicates::skip)),
         path_(std::move(path)),
         progress_(progress) {
     batch_.reserve(kBatch);
@@ -156,6 +217,7 @@ class Importer {
       summary_.warnings.push_back(path_ + ":" + std::to_string(line) + ": " + why);
     }
   }
+  void countInferredBundle() { ++summary_.inferredBundles; }
   void report(std::uint64_t bytesRead, std::uint64_t total) {
     if (progress_) progress_(ImportProgress{bytesRead, total, summary_.imported});
   }
@@ -165,6 +227,8 @@ class Importer {
     thread_.join();
     if (failure_) return *failure_;
     if (auto status = writer_->finish(); !status.ok()) return status.error();
+    summary_.duplicates = writer_->duplicates();
+    summary_.imported -= summary_.duplicates;
     return summary_;
   }
   std::optional<Error> failure() {
@@ -244,13 +308,25 @@ Result<ImportSummary> importJsonLines(HealthStore& store, const std::string& pat
   if (!in) return Error{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
   Importer importer(store, path, progress);
-  std::string line;
+  // A line longer than the limit is passed over without being held whole.
+  std::vector<char> buffer(kMaxSampleLineBytes + 2);
   std::size_t number = 0;
   std::uint64_t bytes = 0;
-  while (std::getline(in, line)) {
+  for (;;) {
+    in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0 && in.eof()) break;
     ++number;
-    bytes += line.size() + 1;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    bytes += got;
+    if (in.fail() && !in.eof()) {
+      in.clear();
+      in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      bytes += static_cast<std::uint64_t>(in.gcount());
+      importer.skip(number, "line longer than " + std::to_string(kMaxSampleLineBytes) + " bytes");
+      continue;
+    }
+    const std::string_view line(buffer.data(), std::strlen(buffer.data()));
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     auto sample = parseSampleLine(line);
     if (!sample.ok()) {
       importer.skip(number, sample.error().message);
@@ -272,6 +348,8 @@ struct XmlState {
   bool recordWanted = false;
   std::optional<Sample> record;
   std::string recordError;
+  bool inferWatchBundle = true;
+  bool inferredBundle = false;  // of the record being read
   std::optional<Error> fatal;
 };
 
@@ -288,6 +366,7 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** att
     state.inRecord = true;
     state.record.reset();
     state.recordError.clear();
+    state.inferredBundle = false;
     const char* typeText = attribute(attributes, "type");
     auto type = typeText ? sampleTypeForIdentifier(typeText) : std::nullopt;
     state.recordWanted = type.has_value();
@@ -315,6 +394,15 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** att
     }
     if (const char* productType = attribute(attributes, "productType")) {
       sample.sourceRevision.productType = productType;
+    }
+    if (auto problem = recordTextProblem(sample)) {
+      state.recordError = "record whose " + *problem;
+      return;
+    }
+    if (state.inferWatchBundle && sample.sourceRevision.source.bundleIdentifier.empty() && sample.device &&
+        sample.sourceRevision.productType && sample.sourceRevision.productType->rfind("Watch", 0) == 0) {
+      sample.sourceRevision.source.bundleIdentifier = kHealthAppBundleIdentifier;
+      state.inferredBundle = true;
     }
     auto startDate = start ? parseSampleDate(start) : std::nullopt;
     auto endDate = end ? parseSampleDate(end) : startDate;
@@ -361,6 +449,7 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
     state.importer->skip(XML_GetCurrentLineNumber(state.parser), state.recordError);
     return;
   }
+  if (state.inferredBundle) state.importer->countInferredBundle();
   if (!state.importer->add(std::move(*state.record), XML_GetCurrentLineNumber(state.parser))) {
     state.fatal = state.importer->failure();
     XML_StopParser(state.parser, XML_FALSE);
@@ -368,7 +457,8 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
   state.record.reset();
 }
 
-Result<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress) {
+Result<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress,
+                                      const ImportOptions& options) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Error{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
@@ -380,6 +470,7 @@ Result<ImportSummary> importXml(HealthStore& store, const std::string& path, con
   state.importer = &importer;
   state.parser = parser.get();
   state.path = path;
+  state.inferWatchBundle = options.inferWatchBundle;
   XML_SetUserData(parser.get(), &state);
   XML_SetElementHandler(parser.get(), startElement, endElement);
   std::vector<char> buffer(kChunk);
@@ -428,7 +519,10 @@ std::optional<Date> parseSampleDate(std::string_view text) {
     fraction = *parsed;
     pos = end;
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > static_cast<int>(platform::daysInMonth(year, static_cast<unsigned>(month))) || hour > 23 || minute > 59 ||
+      second > 60) {
+    return std::nullopt;
+  }
   int offsetSeconds = 0;
   if (!iso && pos < text.size() && text[pos] == ' ') ++pos;
   if (pos < text.size() && text[pos] == 'Z') {
@@ -615,6 +709,7 @@ Result<Sample> parseSampleLine(std::string_view line) {
   auto model = text("deviceModel");
   auto manufacturer = text("deviceManufacturer");
   if (model || manufacturer) sample.device = Device{model, manufacturer};
+  if (auto problem = recordTextProblem(sample)) return Error{*problem};
   if (const FlatValue* found = object.find("userEntered")) {
     if (found->kind != FlatValue::Kind::boolean) return Error{"\"userEntered\" must be true or false"};
     sample.wasUserEntered = found->boolean;
@@ -665,7 +760,8 @@ std::string sampleLine(const Sample& sample) {
     if (sample.device->manufacturer) object["deviceManufacturer"] = *sample.device->manufacturer;
   }
   if (sample.wasUserEntered) object["userEntered"] = true;
-  return object.dump();
+  // A stored text that is not UTF-8 (the import refuses them; other writers may not) still gives a line.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 Result<ImportFormat> detectImportFormat(const std::string& path) {
@@ -682,10 +778,10 @@ Result<ImportFormat> detectImportFormat(const std::string& path) {
 }
 
 Result<ImportSummary> importSamples(HealthStore& store, const std::string& path,
-                                          const ImportProgressHandler& progress) {
+                                          const ImportProgressHandler& progress, const ImportOptions& options) {
   auto format = detectImportFormat(path);
   if (!format.ok()) return format.error();
-  return format.value() == ImportFormat::healthExportXml ? importXml(store, path, progress)
+  return format.value() == ImportFormat::healthExportXml ? importXml(store, path, progress, options)
                                                          : importJsonLines(store, path, progress);
 }
 

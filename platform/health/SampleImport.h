@@ -17,9 +17,16 @@
 // sourceVersion, device ("<<...>, name:..., manufacturer:..., model:..., hardware:..., software:...>",
 // whose hardware becomes the product type), unit, startDate, endDate, value and the
 // `MetadataEntry` HKWasUserEntered. The export names no bundle identifier; a `sourceBundleIdentifier`
-// attribute, when present, gives one. Records of other types are passed over.
-// A record that can't be read (bad date, value or unit) is skipped and counted. Each file imports in
-// one transaction: a malformed file or a store failure stores nothing of that file.
+// attribute, when present, gives one. Otherwise a record whose device is a watch (hardware "Watch...")
+// is taken for the watch's own sample, which reaches the export through the health app, and is given
+// the health app's bundle identifier (`kHealthAppBundleIdentifier`): an inference from the export, which
+// `ImportOptions::inferWatchBundle` turns off. Records of other types are passed over.
+// Dates must be real calendar dates ("2026-02-31" is refused); texts must be UTF-8 of at most
+// `kMaxSampleTextBytes` bytes, and a line of JSON at most `kMaxSampleLineBytes`.
+// A record that can't be read (bad date, value, unit or text) is skipped and counted. A record equal
+// to a stored one (type, start, end, value, source revision and device) is not stored again but
+// counted as a duplicate, so that importing a file twice changes nothing. Each file imports in one
+// transaction: a malformed file or a store failure stores nothing of that file.
 #pragma once
 
 #include "platform/health/HealthStore.h"
@@ -34,6 +41,14 @@ namespace platform::health {
 
 enum class ImportFormat { jsonLines, healthExportXml };
 
+inline constexpr std::size_t kMaxSampleTextBytes = 1024;
+inline constexpr std::size_t kMaxSampleLineBytes = 64 * 1024;
+inline constexpr const char* kHealthAppBundleIdentifier = "com.apple.health";
+
+struct ImportOptions {
+  bool inferWatchBundle = true;  // see above
+};
+
 struct ImportProgress {
   std::uint64_t bytesRead = 0;
   std::uint64_t totalBytes = 0;  // 0 when the size is not known
@@ -43,6 +58,8 @@ struct ImportProgress {
 struct ImportSummary {
   std::size_t imported = 0;
   std::size_t skipped = 0;              // records of the five types that could not be read
+  std::size_t duplicates = 0;           // readable records already stored
+  std::size_t inferredBundles = 0;      // readable records given the health app's bundle identifier
   std::vector<std::string> warnings;    // the first few reasons for skipping, with their place
 };
 
@@ -53,7 +70,7 @@ Result<ImportFormat> detectImportFormat(const std::string& path);
 
 // Imports every readable sample of the file into the store, calling `progress` now and then.
 Result<ImportSummary> importSamples(HealthStore& store, const std::string& path,
-                                          const ImportProgressHandler& progress = {});
+                                    const ImportProgressHandler& progress = {}, const ImportOptions& options = {});
 
 // One line of the JSON-lines format, and back. Dates are written as numbers.
 Result<Sample> parseSampleLine(std::string_view line);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::imaging {
 

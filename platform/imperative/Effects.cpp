@@ -1,7 +1,5 @@
 #include "platform/imperative/Effects.h"
 
-#include "platform/ui/Backdrop.h"
-
 namespace platform::imperative {
 
 class VisualEffectView::Backdrop final : public View {
@@ -29,13 +27,13 @@ ui::View VisualEffectView::backdrop() const {
   if (effect_->kind == VisualEffect::Kind::glass) {
     // A tinted pane reads mostly as its tint; an untinted one as a faint sheen.
     Color fill = effect_->tintColor ? effect_->tintColor->opacity(0.8) : Color::white().opacity(0.22);
-    return ui::ZStack({ui::BackdropBlur(effect_->blurRadius()), ui::View(fill),
+    return ui::ZStack({ui::View(fill).backdropBlur(effect_->blurRadius()),
                        ui::Rectangle().strokeBorder(Color::white().opacity(0.45), 1)});
   }
   Color material = effect_->style == VisualEffect::BlurStyle::dark    ? Color::black().opacity(0.35)
                    : effect_->style == VisualEffect::BlurStyle::light ? Color::white().opacity(0.45)
                                                                       : Color::dynamic(Color::white().opacity(0.3), Color::black().opacity(0.3));
-  return ui::ZStack({ui::BackdropBlur(effect_->blurRadius()), ui::View(material)});
+  return ui::View(material).backdropBlur(effect_->blurRadius());
 }
 
 }  // namespace platform::imperative

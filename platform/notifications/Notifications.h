@@ -77,7 +77,7 @@ class NotificationContentExtension {
   // Shows `notification`; called on the main thread, once per delivered notification.
   virtual void didReceive(const Notification& notification) = 0;
   // Most extensions leave answers to the host application.
-  virtual ContentExtensionResponseOption didReceive(const NotificationResponse& response) {
+  virtual ContentExtensionResponseOption didReceiveResponse(const NotificationResponse& response) {
     (void)response;
     return ContentExtensionResponseOption::dismissAndForwardAction;
   }

@@ -126,6 +126,11 @@ Result<UserInfoValue> fromTaggedJSON(const json::Value& value, const std::string
       if (!data) return data.error();
       return UserInfoValue(std::move(data).value());
     }
+    if (tag == "$jsonData") {
+      auto text = json::serialize(inner);
+      if (!text) return Error{text.error().message, json::memberPath(path, tag)};
+      return UserInfoValue(json::Data(text.value().begin(), text.value().end()));
+    }
     if (tag == "$dictionary") {
       const std::string at = json::memberPath(path, tag);
       if (!inner.is_array()) return Error{"expected a list of [key, value] pairs", at};

@@ -9,7 +9,8 @@
 // lists and such dictionaries (a date or raw data anywhere fails it); `toJSON` then writes that
 // tree, `fromJSON` reads a JSON document back as values. Fixture files spell the kinds JSON lacks
 // as one-key objects (`fromTaggedJSON`): {"$date": seconds since 2001}, {"$data": "Base64"},
-// {"$dictionary": [[key, value], ...]} for keys that are not text.
+// {"$jsonData": any JSON} for raw data holding that JSON's text, {"$dictionary": [[key, value], ...]}
+// for keys that are not text.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@
 
 #include "platform/json/Json.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace platform::notifications {
 

@@ -17,5 +17,7 @@ struct CivilDay {
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
 // The date `days` after 1970-01-01.
 CivilDay civilFromDays(std::int64_t days);
+// The number of days of the month (1 to 12) in that year: the test of a date that must exist.
+unsigned daysInMonth(std::int64_t year, unsigned month);
 
 }  // namespace platform

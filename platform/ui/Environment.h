@@ -50,6 +50,8 @@ struct EnvironmentValues {
   std::optional<TextCase> textCase;         // cased by the locale's rules
   bool isEnabled = true;
   ImageScale imageScale = ImageScale::medium;
+  // The animation changes take below a view whose tied value changed in this update.
+  std::shared_ptr<const struct Animation> implicitAnimation;
   // Folder that named images are read from: "<folder>/<name>.png" (or "@2x"/"@3x" variants).
   std::string assetFolder;
 

@@ -126,6 +126,10 @@ HostState::~HostState() {
 // ---- ViewHost ---------------------------------------------------------------------------------
 
 struct ViewHost::Memory {
+  std::map<std::string, Rect> geometry;
+  std::map<std::string, double> scrolls;
+  std::map<std::string, std::string> transitioned;  // path -> "transition what" of the last update
+  bool firstUpdate = true;
   std::set<std::string> appeared;
   std::map<std::string, std::vector<std::function<void()>>> disappear;
   std::map<std::string, std::any> changeValues;
@@ -159,10 +163,18 @@ void ViewHost::update(Size size) {
   }
 }
 
+void ViewHost::setSafeAreaInsets(EdgeInsets insets) {
+  auto c = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+  safeInsets_ = {c(insets.top), c(insets.leading), c(insets.bottom), c(insets.trailing)};
+  state_->dirty = true;
+}
+
 void ViewHost::buildAndLayout() {
   Date now = clock_ ? clock_->now() : currentClock().now();
   auto env = std::make_shared<EnvironmentValues>(environment_);
   env->now = now;
+  state_->size = size_;
+  state_->safeInsets = safeInsets_;
   state_->beginBuild(now);
   BuildContext ctx;
   ctx.host = state_.get();
@@ -170,10 +182,13 @@ void ViewHost::buildAndLayout() {
   ctx.path = "";
   root_ = view_.node() ? view_.node()->build(ctx) : nullptr;
   if (root_) {
-    Size s = root_->sizeThatFits(ProposedSize::of(size_));
-    s.width = std::isfinite(s.width) ? s.width : size_.width;
-    s.height = std::isfinite(s.height) ? s.height : size_.height;
-    Rect bounds(0, 0, size_.width, size_.height);
+    // The root is laid out in the safe area; views that ignore it grow back out.
+    const EdgeInsets& in = safeInsets_;
+    Rect bounds(in.leading, in.top, std::max(0.0, size_.width - in.leading - in.trailing),
+                std::max(0.0, size_.height - in.top - in.bottom));
+    Size s = root_->sizeThatFits(ProposedSize::of(bounds.size));
+    s.width = std::isfinite(s.width) ? s.width : bounds.width();
+    s.height = std::isfinite(s.height) ? s.height : bounds.height();
     root_->place(Rect(alignedOrigin(bounds, s, Alignment::center(), LayoutDirection::leftToRight), s));
   }
   state_->endBuild();
@@ -221,7 +236,33 @@ void ViewHost::runCallbacks() {
   std::vector<std::function<void()>> actions;
   std::set<std::string> appeared;
   std::map<std::string, std::vector<std::function<void()>>> disappear;
+  std::map<std::string, std::string> transitioned;
   visitShown(root_.get(), [&](Node& n) {
+    if (n.geometryWatch) {
+      auto it = memory_->geometry.find(n.path);
+      if (it == memory_->geometry.end() || !(it->second == n.frame)) {
+        auto action = n.geometryWatch;
+        Rect r = n.frame;
+        actions.push_back([action, r] { action(r); });
+      }
+      memory_->geometry[n.path] = n.frame;
+    }
+    if (n.scrollWatch) {
+      auto it = memory_->scrolls.find(n.path);
+      if (it == memory_->scrolls.end() || it->second != n.scrollOffset) {
+        auto action = n.scrollWatch;
+        double o = n.scrollOffset;
+        actions.push_back([action, o] { action(o); });
+      }
+      memory_->scrolls[n.path] = n.scrollOffset;
+    }
+    if (n.transition) {
+      std::string what = n.transition->name() + " " + n.kind();
+      if (std::string text = n.accessibilityText(); !text.empty()) what += " \"" + text + "\"";
+      transitioned[n.path] = what;
+      n.inserted = !memory_->firstUpdate && memory_->transitioned.count(n.path) == 0;
+      if (n.inserted) transitionLog_.push_back("inserted " + what);
+    }
     if (!n.appearActions.empty() || !n.disappearActions.empty()) {
       appeared.insert(n.path);
       if (memory_->appeared.count(n.path) == 0) {
@@ -264,6 +305,11 @@ void ViewHost::runCallbacks() {
       for (auto& f : fns) actions.push_back(f);
     }
   }
+  for (const auto& [path, what] : memory_->transitioned) {
+    if (transitioned.count(path) == 0) transitionLog_.push_back("removed " + what);
+  }
+  memory_->transitioned = std::move(transitioned);
+  memory_->firstUpdate = false;
   memory_->appeared = std::move(appeared);
   memory_->disappear = std::move(disappear);
   for (auto& a : actions) {
@@ -334,6 +380,7 @@ void dumpNode(const Node* n, int depth, std::string& out, const Rect& visible) {
   if (n->intent) out += " intent=" + n->intent->description();
   if (n->accentable) out += *n->accentable ? " accentable" : " accentable=false";
   if (n->contentMarginsDisabled) out += " contentMarginsDisabled";
+  if (n->transition) out += " transition=" + n->transition->name() + (n->inserted ? " inserted" : "");
   for (const std::string& note : n->notes) out += " [" + note + "]";
   Rect below = visibleBelow(n, visible);
   std::vector<std::string> flags;
@@ -601,6 +648,7 @@ void ViewHost::openURL(const std::string& url) {
 }
 
 Status ViewHost::tap(std::string_view identifier) {
+  state_->pressedPath.reset();
   std::vector<Node*> ancestors;
   Node* n = findById(root_.get(), identifier, ancestors);
   if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
@@ -612,8 +660,23 @@ Status ViewHost::tap(Point location) {
   // The deepest shown node under the point, the last drawn winning among siblings.
   Node* hit = nullptr;
   std::vector<Node*> hitAncestors, path;
+  auto inShape = [&](Node* n) {
+    if (!n->contentShape) return true;
+    // Even-odd test against the shape's outline in the node's frame.
+    bool inside = false;
+    for (const Path::Polyline& poly : n->contentShape->path(n->frame).flattened(0.5)) {
+      const auto& p = poly.points;
+      for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if ((p[i].y > location.y) != (p[j].y > location.y) &&
+            location.x < (p[j].x - p[i].x) * (location.y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
+          inside = !inside;
+        }
+      }
+    }
+    return inside;
+  };
   std::function<void(Node*)> down = [&](Node* n) {
-    if (!n || n->hidden || !n->frame.contains(location)) return;
+    if (!n || n->hidden || !n->frame.contains(location) || !inShape(n)) return;
     hit = n;
     hitAncestors = path;
     path.push_back(n);
@@ -668,6 +731,38 @@ Status ViewHost::drag(std::string_view identifier, Size translation, int steps) 
     update(size_);
   }
   if (gestures.dragEnded) gestures.dragEnded(v);
+  update(size_);
+  return Status{};
+}
+
+Status ViewHost::pressDown(std::string_view identifier) {
+  std::vector<Node*> ancestors;
+  Node* n = findById(root_.get(), identifier, ancestors);
+  if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
+  Node* g = findGesture(n, ancestors, [](Node& x) { return static_cast<bool>(x.gestures.tap) || x.intent || x.linkURL; });
+  if (!g) return Error{"nothing to press at \"" + std::string(identifier) + "\""};
+  state_->pressedPath = g->path;
+  state_->dirty = true;
+  update(size_);
+  return Status{};
+}
+
+void ViewHost::releasePress() {
+  if (!state_->pressedPath) return;
+  state_->pressedPath.reset();
+  state_->dirty = true;
+  update(size_);
+}
+
+Status ViewHost::scroll(std::string_view identifier, double delta) {
+  std::vector<Node*> ancestors;
+  Node* n = findById(root_.get(), identifier, ancestors);
+  if (!n) return Error{"no view with identifier \"" + std::string(identifier) + "\""};
+  if (!std::isfinite(delta)) return Error{"scroll distance must be finite"};
+  Node* s = findGesture(n, ancestors, [](Node& x) { return static_cast<bool>(x.scrollWatch); });
+  if (!s) return Error{"nothing to scroll at \"" + std::string(identifier) + "\""};
+  state_->scrollOffsets[s->path] = s->scrollOffset + delta;
+  state_->dirty = true;
   update(size_);
   return Status{};
 }

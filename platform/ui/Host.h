@@ -71,6 +71,9 @@ class ViewHost {
 
   // Lays the root out in `size` (non-finite or negative lengths count as 0).
   void update(Size size);
+  // The host's unsafe margins (a status bar, a home indicator): the root is laid out inside them
+  // unless it ignores them. Takes effect at the next update.
+  void setSafeAreaInsets(EdgeInsets insets);
   // True when state or an observed object changed since the last update.
   bool needsUpdate() const;
   Size size() const { return size_; }
@@ -105,6 +108,14 @@ class ViewHost {
   Status tap(Point location);
   Status press(std::string_view identifier, double seconds);
   Status drag(std::string_view identifier, Size translation, int steps = 4);
+  // Holds the button at `identifier` down (its style draws it pressed) until `releasePress`,
+  // which lets go without running it, or a `tap`.
+  Status pressDown(std::string_view identifier);
+  void releasePress();
+  // Scrolls the scroll view at (or around) `identifier` by `delta` points, then updates.
+  Status scroll(std::string_view identifier, double delta);
+  // Insertions and removals of views with a transition, oldest first: "inserted opacity Text "x"".
+  const std::vector<std::string>& transitionLog() const { return transitionLog_; }
 
   // What taps opened and ran, oldest first (intents by their description).
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
@@ -135,7 +146,8 @@ class ViewHost {
   Size size_;
   struct Memory;
   std::unique_ptr<Memory> memory_;
-  std::vector<std::string> openedURLs_, intentsRun_;
+  std::vector<std::string> openedURLs_, intentsRun_, transitionLog_;
+  EdgeInsets safeInsets_;
   std::function<void(const std::string&)> urlHandler_;
   std::function<void(const Intent&)> intentHandler_;
 };

@@ -38,6 +38,11 @@ class HostState : public std::enable_shared_from_this<HostState> {
 
   bool dirty = true;
   Date now;
+  Size size;               // the host's size and unsafe margins, for safe-area layout
+  EdgeInsets safeInsets;
+  std::optional<std::string> pressedPath;  // the button the driver holds down
+  std::map<std::string, double> scrollOffsets;  // set by the driver, by scroll view path
+  std::map<std::string, std::any> animationValues;  // `animation(_:value:)` by path
   std::vector<Transaction> transactions;
 
  private:

@@ -7,6 +7,8 @@
 
 #include "platform/ui/Node.h"
 
+typedef struct _cairo_pattern cairo_pattern_t;  // NOLINT(modernize-use-using): Cairo's own spelling
+
 namespace platform::ui {
 
 using BuildFunction = std::function<std::unique_ptr<Node>(BuildContext&)>;
@@ -64,10 +66,15 @@ void spreadInto(const std::vector<View>& views, std::vector<ViewNode::Child>& ou
 std::vector<std::unique_ptr<Node>> buildChildren(BuildContext& ctx, const std::vector<ViewNode::Child>& children,
                                                  std::optional<Axis> axis);
 void fillRect(cairo_t* cr, const Rect& r);
+// Draws `mask` into a group and returns it as a pattern (the caller destroys it). A mask is
+// read for its alpha only: a widget's tinted treatment does not touch it.
+cairo_pattern_t* drawMaskPattern(DrawContext& dc, Node& mask);
 // A button-like control around `label`: tinted label, one combined accessibility element with
 // `trait`, marked not enabled where the environment disables it.
 std::unique_ptr<Node> buildControl(BuildContext& ctx, const std::shared_ptr<const ViewNode>& label, const char* kind,
                                    AccessibilityTrait trait);
+// Progress of a response-based spring after `t` seconds (may pass 1 while it overshoots).
+double springProgress(const Animation& animation, double t);
 // `proposal` less `insets` along the axes it proposes.
 inline ProposedSize insetProposal(const ProposedSize& proposal, const EdgeInsets& insets) {
   ProposedSize q = proposal;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/ui/HostState.h"
 #include "platform/ui/Internal.h"
 #include "platform/ui/Node.h"
 
@@ -429,13 +430,7 @@ class MaskNode final : public ContentWithLayerNode {
     cairo_push_group(cr);
     children[0]->draw(dc);
     cairo_pattern_t* content = cairo_pop_group(cr);
-    cairo_push_group(cr);
-    // A mask is read for its alpha only: a widget's tinted treatment does not touch it.
-    const WidgetTreatment* treatment = dc.treatment;
-    dc.treatment = nullptr;
-    children[1]->draw(dc);
-    dc.treatment = treatment;
-    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_pattern_t* mask = drawMaskPattern(dc, *children[1]);
     cairo_set_source(cr, content);
     cairo_mask(cr, mask);
     cairo_pattern_destroy(mask);
@@ -445,7 +440,12 @@ class MaskNode final : public ContentWithLayerNode {
 
 class ScrollNode final : public Node {
  public:
-  ScrollNode(const BuildContext& ctx, Axis axis, double offset) : Node(ctx), axis_(axis), offset_(offset) {
+  ScrollNode(const BuildContext& ctx, Axis axis, double offset, bool driven)
+      : Node(ctx), axis_(axis), offset_(offset), driven_(driven) {
+    if (driven && ctx.host) {
+      auto it = ctx.host->scrollOffsets.find(ctx.path);
+      if (it != ctx.host->scrollOffsets.end()) offset_ = it->second;
+    }
     Effect clip;
     clip.kind = Effect::Kind::clip;
     effects.push_back(clip);
@@ -466,6 +466,12 @@ class ScrollNode final : public Node {
   void placeChildren(const Rect& f) override {
     if (children.empty()) return;
     Size c = children[0]->sizeThatFits(inner(ProposedSize::of(f.size)));
+    if (driven_) {
+      // A scrolled view stops at its content's ends.
+      double room = axis_ == Axis::vertical ? c.height - f.height() : c.width - f.width();
+      offset_ = std::clamp(offset_, 0.0, std::max(0.0, room));
+    }
+    scrollOffset = offset_;
     double x = f.minX(), y = f.minY();
     if (axis_ == Axis::vertical) {
       x = f.minX() + (f.width() - c.width) / 2;
@@ -480,6 +486,7 @@ class ScrollNode final : public Node {
  private:
   Axis axis_;
   double offset_;
+  bool driven_;
 };
 
 class GridNode final : public Node {
@@ -676,14 +683,25 @@ class FitsNode final : public Node {
 class GeometryNode final : public Node {
  public:
   GeometryNode(const BuildContext& ctx, std::function<View(const GeometryProxy&)> content)
-      : Node(ctx), ctx_(ctx), content_(std::move(content)) {}
+      : Node(ctx), ctx_(ctx), content_(std::move(content)) {
+    if (ctx.host) {
+      host_ = ctx.host->size;
+      insets_ = ctx.host->safeInsets;
+    }
+  }
   const char* kind() const override { return "GeometryReader"; }
 
  protected:
   Size computeSize(const ProposedSize& p) override { return p.replacingUnspecified({10, 10}); }
   void placeChildren(const Rect& f) override {
     children.clear();
-    View v = content_(GeometryProxy{f.size, f});
+    // How far the host's unsafe margins reach into this frame.
+    EdgeInsets in;
+    in.top = std::clamp(insets_.top - f.minY(), 0.0, f.height());
+    in.leading = std::clamp(insets_.leading - f.minX(), 0.0, f.width());
+    in.bottom = std::clamp(f.maxY() - (host_.height - insets_.bottom), 0.0, f.height());
+    in.trailing = std::clamp(f.maxX() - (host_.width - insets_.trailing), 0.0, f.width());
+    View v = content_(GeometryProxy{f.size, f, in});
     if (auto n = ctx_.buildChild(v.node(), "g")) {
       Size s = n->sizeThatFits(ProposedSize::of(f.size));
       n->place(Rect(f.origin, s));
@@ -694,6 +712,8 @@ class GeometryNode final : public Node {
  private:
   BuildContext ctx_;
   std::function<View(const GeometryProxy&)> content_;
+  Size host_;
+  EdgeInsets insets_;
 };
 
 class CustomLayoutNode final : public Node {
@@ -844,11 +864,15 @@ View Spacer(std::optional<double> minLength) {
   return makeView([m](BuildContext& ctx) -> std::unique_ptr<Node> { return std::make_unique<SpacerNode>(ctx, m); });
 }
 
-View ScrollView(Axis axis, View content, double offset) {
+View ScrollView(Axis axis, View content, double offset) { return ScrollView(axis, std::move(content), offset, nullptr); }
+
+View ScrollView(Axis axis, View content, double offset, std::function<void(double)> onOffsetChange) {
   double o = std::isfinite(offset) ? offset : 0;
   auto child = content.node();
-  return makeView([axis, o, child](BuildContext& ctx) -> std::unique_ptr<Node> {
-    auto node = std::make_unique<ScrollNode>(ctx, axis, o);
+  bool driven = static_cast<bool>(onOffsetChange);
+  return makeView([axis, o, child, driven, onOffsetChange](BuildContext& ctx) -> std::unique_ptr<Node> {
+    auto node = std::make_unique<ScrollNode>(ctx, axis, o, driven);
+    node->scrollWatch = onOffsetChange;
     if (auto c = ctx.buildChild(child, "c", axis)) node->children.push_back(std::move(c));
     return node;
   });

@@ -353,7 +353,15 @@ std::unique_ptr<Node> buildControl(BuildContext& ctx, const std::shared_ptr<cons
 View Button(std::function<void()> action, View label) {
   auto child = label.node();
   return makeView([child, action](BuildContext& ctx) -> std::unique_ptr<Node> {
-    auto node = buildControl(ctx, child, "Button", AccessibilityTrait::button);
+    bool pressed = ctx.host && ctx.host->pressedPath == ctx.path;
+    std::shared_ptr<const ViewNode> shown = child;
+    if (const ButtonStyle& style = ctx.env->get<ButtonStyleKey>()) {
+      shown = style(ButtonStyleConfiguration{View(child), pressed, ctx.env->isEnabled}).node();
+    } else if (pressed) {
+      shown = View(child).opacity(0.35).node();
+    }
+    auto node = buildControl(ctx, shown, "Button", AccessibilityTrait::button);
+    if (pressed) node->notes.emplace_back("pressed");
     if (ctx.env->isEnabled) node->gestures.tap = action;
     return node;
   });
@@ -411,6 +419,7 @@ double Animation::progress(double elapsed) const {
   double t = elapsed - delay;
   if (t <= 0) return 0;
   if (!(duration > 0) || t >= duration) return 1;
+  if (curve == Curve::spring && response > 0) return springProgress(*this, t);
   double x = t / duration;
   auto bezier = [](double x1, double y1, double x2, double y2, double xt) {
     // Solves the timing curve's x for its parameter, then returns y.
@@ -455,7 +464,9 @@ const std::optional<Animation>& currentTransactionAnimation() { return transacti
 
 View Animatable(double value, std::function<View(double)> content, std::optional<Animation> implicit) {
   return makeView([value, content, implicit](BuildContext& ctx) -> std::unique_ptr<Node> {
-    double shown = ctx.host ? ctx.host->animatedValue(ctx.path, value, implicit) : value;
+    std::optional<Animation> anim = implicit;
+    if (!anim && ctx.env->implicitAnimation) anim = *ctx.env->implicitAnimation;
+    double shown = ctx.host ? ctx.host->animatedValue(ctx.path, value, anim) : value;
     View v = content(shown);
     return ctx.buildChild(v.node(), "a", ctx.stackAxis);
   });

@@ -94,6 +94,15 @@ std::vector<Node*> Node::shownChildren() const {
   return out;
 }
 
+cairo_pattern_t* drawMaskPattern(DrawContext& dc, Node& mask) {
+  cairo_push_group(dc.cr);
+  const WidgetTreatment* treatment = dc.treatment;
+  dc.treatment = nullptr;
+  mask.draw(dc);
+  dc.treatment = treatment;
+  return cairo_pop_group(dc.cr);
+}
+
 void Node::describe(std::string&) const {}
 void Node::brokenFlags(std::vector<std::string>&) const {}
 

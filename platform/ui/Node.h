@@ -150,6 +150,14 @@ class Node {
   std::optional<bool> accentable;  // set: in (or out of) the widget's accent group
   std::optional<WidgetAccentedRenderingMode> accentedRendering;
 
+  // Controls and containers (Controls.cpp).
+  std::shared_ptr<const Shape> contentShape;  // where taps land, in place of the frame
+  std::function<void(const Rect&)> geometryWatch;
+  std::optional<Transition> transition;
+  bool inserted = false;  // shown first in this update, with a transition
+  std::function<void(double)> scrollWatch;
+  double scrollOffset = 0;  // a scroll view's offset as laid out
+
  protected:
   virtual Size computeSize(const ProposedSize& proposal) = 0;
   virtual void placeChildren(const Rect& frame);

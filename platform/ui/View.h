@@ -106,6 +106,20 @@ class Binding {
 struct GeometryProxy {
   Size size;
   Rect globalFrame;
+  EdgeInsets safeAreaInsets;  // how far the host's unsafe margins reach into the frame
+};
+
+// How a view comes in or goes out when it is inserted into or removed from the tree.
+struct Transition {
+  enum class Kind : std::uint8_t { identity, opacity, scale, slide, move };
+  Kind kind = Kind::opacity;
+  Edge edge = Edge::bottom;  // for `move`
+  static Transition opacity() { return {Kind::opacity, Edge::bottom}; }
+  static Transition scale() { return {Kind::scale, Edge::bottom}; }
+  static Transition slide() { return {Kind::slide, Edge::leading}; }
+  static Transition move(Edge edge) { return {Kind::move, edge}; }
+  static Transition identity() { return {Kind::identity, Edge::bottom}; }
+  std::string name() const;  // "opacity", "move(top)"...
 };
 
 class View {
@@ -225,6 +239,29 @@ class View {
   View widgetAccentable(bool accentable = true) const;
   View widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
 
+  // Controls and containers.
+  // The area that takes taps (the test driver's `tap(Point)`), in place of the frame.
+  View contentShape(const Shape& shape) const;
+  // Lets the view reach into the host's unsafe margins along `edges` where it touches them.
+  View ignoresSafeArea(Edges edges = Edges::all()) const;
+  // Places `content` along `edge`, the view taking the rest; the view's safe area shrinks by it.
+  View safeAreaInset(Edge edge, View content, double spacing = 0) const;
+  // Runs after an update with the view's frame (root coordinates) when it changed.
+  View onGeometryChange(std::function<void(const Rect&)> action) const;
+  // Recorded for the host: how the view enters and leaves (the dump shows " transition=...").
+  View transition(const Transition& transition) const;
+  // Changes below the view animate with `animation` in an update where `value` changed.
+  template <class T>
+  View animation(const Animation& animation, T value) const {
+    return animationErased(animation, std::any(value), [](const std::any& a, const std::any& b) {
+      return std::any_cast<const T&>(a) == std::any_cast<const T&>(b);
+    });
+  }
+  // Blurs what is drawn beneath the view by `radius` inside its frame, through `mask`'s alpha
+  // when given (laid out over the frame), then draws the view over it.
+  View backdropBlur(double radius, View mask = View()) const;
+  View buttonStyle(std::function<View(const struct ButtonStyleConfiguration&)> style) const;
+
   // Gestures (the test driver of Host.h invokes them by identifier).
   View onTapGesture(std::function<void()> action) const;
   View onLongPressGesture(double minimumDuration, std::function<void()> action) const;
@@ -282,6 +319,8 @@ class View {
   View onChangeErased(std::any value, std::function<bool(const std::any&, const std::any&)> equal,
                       std::function<void(const std::any&, const std::any&)> action) const;
   View preferenceErased(std::type_index key, std::any value, Reducer reducer) const;
+  View animationErased(const Animation& animation, std::any value,
+                       std::function<bool(const std::any&, const std::any&)> equal) const;
   View onPreferenceChangeErased(std::type_index key, Reducer reducer,
                                 std::function<bool(const std::any&, const std::any&)> equal,
                                 std::function<void(const std::any&)> action) const;
@@ -340,6 +379,9 @@ std::vector<double> gridColumnWidths(const std::vector<GridItem>& columns, doubl
 // Content laid out at its ideal length along `axis` (the rest of the offer across), clipped to the
 // offer and moved by `offset` (how far the content is scrolled, in points).
 View ScrollView(Axis axis, View content, double offset = 0);
+// A scroll view the test driver scrolls (`ViewHost::scroll`); it starts at `offset` and reports
+// each new offset, clamped to its content, after the update that shows it.
+View ScrollView(Axis axis, View content, double offset, std::function<void(double)> onOffsetChange);
 View Divider();
 View EmptyView();
 
@@ -523,9 +565,39 @@ class GraphicsContext {
 // A view drawn by a function; it takes all it is offered.
 View Canvas(std::function<void(GraphicsContext&, Size)> draw);
 
-// A button: runs `action` when tapped; its label is the view given or a text.
+// A button: runs `action` when tapped; its label is the view given or a text. The environment's
+// button style draws it, pressed while the test driver holds it down (`ViewHost::pressDown`).
 View Button(std::function<void()> action, View label);
 View Button(std::string title, std::function<void()> action);
+
+struct ButtonStyleConfiguration {
+  View label;
+  bool isPressed = false;
+  bool isEnabled = true;
+};
+using ButtonStyle = std::function<View(const ButtonStyleConfiguration&)>;
+struct ButtonStyleKey {
+  using Value = ButtonStyle;
+  static Value defaultValue() { return nullptr; }
+};
+// The label as it is, dimmed while pressed.
+ButtonStyle plainButtonStyle();
+// A tinted capsule behind the label: light (bordered) or filled with the label in white.
+ButtonStyle borderedButtonStyle();
+ButtonStyle borderedProminentButtonStyle();
+
+// A switch bound to `isOn` beside its label; a tap flips it. On in the tint (green by default).
+View Toggle(Binding<bool> isOn, View label);
+View Toggle(std::string title, Binding<bool> isOn);
+
+enum class LabelStyle : std::uint8_t { titleAndIcon, titleOnly, iconOnly };
+struct LabelStyleKey {
+  using Value = LabelStyle;
+  static Value defaultValue() { return LabelStyle::titleAndIcon; }
+};
+// A title with an icon before it (a catalogue symbol), as the environment's label style says.
+View Label(std::string title, std::string systemImage);
+View Label(View title, View icon);
 
 // ---- Progress ---------------------------------------------------------------------------------
 
@@ -653,12 +725,16 @@ struct Animation {
   Curve curve = Curve::easeInOut;
   double duration = 0.35;
   double delay = 0;
+  // Springs: the period of the undamped spring, the damping ratio (1: no overshoot) and how long
+  // a new spring blends from the one it interrupts. Zero response: the duration-based spring.
+  double response = 0, dampingFraction = 1, blendDuration = 0;
 
   static Animation linear(double duration = 0.35) { return {Curve::linear, duration, 0}; }
   static Animation easeIn(double duration = 0.35) { return {Curve::easeIn, duration, 0}; }
   static Animation easeOut(double duration = 0.35) { return {Curve::easeOut, duration, 0}; }
   static Animation easeInOut(double duration = 0.35) { return {Curve::easeInOut, duration, 0}; }
   static Animation spring(double duration = 0.5) { return {Curve::spring, duration, 0}; }
+  static Animation spring(double response, double dampingFraction, double blendDuration);
   Animation delayed(double seconds) const { Animation a = *this; a.delay = seconds; return a; }
   // Progress 0 to 1 after `elapsed` seconds (delay included).
   double progress(double elapsed) const;

@@ -221,8 +221,9 @@ struct WidgetConfiguration {
 
   template <class Kind>
   void attach(typename Kind::Value value) {
-    attachments_[std::string(Kind::name)] = {typeid(typename Kind::Value),
-                                             std::make_shared<const typename Kind::Value>(std::move(value))};
+    attachments_.insert_or_assign(std::string(Kind::name),
+                                  Attachment{typeid(typename Kind::Value),
+                                             std::make_shared<const typename Kind::Value>(std::move(value))});
   }
   template <class Kind>
   const typename Kind::Value* attachment() const {

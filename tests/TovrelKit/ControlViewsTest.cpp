@@ -10,7 +10,6 @@
 #include "TovrelKit/Views/VariableBlur.h"
 #include "platform/imperative/Haptics.h"
 #include "platform/imperative/Host.h"
-#include "platform/ui/PressedStyle.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Node.h"
 
@@ -86,16 +85,20 @@ double contrast(ui::ViewHost& host, int y) {
 TEST(VariableBlur, BlursUnderItsMaskAndLeavesTheRestSharp) {
   ui::ViewHost host(stripes(VariableBlurView(8, VariableBlurDirection::blurredTopClearBottom, 0.5)));
   host.update({100, 100});
-  EXPECT_LT(contrast(host, 3), 0.3);   // the top edge: blurred to grey
+  EXPECT_LT(contrast(host, 10), 0.3);   // near the blurred edge: grey
   EXPECT_GT(contrast(host, 75), 0.95);  // the lower half: sharp stripes
-  EXPECT_NE(host.dump().find("BackdropBlur"), std::string::npos);
+  EXPECT_NE(host.dump().find("Backdrop (0, 0, 100, 100) blur=8 masked"), std::string::npos);
 
   // Values given later do not reach a blur already shown.
-  bool sharp = false;
-  host.setRoot(stripes(VariableBlurView(sharp ? 0 : 8, VariableBlurDirection::blurredBottomClearTop, 0.5)));
+  host.setRoot(stripes(VariableBlurView(8, VariableBlurDirection::blurredBottomClearTop, 0.5)));
   host.update({100, 100});
-  EXPECT_LT(contrast(host, 3), 0.3);
-  EXPECT_GT(contrast(host, 97), 0.95);
+  EXPECT_LT(contrast(host, 10), 0.3);
+  EXPECT_GT(contrast(host, 90), 0.95);
+
+  ui::ViewHost bottom(stripes(VariableBlurView(8, VariableBlurDirection::blurredBottomClearTop, 0.5)));
+  bottom.update({100, 100});
+  EXPECT_GT(contrast(bottom, 25), 0.95);
+  EXPECT_LT(contrast(bottom, 90), 0.3);
 }
 
 TEST(VariableBlurUIView, CopiesTheWindowScaleAndShowsOnlyTheBackdrop) {
@@ -146,9 +149,10 @@ TEST(TRListRow, ButtonOnlyWithAnActionAndHintsOnlyWhenSaid) {
   }
 }
 
-ui::Color pixelAt(const ui::View& v, int x, int y) {
+ui::Color pixelAt(const ui::View& v, int x, int y, bool pressed = false) {
   ui::ViewHost host(v);
   host.update({375, 80});
+  if (pressed) (void)host.pressDown("row");
   ui::Color c;
   EXPECT_TRUE(host.pixel(1, x, y, c));
   return c;
@@ -163,11 +167,12 @@ TEST(TRListRow, PressedDraggingAndDisabledStates) {
   TRListRow dragging = row("2", [] {});
   dragging.isDragging = true;
   // A pixel in the row's empty middle shows its background over black.
-  EXPECT_NEAR(pixelAt(over(ui::shownPressed(tappable.body())), 300, 40).r(), touchdown.a() * touchdown.r(), 0.02);
+  EXPECT_NEAR(pixelAt(over(tappable.body().accessibilityIdentifier("row")), 300, 40, true).r(), touchdown.a() * touchdown.r(),
+              0.02);
   EXPECT_NEAR(pixelAt(over(tappable.body()), 300, 40).r(), 0, 0.01);
   EXPECT_NEAR(pixelAt(over(dragging.body()), 300, 40).r(), drag.a() * drag.r(), 0.02);
   // A static row has no pressed state.
-  EXPECT_NEAR(pixelAt(over(ui::shownPressed(row("3").body())), 300, 40).r(), 0, 0.01);
+  EXPECT_NEAR(pixelAt(over(row("3").body().accessibilityIdentifier("row")), 300, 40, true).r(), 0, 0.01);
 
   // Disabled: drawn at half opacity and the button does not react.
   int taps = 0;

@@ -17,7 +17,6 @@
 #include "TovrelKit/Views/SelectableCard.h"
 #include "TovrelKit/Views/VariableBlur.h"
 #include "platform/imperative/Device.h"
-#include "platform/ui/PressedStyle.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/Node.h"
 
@@ -183,7 +182,7 @@ ui::View listColumn(const std::string& text, ui::View content) {
 }
 
 // The view drawn now, under the theme current now, as a picture to place in a sheet drawn later.
-ui::View snapshot(const ui::View& view, double scale) {
+ui::View snapshot(const ui::View& view, double scale, const std::string& pressed = "") {
   const ui::View fixed = view.fixedSize().accessibilityIdentifier("snapshot");
   ui::ViewHost measure(fixed);
   measure.update({2000, 2000});
@@ -191,6 +190,7 @@ ui::View snapshot(const ui::View& view, double scale) {
   if (!frame) return ui::View();
   ui::ViewHost host(fixed);
   host.update({std::ceil(frame->width()), std::ceil(frame->height())});
+  if (!pressed.empty()) (void)host.pressDown(pressed);
   std::vector<std::uint8_t> png;
   if (!host.pngData(png, scale).ok()) return ui::View();
   return ui::Image::fromData(png, scale);
@@ -212,12 +212,14 @@ bool renderControlPages(const std::string& out, double scale, RenderFunction ren
   auto section = [&] {
     return tovrel::TRListSection("General", Kit::Color::purpleOne, settingsRows(on)).body();
   };
-  auto themed = [&](const ui::View& v, Kit::Color backdrop) {
-    return snapshot(v.frame(343, std::nullopt).padding(16).background(ui::View(Kit::color(backdrop))).colorScheme(ui::ColorScheme::dark), scale);
+  auto themed = [&](const ui::View& v, Kit::Color backdrop, const std::string& pressed = "") {
+    return snapshot(
+        v.frame(343, std::nullopt).padding(16).background(ui::View(Kit::color(backdrop))).colorScheme(ui::ColorScheme::dark),
+        scale, pressed);
   };
   ui::View classic = listColumn("classic", themed(section(), Kit::Color::darkPurple1));
-  ui::View pressed = listColumn("classic, the tappable rows held down",
-                                themed(ui::shownPressed(tovrel::TRListGroup(settingsRows(on)).body()), Kit::Color::darkPurple1));
+  ui::View pressed = listColumn("classic, \"Sounds\" held down",
+                                themed(tovrel::TRListGroup(settingsRows(on)).body(), Kit::Color::darkPurple1, "row-sound"));
   provider.setCurrentTheme(tovrel::TovrelTheme::dark());
   ui::View dark = listColumn("dark", themed(section(), Kit::Color::blackLevelOne));
   provider.setCurrentTheme(tovrel::TovrelTheme::classic());

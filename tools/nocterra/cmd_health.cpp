@@ -46,23 +46,33 @@ std::shared_ptr<health::HealthStore> openStore(const std::string& path) {
   return store.value();
 }
 
-int runImport(const std::vector<std::string>& files, const std::string& storePath) {
+// Exit status 1 when any record was refused; the readable ones are kept.
+int runImport(const std::vector<std::string>& files, const std::string& storePath, bool inferWatchBundle) {
   auto store = openStore(storePath);
   nlohmann::ordered_json report = nlohmann::ordered_json::array();
+  bool refused = false;
+  health::ImportOptions importOptions;
+  importOptions.inferWatchBundle = inferWatchBundle;
   for (const std::string& file : files) {
     ProgressBar bar(std::filesystem::path(file).filename().string());
     auto summary = health::importSamples(*store, file, [&](const health::ImportProgress& progress) {
       bar.update(progress.totalBytes ? static_cast<double>(progress.bytesRead) / static_cast<double>(progress.totalBytes)
                                      : 0.0,
                  progress.samples);
-    });
+    }, importOptions);
     if (!summary.ok()) return fail(file + ": " + summary.error().message);
     for (const std::string& warning : summary.value().warnings) std::cerr << "nocterra: skipped " << warning << '\n';
-    report.push_back({{"file", file}, {"imported", summary.value().imported}, {"skipped", summary.value().skipped}});
+    const health::ImportSummary& counts = summary.value();
+    refused = refused || counts.skipped > 0;
+    report.push_back({{"file", file},
+                      {"imported", counts.imported},
+                      {"skipped", counts.skipped},
+                      {"duplicates", counts.duplicates},
+                      {"inferredBundles", counts.inferredBundles}});
   }
   if (auto status = store->authorizeAll(); !status.ok()) return fail(status.error().message);
   std::cout << nlohmann::ordered_json{{"store", storePath}, {"files", report}}.dump() << '\n';
-  return 0;
+  return refused ? 1 : 0;
 }
 
 int runGenerate(int days, const std::string& storePath, const std::string& endText, std::uint64_t seed,
@@ -137,6 +147,7 @@ const CommandRegistration registration{"health", [](CLI::App& parent) -> Command
     std::string lockTrail;
     std::string motion;
     bool force = false;
+    bool inferWatchBundle = true;
   };
   auto options = std::make_shared<Options>();
 
@@ -146,6 +157,9 @@ const CommandRegistration registration{"health", [](CLI::App& parent) -> Command
   import->add_option("files", options->files, "Files to import")->required()->check(CLI::ExistingFile);
   import->add_option("--store", options->store, "The health store's database file (created when missing)")
       ->required();
+  import->add_flag("!--no-bundle-inference", options->inferWatchBundle,
+                   "Keep the XML export's watch samples without the health app's bundle identifier (by default "
+                   "they are given it, the export naming none)");
 
   auto* generate = command->add_subcommand(
       "generate",
@@ -160,7 +174,7 @@ const CommandRegistration registration{"health", [](CLI::App& parent) -> Command
   generate->add_flag("--force", options->force, "Replace an existing store");
 
   return [options, import, generate]() -> int {
-    if (import->parsed()) return runImport(options->files, options->store);
+    if (import->parsed()) return runImport(options->files, options->store, options->inferWatchBundle);
     if (generate->parsed()) {
       return runGenerate(options->days, options->store, options->end, options->seed, options->lockTrail,
                          options->motion, options->force);

@@ -31,7 +31,7 @@
 #include "platform/calendar/Calendar.h"
 #include "platform/json/Json.h"
 #include "platform/time/Date.h"
-#include "platform/time/Result.h"
+#include "platform/base/Result.h"
 
 namespace dawnsheet {
 

@@ -23,10 +23,10 @@ using ui::VerticalAlignment;
 using Child = ui::AccessibilityChildBehavior;
 
 namespace {
-ui::Color color(Kit::Color token) { return Kit::color(token); }
-ui::Font font(Kit::Font token) { return Kit::suFont(token); }
-View vGap(double h) { return ui::Spacer(0).frame(std::nullopt, h); }
-View hGap(double w) { return ui::Spacer(0).frame(w, std::nullopt); }
+using style::color;
+using style::font;
+View vGap(double h) { return style::verticalGap(h); }
+View hGap(double w) { return style::horizontalGap(w); }
 ui::Shape pill() { return ui::RoundedRectangle(32, ui::CornerStyle::continuous); }
 
 // Upper case by the rules of the current locale ("ß" becomes "SS").
@@ -135,7 +135,7 @@ View LockScreenLiveActivityView::body() const {
 View LockScreenLiveActivityView::inEnvironment(const SleepTrackingContext& context) {
   return ui::EnvironmentReader([context](const ui::EnvironmentValues& env) {
     return LockScreenLiveActivityView{env.get<ui::ShowsWidgetContainerBackgroundKey>(),
-                                      env.get<ui::WidgetRenderingModeKey>(), context, env.get<DeviceModelNameKey>()}
+                                      env.get<ui::WidgetRenderingModeKey>(), context, deviceModelName(env)}
         .body();
   });
 }

@@ -22,16 +22,24 @@ using ui::Text;
 using ui::VerticalAlignment;
 using Child = ui::AccessibilityChildBehavior;
 
-namespace {
-
+namespace style {
 ui::Color color(Kit::Color token) { return Kit::color(token); }
 ui::Font font(Kit::Font token) { return Kit::suFont(token); }
+View verticalGap(double height) { return ui::Spacer(0).frame(std::nullopt, height); }
+View horizontalGap(double width) { return ui::Spacer(0).frame(width, std::nullopt); }
+}  // namespace style
+
+namespace {
+
+using style::color;
+using style::font;
+View vGap(double h) { return style::verticalGap(h); }
+View hGap(double w) { return style::horizontalGap(w); }
+
 Text label(const std::string& key, Kit::Color c, Kit::Font f) {
   return Text(localizedString(key)).foregroundColor(color(c)).font(font(f));
 }
 View image(const std::string& name, double w, double h) { return ui::Image(name).resizable().frame(w, h); }
-View vGap(double h) { return ui::Spacer(0).frame(std::nullopt, h); }
-View hGap(double w) { return ui::Spacer(0).frame(w, std::nullopt); }
 
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,7 +58,9 @@ class SleepAidIntentButton final : public ui::Intent {
 
 }  // namespace
 
-std::string DeviceModelNameKey::defaultValue() { return UIDevice::modelName(); }
+std::string deviceModelName(const ui::EnvironmentValues& env) {
+  return env.get<platform::activities::DeviceModelNameKey>().value_or(UIDevice::modelName());
+}
 
 Kit::Color presetKindColor(const SleepTrackingAttributes& a) {
   if (!a.hasAlarm) return Kit::Color::skyBlue;

@@ -13,6 +13,7 @@
 
 #include "Glanceboard/Live Activity/Utils/SleepTrackingAttributes.h"
 #include "TovrelKit/Kit.h"
+#include "platform/activities/ActivityConfiguration.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetEnvironment.h"
 
@@ -20,11 +21,16 @@ namespace glanceboard {
 
 using platform::ui::View;
 
-// The device's model name as the presentations read it (the host may pretend another device).
-struct DeviceModelNameKey {
-  using Value = std::string;
-  static Value defaultValue();
-};
+// The device's model name as the presentations read it: the host's choice, else this device's.
+std::string deviceModelName(const platform::ui::EnvironmentValues& env);
+
+// Small pieces the presentations share: kit tokens as view values and fixed gaps.
+namespace style {
+platform::ui::Color color(tovrel::Kit::Color token);
+platform::ui::Font font(tovrel::Kit::Font token);
+View verticalGap(double height);
+View horizontalGap(double width);
+}  // namespace style
 
 // The preset-kind colour: sky blue without an alarm, green moss for a duration, purple otherwise.
 tovrel::Kit::Color presetKindColor(const SleepTrackingAttributes& attributes);

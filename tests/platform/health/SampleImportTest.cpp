@@ -30,7 +30,12 @@ TEST(SampleImport, DateTexts) {
       {"2026-03-29T03:10:00+02:00", 1774746600},
       {"2026-03-29T01:10:00.250Z", 1774746600.25},
       {"1999-12-31 23:59:59 -0530", 946684799 + 19800},
+      {"2024-02-29 12:00:00 +0000", 1709208000},
       {"2026-03-29 03:10:00", std::nullopt},  // no zone
+      {"2026-02-31 00:00:00 +0000", std::nullopt},
+      {"2025-02-29 00:00:00 +0000", std::nullopt},
+      {"1900-02-29T00:00:00Z", std::nullopt},
+      {"2026-04-31T00:00:00Z", std::nullopt},
       {"2026-13-01 00:00:00 +0000", std::nullopt},
       {"2026-03-29 03:10:00 +0200 extra", std::nullopt},
       {"yesterday", std::nullopt},
@@ -75,8 +80,10 @@ TEST(SampleImport, XmlExportAndJsonLinesGiveTheSameStore) {
   auto fromXml = memoryStore();
   auto fromJson = memoryStore();
   std::vector<ImportProgress> progress;
+  ImportOptions asExported;
+  asExported.inferWatchBundle = false;  // our lines name no bundle either
   auto xml = importSamples(*fromXml, NT_SOURCE_DIR "/resources/health/export-sample.xml",
-                           [&](const ImportProgress& p) { progress.push_back(p); });
+                           [&](const ImportProgress& p) { progress.push_back(p); }, asExported);
   auto json = importSamples(*fromJson, NT_SOURCE_DIR "/resources/health/samples-sample.jsonl");
   ASSERT_TRUE(xml.ok()) << xml.error().message;
   ASSERT_TRUE(json.ok()) << json.error().message;
@@ -135,6 +142,89 @@ TEST(SampleImport, EntityExpansionIsRefused) {
   auto result = importSamples(*store, writeFile("laughs.xml", text));
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(store->sampleCount().value(), 0u);
+}
+
+TEST(SampleImport, WatchSamplesOfAnExportGetTheHealthAppsBundle) {
+  auto store = memoryStore();
+  auto summary = importSamples(*store, NT_SOURCE_DIR "/resources/health/export-sample.xml");
+  ASSERT_TRUE(summary.ok()) << summary.error().message;
+  auto all = store->allSamples();
+  ASSERT_TRUE(all.ok());
+  std::size_t fromWatch = 0;
+  for (const Sample& sample : all.value()) {
+    const bool watch = sample.device && sample.sourceRevision.productType.value_or("").rfind("Watch", 0) == 0;
+    fromWatch += watch ? 1 : 0;
+    EXPECT_EQ(sample.sourceRevision.source.bundleIdentifier, watch ? kHealthAppBundleIdentifier : "");
+  }
+  EXPECT_GT(fromWatch, 0u);
+  EXPECT_EQ(summary.value().inferredBundles, fromWatch);
+}
+
+TEST(SampleImport, EachSampleIsStoredOnce) {
+  auto store = memoryStore();
+  const std::string sample = NT_SOURCE_DIR "/resources/health/samples-sample.jsonl";
+  auto first = importSamples(*store, sample);
+  ASSERT_TRUE(first.ok());
+  const auto stored = store->sampleCount().value();
+  EXPECT_EQ(first.value().duplicates, 0u);
+  auto second = importSamples(*store, sample);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(store->sampleCount().value(), stored);
+  EXPECT_EQ(second.value().imported, 0u);
+  EXPECT_EQ(second.value().duplicates, first.value().imported);
+
+  // Within one file too; a sample differing in its value or source only is another sample.
+  const std::string line =
+      R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":100,"value":61,"sourceName":"W"})";
+  std::string other = line;
+  other.replace(other.find("61"), 2, "62");
+  std::string elsewhere = line;
+  elsewhere.replace(elsewhere.find("\"W\""), 3, "\"V\"");
+  auto mixed = importSamples(*store, writeFile("twice.jsonl", line + "\n" + line + "\n" + other + "\n" + elsewhere));
+  ASSERT_TRUE(mixed.ok());
+  EXPECT_EQ(mixed.value().imported, 3u);
+  EXPECT_EQ(mixed.value().duplicates, 1u);
+  EXPECT_EQ(store->sampleCount().value(), stored + 3);
+}
+
+TEST(SampleImport, TextsMustBeShortUtf8) {
+  const auto line = [](const std::string& name) {
+    return R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":0,"value":1,"sourceName":")" + name + "\"}";
+  };
+  EXPECT_TRUE(parseSampleLine(line("Montre \xC3\xA0 moi")).ok());
+  EXPECT_TRUE(parseSampleLine(line(std::string(kMaxSampleTextBytes, 'a'))).ok());
+  const std::string bad[] = {
+      "\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", std::string(kMaxSampleTextBytes + 1, 'a'),
+  };
+  for (const std::string& name : bad) {
+    auto parsed = parseSampleLine(line(name));
+    EXPECT_FALSE(parsed.ok()) << name.size();
+  }
+  // A deviceModel goes through the same check.
+  EXPECT_FALSE(parseSampleLine(
+                   R"({"type":"HKQuantityTypeIdentifierHeartRate","startDate":0,"value":1,"sourceName":"a","deviceModel":"\xFE"})")
+                   .ok());
+
+  // A line past the limit is skipped without ending the import; the next line is read.
+  auto store = memoryStore();
+  const std::string good = line("after");
+  auto summary = importSamples(*store, writeFile("long.jsonl", line(std::string(kMaxSampleLineBytes * 3, 'x')) + "\n" +
+                                                                   good + "\n" + line("\xFF") + "\n"));
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(summary.value().imported, 1u);
+  EXPECT_EQ(summary.value().skipped, 2u);
+  ASSERT_EQ(summary.value().warnings.size(), 2u);
+  EXPECT_NE(summary.value().warnings[0].find(":1: line longer than"), std::string::npos);
+  EXPECT_NE(summary.value().warnings[1].find(":3: source name is not UTF-8"), std::string::npos);
+  EXPECT_LT(summary.value().warnings[0].size(), 200u);
+
+  // The XML reader's own checks refuse bad bytes; long texts are refused as in lines.
+  auto xml = importSamples(*store, writeFile("long.xml", "<HealthData><Record type=\"HKQuantityTypeIdentifierHeartRate\" "
+                                                         "sourceName=\"" + std::string(kMaxSampleTextBytes + 1, 'n') +
+                                                         "\" startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/>"
+                                                         "</HealthData>"));
+  ASSERT_TRUE(xml.ok());
+  EXPECT_EQ(xml.value().skipped, 1u);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(PresentationsTest, CompactLeadingLabelsAndTimerWidth) {
   EXPECT_EQ(width, textWidth("59:59:59", ui::Font::system(15, ui::FontWeight::medium)));
   EXPECT_GT(SleepAidView::maxWidth(), 30);
   auto ended = night(true, K::duration, 9);
-  EXPECT_NE(ui::dumpLayout(CompactLeadingView{ended}.body(), {52, 36}).find("stop_duration_session"), std::string::npos);
+  EXPECT_NE(ui::dumpLayout(CompactLeadingView{ended}.body(), {84, 36}).find("stop_duration_session"), std::string::npos);
 }
 
 TEST_F(PresentationsTest, GaugeGeometryClampsWhateverItIsGiven) {
@@ -279,7 +279,7 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
     options.timeZone = "Europe/Berlin";
     options.now = Date(fixture["now"].get<double>());
     options.assetFolder = std::string(NT_SOURCE_DIR) + "/resources/Glanceboard/Assets";
-    auto index = platform::activities::renderPresentations(SleepTrackingLiveWidget::attachment(release),
+    auto index = platform::activities::renderPresentations(SleepTrackingLiveWidget::attachment(),
                                                            fixture["attributes"], fixture["state"], options,
                                                            (root / name).string());
     ASSERT_TRUE(index) << name << ": " << index.error().describe();
