@@ -16,7 +16,7 @@
 //   accessoryRectangular  172 x  76
 //   accessoryInline       257 x  26
 // The inline family draws one line: the view's first text and first image only, in the system
-// font (its own fonts, colours and other content are dropped), truncated at the tail.
+// font, everything else left out (the view layer's `WidgetContainer` applies the rule).
 //
 // Timeline providers answer three requests: a placeholder (synchronous), a snapshot and a
 // timeline (through a completion, on any thread, possibly later). The service calls each

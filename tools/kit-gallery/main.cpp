@@ -51,6 +51,8 @@ ui::View swatch(const ui::Color& color) {
                                 {ui::View(ui::Color::black()).frame(22, 44), ui::View(ui::Color::white()).frame(22, 44)}),
                      ui::RoundedRectangle(6).fill(color).frame(44, 44)})
       .clipShape(ui::RoundedRectangle(6))
+      // A hairline keeps a swatch the colour of the page from vanishing into it.
+      .overlay(ui::RoundedRectangle(6).strokeBorder(ui::Color::rgb(0.5, 0.5, 0.55, 0.45), 0.5))
       .frame(44, 44);
 }
 

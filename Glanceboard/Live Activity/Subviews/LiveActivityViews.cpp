@@ -229,6 +229,7 @@ View SleepAidView::body() const {
   if (s.isSleepAidDisabled) {
     row.push_back(label("liveActivity.sleepTracking.selectSleepAid", Kit::Color::white80, Kit::Font::xsBold)
                       .multilineTextAlignment(ui::TextAlignment::trailing)
+                      .maxWidth(ui::kInfinity, Alignment::trailing())
                       .accessibilityHidden());
     row.push_back(hGap(8));
     row.push_back(image("select_sleep_aid", 18, 18));
