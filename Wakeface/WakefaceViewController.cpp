@@ -1,9 +1,8 @@
 #include "Wakeface/WakefaceViewController.h"
 
-#include <iostream>
-
 #include "Wakeface/StringTables.h"
 #include "Wakeface/WakefaceView.h"
+#include "platform/console/Console.h"
 
 namespace wakeface {
 
@@ -17,7 +16,7 @@ void WakefaceViewController::didReceive(const platform::notifications::Notificat
   if (!userInfo) return;
   auto decoded = WakefaceModel::fromDictionary(*userInfo);
   if (!decoded) {
-    std::cout << "## Mood selection model parsing error: " << decoded.error().message << std::endl;
+    platform::console::printLine("## Mood selection model parsing error: " + decoded.error().message);
     return;
   }
   model_ = std::move(decoded).value();

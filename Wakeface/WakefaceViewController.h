@@ -2,7 +2,7 @@
 // the texts at the view's width.
 //
 // A delivery that does not decode prints "## Mood selection model parsing error: " and the error's
-// description on standard output and changes nothing. A delivery that decodes replaces the hosted
+// description (through the console, standard output by default) and changes nothing. A delivery that decodes replaces the hosted
 // view and its hosting controller (the previous child is removed with its view, so deliveries never
 // pile up). Main thread only.
 #pragma once

@@ -5,6 +5,7 @@
 // energy with 15-minute binning, on a year of minute-level data, under 5 ms; the export of a day with
 // per-second heart rate under 200 ms.
 #include "engine/detection/export/RawDataExporter.h"
+#include "engine/detection/health/NTAppleHealthManager.h"
 #include "platform/files/Files.h"
 #include "platform/health/HealthStore.h"
 #include "platform/health/SampleImport.h"
@@ -129,27 +130,13 @@ std::shared_ptr<HealthStore> yearStore() {
   return store;
 }
 
-// The weighted binning of the health-data manager: one list of (value, weight) per bin.
-std::vector<std::vector<std::pair<double, double>>> binForBench(const std::vector<Sample>& samples, Date start, Date end,
-                                                                double width) {
-  const auto n = static_cast<std::size_t>(std::floor((end - start) / width));
-  std::vector<std::vector<std::pair<double, double>>> bins(n + 1);
-  for (const Sample& sample : samples) {
-    const double s = sample.startDate - start;
-    const double e = sample.endDate - start;
-    if (e - s > 0) {
-      const auto first = static_cast<long long>(std::floor(s / width));
-      const auto last = static_cast<long long>(std::floor((e - 0.001) / width));
-      for (long long j = std::max(first, 0LL); j <= std::min(static_cast<long long>(n), last); ++j) {
-        const double overlap = std::min(static_cast<double>(j) * width + width, e) - std::max(s, static_cast<double>(j) * width);
-        if (overlap > 0) bins[static_cast<std::size_t>(j)].emplace_back(sample.value, overlap);
-      }
-    } else if (s >= 0) {
-      const auto m = static_cast<std::size_t>(std::floor(s / width));
-      if (m <= n) bins[m].emplace_back(sample.value, 30.0);
-    }
-  }
-  return bins;
+// The health-data manager's own binning, over the samples as the manager keeps them.
+std::vector<nocterra::NTAppleHealthManager::SampleBin> bin(const std::vector<Sample>& samples, Date start, Date end,
+                                                           double width) {
+  std::vector<nocterra::NocterraAppleHealthStatisticsEntry> entries;
+  entries.reserve(samples.size());
+  for (const Sample& sample : samples) entries.emplace_back(sample.startDate, sample.endDate, sample.value);
+  return nocterra::NTAppleHealthManager::binSamples(entries, start, end, width);
 }
 
 // Starts the query; the future holds its samples. Queries started together run side by side, as the
@@ -175,8 +162,8 @@ void BM_WindowQuery36HoursWithBinning(benchmark::State& state) {
     auto energyQuery = fetch(*store, SampleType::activeEnergyBurned, start, end);
     auto heart = heartQuery.get();
     auto energy = energyQuery.get();
-    auto heartBins = binForBench(heart, start, end, 900);
-    auto energyBins = binForBench(energy, start, end, 900);
+    auto heartBins = bin(heart, start, end, 900);
+    auto energyBins = bin(energy, start, end, 900);
     benchmark::DoNotOptimize(heartBins.data());
     benchmark::DoNotOptimize(energyBins.data());
     if (heart.size() != 2160 || heartBins.size() != 145) {

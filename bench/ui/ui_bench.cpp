@@ -1,12 +1,15 @@
 // Layout plus drawing of a widget-sized tree (about 60 views, some text) to PNG at scale 2 and 3.
-// Target: under 5 ms per frame on one core.
+// Targets, on one core: layout and drawing of a widget under 2 ms at scale 2, its PNG under 5 ms,
+// in every rendering mode (the accented and vibrant treatments recolour each leaf or the whole).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
 #include "platform/time/Date.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/AssetCatalogue.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WidgetEnvironment.h"
 
 using namespace platform::ui;
 
@@ -104,6 +107,65 @@ void layoutOnly(benchmark::State& state) {
   }
 }
 
+namespace {
+
+// A small widget as the widget service hosts it: container background, margins, catalogue
+// symbols and images, an accent group.
+View hostedWidget(platform::Date now, WidgetRenderingMode mode) {
+  Color purple = Color::hex(0x9166FF);
+  View content =
+      VStack(HorizontalAlignment::leading, 6,
+             {HStack(VerticalAlignment::center, 4,
+                     {Image("TRA-3-SleepQualityIcon").font(Font::system(14)),
+                      Text("Quality").font(Font::system(13, FontWeight::semibold, FontDesign::rounded))})
+                  .widgetAccentable(),
+              Text("82%").font(Font::system(34, FontWeight::bold, FontDesign::rounded)),
+              ProgressView(0.82).tint(purple),
+              HStack(VerticalAlignment::center, 6,
+                     {Image("HeartAverageIcon"), Text("58").font(Font::system(12, FontWeight::bold, FontDesign::rounded)),
+                      Image("SoundRecordingsIcon"), Text("3").font(Font::system(12, FontWeight::bold, FontDesign::rounded))}),
+              Spacer(),
+              Text(now - 7 * 3600, DateStyle::relative).font(Font::caption2())})
+          .maxSize(Alignment::topLeading())
+          .foregroundColor(Color::white())
+          .containerBackground(namedColor("WidgetBackground"), ContainerBackgroundPlacement::widget)
+          .widgetURL("tovrel:///tab/rings");
+  return WidgetContainer(content)
+      .environment<WidgetFamilyKey>(WidgetFamily::systemSmall)
+      .environment<WidgetRenderingModeKey>(mode)
+      .environment<ShowsWidgetContainerBackgroundKey>(mode == WidgetRenderingMode::fullColor);
+}
+
+void widgetFrame(benchmark::State& state, bool encode) {
+  auto mode = static_cast<WidgetRenderingMode>(state.range(0));
+  platform::Date now = platform::Date::fromUnix(1798761600);
+  ViewHost host(hostedWidget(now, mode));
+  host.setClock(std::make_shared<platform::VirtualClock>(now));
+  Bitmap bitmap;
+  std::vector<std::uint8_t> png;
+  for (auto _ : state) {
+    host.setRoot(hostedWidget(now, mode));
+    host.update({170, 170});
+    if (encode) {
+      if (!host.pngData(png, 2)) state.SkipWithError("drawing failed");
+      benchmark::DoNotOptimize(png.data());
+    } else {
+      if (!host.render(2, bitmap)) state.SkipWithError("drawing failed");
+      benchmark::DoNotOptimize(bitmap.data.data());
+    }
+  }
+  state.SetLabel(renderingModeName(mode));
+}
+
+}  // namespace
+
+// Layout and drawing of the small widget at scale 2 in each rendering mode (target 2 ms).
+void widgetLayoutAndDraw(benchmark::State& state) { widgetFrame(state, false); }
+// The same through PNG (target 5 ms).
+void widgetPNG(benchmark::State& state) { widgetFrame(state, true); }
+
+BENCHMARK(widgetLayoutAndDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(widgetPNG)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutAndDraw)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(frame)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,16 @@
 #include "platform/health/HealthStore.h"
 
+#include "platform/dispatch/Dispatch.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <tuple>
 
 namespace platform::health {
@@ -101,7 +102,7 @@ thread_local ReaderSlot currentReader;
 
 }  // namespace
 
-struct HealthStore::Impl {
+struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
   sqlite3* db = nullptr;
   mutable std::mutex dbMutex;  // guards the connection, the caches and the statements below
   std::map<long long, Origin> originsById;
@@ -115,28 +116,31 @@ struct HealthStore::Impl {
   sqlite3_stmt* findSample = nullptr;
   bool writerActive = false;
 
+  // One serial queue per connection: the first reads on `db`, each further one on its reader.
+  std::vector<std::shared_ptr<dispatch::DispatchQueue>> queues;
+  std::atomic<std::size_t> nextQueue{0};
+
   mutable std::mutex queueMutex;  // guards everything below
   mutable std::condition_variable queueChanged;
-  std::deque<std::function<void()>> tasks;
   std::vector<std::function<void()>> held;
-  std::size_t running = 0;
+  std::size_t pending = 0;  // posted tasks not yet finished
   bool stopping = false;
   HealthStoreFaults faults;
 
   void stop() {
+    std::vector<std::function<void()>> release;
     {
       std::lock_guard lock(queueMutex);
       stopping = true;
-      // Held answers still answer once, so no caller waits forever on a store that went away.
-      for (auto& answer : held) {
-        tasks.push_back(std::move(answer));
-      }
-      held.clear();
+      release.swap(held);
     }
-    queueChanged.notify_all();
+    // Held answers still answer once, so no caller waits forever on a store that went away.
+    for (auto& answer : release) {
+      post(std::move(answer));
+    }
   }
 
-  std::vector<sqlite3*> readers;  // one per worker beyond the first, which reads on `db`
+  std::vector<sqlite3*> readers;  // one per queue beyond the first, which reads on `db`
 
   ~Impl() {
     for (sqlite3* reader : readers) {
@@ -148,35 +152,26 @@ struct HealthStore::Impl {
     sqlite3_close(db);
   }
 
-  void run(sqlite3* reader) {
-    currentReader = ReaderSlot{this, reader};
-    for (;;) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(queueMutex);
-        queueChanged.wait(lock, [this] { return stopping || !tasks.empty(); });
-        if (tasks.empty()) {
-          return;
-        }
-        task = std::move(tasks.front());
-        tasks.pop_front();
-        ++running;
-      }
-      task();
-      {
-        std::lock_guard lock(queueMutex);
-        --running;
-      }
-      queueChanged.notify_all();
-    }
-  }
-
+  // Runs `task` on the next queue. The task holds the store's state until it has finished and
+  // told the waiters, so a task that drops the last handle leaves nothing half torn down.
   void post(std::function<void()> task) {
     {
       std::lock_guard lock(queueMutex);
-      tasks.push_back(std::move(task));
+      ++pending;
     }
-    queueChanged.notify_all();
+    const std::size_t index = nextQueue.fetch_add(1) % queues.size();
+    sqlite3* reader = index == 0 ? nullptr : readers[index - 1];
+    queues[index]->async([self = shared_from_this(), reader, task = std::move(task)]() mutable {
+      currentReader = ReaderSlot{self.get(), reader};
+      task();
+      task = nullptr;
+      currentReader = ReaderSlot{};
+      {
+        std::lock_guard lock(self->queueMutex);
+        --self->pending;
+      }
+      self->queueChanged.notify_all();
+    });
   }
 
   // Delivers `answer` now on the worker or holds it, as the faults say. Called on the worker.
@@ -572,26 +567,20 @@ Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) 
       sqlite3_close(reader);
     }
   }
-  // The workers share the state, so the last handle may go away on a worker itself.
-  std::vector<std::thread> workers;
-  workers.emplace_back([impl] { impl->run(nullptr); });
-  for (sqlite3* reader : impl->readers) {
-    workers.emplace_back([impl, reader] { impl->run(reader); });
+  for (std::size_t i = 0; i <= impl->readers.size(); ++i) {
+    impl->queues.push_back(dispatch::DispatchQueue::makeSerial("health store", dispatch::QualityOfService::userInitiated));
   }
-  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl), std::move(workers)));
+  return std::shared_ptr<HealthStore>(new HealthStore(path, std::move(impl)));
 }
 
-HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers)
-    : path_(std::move(path)), impl_(std::move(impl)), workers_(std::move(workers)) {}
+HealthStore::HealthStore(std::string path, std::shared_ptr<Impl> impl) : path_(std::move(path)), impl_(std::move(impl)) {}
 
 HealthStore::~HealthStore() {
   impl_->stop();
-  for (std::thread& worker : workers_) {
-    if (worker.get_id() == std::this_thread::get_id()) {
-      worker.detach();
-    } else {
-      worker.join();
-    }
+  // Under threaded dispatch the queries executed so far (and the held answers just released) have
+  // answered when the store goes; a queue cannot wait for itself when its own task drops the store.
+  for (const auto& queue : impl_->queues) {
+    if (!queue->isCurrent()) queue->sync([] {});
   }
 }
 
@@ -939,7 +928,7 @@ void HealthStore::releaseHeldAnswer(std::size_t index) {
 
 void HealthStore::waitUntilIdle() const {
   std::unique_lock lock(impl_->queueMutex);
-  impl_->queueChanged.wait(lock, [&] { return impl_->tasks.empty() && impl_->running == 0; });
+  impl_->queueChanged.wait(lock, [&] { return impl_->pending == 0; });
 }
 
 namespace {

@@ -4,7 +4,7 @@
 // Stands in for the platform's health store. Open a database file (or ":memory:") with
 // `HealthStore::open`, write samples with `save` or a `HealthStore::Writer` (bulk import), and read
 // them back with sample queries and statistics-collection queries, whose handlers run exactly once
-// on the store's own thread. A process has one default store (`defaultStore()`), which the engine's
+// on the store's own dispatch queue. A process has one default store (`defaultStore()`), which the engine's
 // readers use; hosts and tests install theirs with `installDefaultStore`. Fault injection
 // (`setFaults`) makes a type unknown, a status not determined, a query fail, or holds answers so that
 // a test releases them in the order it wants.
@@ -19,7 +19,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace platform::health {
@@ -102,11 +101,12 @@ struct HealthStoreFaults {
   bool holdAnswers = false;                            // answers wait for `releaseHeldAnswer`
 };
 
-// Thread safety: every member may be called from any thread. Query handlers run on the store's own
-// threads: an in-memory store has one, which answers in the order the queries were executed (or
-// released); a file store has two, so answers of queries run side by side may come in either order.
-// Queries see committed samples. The store lives until its last handle and its last pending query
-// are gone.
+// Thread safety: every member may be called from any thread. Queries run, and their handlers answer,
+// on the store's own serial dispatch queues, made in the dispatch mode current at `open` (so under a
+// `SimulatedDispatch` they run in virtual time when the simulation is stepped): an in-memory store
+// has one, which answers in the order the queries were executed (or released); a file store has two,
+// so answers of queries run side by side may come in either order. Queries see committed samples.
+// The store lives until its last handle and its last pending query are gone.
 class HealthStore : public std::enable_shared_from_this<HealthStore> {
  public:
   // Opens or creates the database at `path` (":memory:" for a private in-memory one).
@@ -156,7 +156,7 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   };
   std::unique_ptr<Writer> makeWriter(std::size_t batchSize = 50000, Duplicates duplicates = Duplicates::keep);
 
-  // Runs a sample query. `limit` 0 reads every match. The handler runs once on the store's thread,
+  // Runs a sample query. `limit` 0 reads every match. The handler runs once on the store's queue,
   // with the samples, or with an error (unknown type, a failed read, an injected failure).
   void executeSampleQuery(SampleType type, SamplePredicate predicate, std::size_t limit, SortOrder sort,
                           SampleHandler handler);
@@ -177,18 +177,18 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
   std::size_t heldAnswerCount() const;
   // Waits until at least `count` answers are held; false when `timeoutSeconds` passed first.
   bool waitForHeldAnswers(std::size_t count, double timeoutSeconds) const;
-  // Delivers the held answer at `index` (counted among those still held) on the store's thread.
+  // Delivers the held answer at `index` (counted among those still held) on the store's queue.
   void releaseHeldAnswer(std::size_t index);
-  // Blocks until every query executed so far has answered or is held.
+  // Blocks until every query executed so far has answered or is held (threaded dispatch only: a
+  // simulated one runs the queries when it is stepped).
   void waitUntilIdle() const;
 
   struct Impl;
 
  private:
-  HealthStore(std::string path, std::shared_ptr<Impl> impl, std::vector<std::thread> workers);
+  HealthStore(std::string path, std::shared_ptr<Impl> impl);
   std::string path_;
   std::shared_ptr<Impl> impl_;
-  std::vector<std::thread> workers_;
 };
 
 // The process's default store: the one installed, else a private empty in-memory store made on

@@ -127,16 +127,32 @@ class StackNode final : public Node {
         if (children[i]->layoutPriority == prio) group.push_back(i);
         if (children[i]->layoutPriority < prio) lowerMin += minLen[i];
       }
-      std::stable_sort(group.begin(), group.end(), [&](size_t a, size_t b) { return flex[a] < flex[b]; });
-      double available = remaining - lowerMin;
-      size_t left = group.size();
+      // Spacers come last and keep only their minimum while the others are sized: a spacer
+      // takes what is left, never a share a text needs.
+      std::vector<size_t> others, spacers;
+      double reserve = 0;
       for (size_t i : group) {
-        double share = std::max(0.0, available / static_cast<double>(left));
-        sizes[i] = children[i]->sizeThatFits(propose(share, crossP));
-        available -= mainOf(sizes[i]);
-        remaining -= mainOf(sizes[i]);
-        --left;
+        if (children[i]->isSpacer()) {
+          spacers.push_back(i);
+          reserve += minLen[i];
+        } else {
+          others.push_back(i);
+        }
       }
+      std::stable_sort(others.begin(), others.end(), [&](size_t x, size_t y) { return flex[x] < flex[y]; });
+      double available = remaining - lowerMin;
+      auto offer = [&](const std::vector<size_t>& which, double keep) {
+        size_t left = which.size();
+        for (size_t i : which) {
+          double share = std::max(0.0, (available - keep) / static_cast<double>(left));
+          sizes[i] = children[i]->sizeThatFits(propose(share, crossP));
+          available -= mainOf(sizes[i]);
+          remaining -= mainOf(sizes[i]);
+          --left;
+        }
+      };
+      offer(others, reserve);
+      offer(spacers, 0);
     }
     return sizes;
   }

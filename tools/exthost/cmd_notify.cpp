@@ -8,7 +8,8 @@
 // dictionary as JSON, with {"$date": s}, {"$data": "Base64"} and {"$jsonData": {...}} for the kinds
 // JSON lacks. Without a payload the extension's embedded fixtures are delivered, each to a fresh
 // controller. After each delivery the main queue is drained and DIR receives NAME-N.png (at 2x),
-// NAME-N.json (preferred content size, accessibility tree, the extension's console lines). Standard
+// NAME-N.json (preferred content size, accessibility tree, the extension's console lines, whether an
+// asset was missing) and NAME-N.txt (the layout dump). Standard
 // output gets a JSON list of what was written; the extension's console lines are echoed to
 // standard error.
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Wakeface/StringTables.h"
+#include "platform/console/Console.h"
 #include "platform/notifications/ContentExtensionHost.h"
 #include "tools/exthost/NotificationFixtures.h"
 #include "tools/exthost/Verb.h"
@@ -81,15 +83,16 @@ platform::Status deliverAll(const notifications::ContentExtensionPrincipal& prin
   notifications::ContentExtensionHost host(principal, options.width, style);
   for (std::size_t i = 0; i < deliveries.size(); ++i) {
     const std::string stem = name + "-" + std::to_string(i + 1);
-    std::ostringstream console;
-    std::streambuf* previous = std::cout.rdbuf(console.rdbuf());
-    const platform::Status delivered = host.deliver(deliveries[i]);
-    std::cout.rdbuf(previous);
+    auto console = std::make_shared<platform::console::CapturingSink>();
+    platform::Status delivered;
+    {
+      platform::console::ScopedSink capture(console);
+      delivered = host.deliver(deliveries[i]);
+    }
     if (!delivered) return delivered;
 
     json::Value lines = json::Value::array();
-    std::istringstream read(console.str());
-    for (std::string line; std::getline(read, line);) {
+    for (const std::string& line : console->lines()) {
       std::cerr << line << "\n";
       lines.push_back(line);
     }
@@ -103,6 +106,10 @@ platform::Status deliverAll(const notifications::ContentExtensionPrincipal& prin
                           {"preferredContentSize", {{"width", size.width}, {"height", size.height}}},
                           {"console", lines},
                           {"accessibility", accessibilityJSON(host.window().accessibilityTree())}};
+    // The layout dump marks every image or colour the catalogue lacks as " missing".
+    const std::string dump = host.window().dump();
+    report["missingAssets"] = dump.find(" missing") != std::string::npos;
+    std::ofstream((std::filesystem::path(options.out) / (stem + ".txt")).string()) << dump;
     const std::string jsonPath = (std::filesystem::path(options.out) / (stem + ".json")).string();
     std::ofstream(jsonPath) << json::serialize(report, true).valueOr("{}") << "\n";
     written.push_back({{"delivery", stem}, {"png", png}, {"json", jsonPath},

@@ -7,6 +7,7 @@
 #include "tools/nocterra/Command.h"
 
 #include "engine/NocterraiOS.h"
+#include "engine/core/SessionCoding.h"
 #include "platform/audio/AudioFileBackend.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/scenario/SimulatedBedroom.h"
@@ -165,39 +166,6 @@ std::optional<double> agreementWithScenario(const NocterraSleepSession& session,
   return static_cast<double>(same) / static_cast<double>(total);
 }
 
-nlohmann::json entryJson(const NocterraSleepStageEntry& entry) {
-  return {{"timestamp", entry.timestamp.timeIntervalSinceReferenceDate()},
-          {"sleepStage", rawValue(entry.sleepStage)},
-          {"soundLevel", entry.soundLevel}};
-}
-
-nlohmann::json sessionJson(const NocterraSleepSession& session) {
-  nlohmann::json entries = nlohmann::json::array();
-  if (session.sleepStageEntries) {
-    for (const auto& entry : *session.sleepStageEntries) entries.push_back(entryJson(entry));
-  }
-  nlohmann::json json = {
-      {"startTime", session.startTime.timeIntervalSinceReferenceDate()},
-      {"endTime", session.endTime.timeIntervalSinceReferenceDate()},
-      {"timezone", session.timezone.identifier()},
-      {"grossMotionsInSession", session.grossMotionsInSession},
-      {"sessionIsNap", session.sessionIsNap},
-      {"numberOfAwakenings", session.numberOfAwakenings},
-      {"timeAwake", session.timeAwake},
-      {"timeInLightSleep", session.timeInLightSleep},
-      {"timeInDeepSleep", session.timeInDeepSleep},
-      {"timeInREMSleep", session.timeInREMSleep},
-      {"timeAwakeUntilStopping", session.timeAwakeUntilStopping},
-      {"timeToSleep", session.timeToSleep},
-      {"usedAppleHealthData", session.usedAppleHealthData},
-      {"automaticSession", session.automaticSession},
-      {"quality", session.quality},
-      {"usedAppleHealthNativeSleepAnalysis", session.usedAppleHealthNativeSleepAnalysis},
-      {"nocterraVersionUsed", session.nocterraVersionUsed}};
-  if (session.sleepStageEntries) json["sleepStageEntries"] = entries;
-  return json;
-}
-
 // The alarm at the next HH:MM after the night's start, or nothing when the text is not a clock time.
 std::optional<Date> alarmAt(const std::string& text, Date after) {
   int hour = -1;
@@ -336,7 +304,7 @@ int runNight(NightOptions options) {
     callbacks.push_back({{"callback", event.name}, {"at", event.at.timeIntervalSinceReferenceDate()},
                          {"value", event.value}});
   }
-  nlohmann::json document = {{"session", sessionJson(night)},
+  nlohmann::json document = {{"session", encodeSession(night)},
                              {"valid", valid},
                              {"tracking", options.motion ? "deviceMotion" : "sonar"},
                              {"scenario", scenario.name},

@@ -3,6 +3,7 @@
 #include "tools/nocterra/Command.h"
 
 #include "engine/NocterraiOS.h"
+#include "engine/core/SessionCoding.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/files/Files.h"
 #include "platform/health/HealthStore.h"
@@ -44,24 +45,13 @@ std::string minutes(double seconds) {
   return text;
 }
 
+// The session as the engine codes it, with its clock times for a reader and its verdict.
 nlohmann::json sessionJson(const NocterraSleepSession& s) {
-  nlohmann::json entries = nlohmann::json::array();
-  for (const auto& e : s.sleepStageEntries.value_or(std::vector<NocterraSleepStageEntry>{})) {
-    entries.push_back({{"timestamp", e.timestamp.timeIntervalSinceReferenceDate()},
-                       {"sleepStage", std::string(caseName(e.sleepStage))}});
-  }
-  return {{"start", clock(s.startTime)},
-          {"end", clock(s.endTime)},
-          {"startTime", s.startTime.timeIntervalSinceReferenceDate()},
-          {"endTime", s.endTime.timeIntervalSinceReferenceDate()},
-          {"sessionIsNap", s.sessionIsNap},
-          {"timeInDeepSleep", s.timeInDeepSleep},
-          {"timeInLightSleep", s.timeInLightSleep},
-          {"timeInREMSleep", s.timeInREMSleep},
-          {"timeAwake", s.timeAwake},
-          {"quality", s.quality},
-          {"valid", true},
-          {"sleepStageEntries", entries}};
+  nlohmann::json json = encodeSession(s);
+  json["start"] = clock(s.startTime);
+  json["end"] = clock(s.endTime);
+  json["valid"] = true;
+  return json;
 }
 
 // The report's rows of discarded sessions: "start,end,in bed,sleep,0,continues,reason".

@@ -9,6 +9,7 @@
 // The result goes to standard output as text, or as JSON with --json; errors go to standard error.
 #include "engine/core/NTConfiguration.h"
 #include "engine/core/SessionModel.h"
+#include "engine/core/SessionCoding.h"
 #include "platform/console/Console.h"
 #include "platform/files/Files.h"
 #include "platform/json/Json.h"
@@ -41,68 +42,6 @@ constexpr const char* kSampleSession = R"({
   ],
   "automaticSession": false, "nocterraVersionUsed": "Mot-An_v15"
 })";
-
-template <typename T>
-T valueOr(const platform::Result<std::optional<T>>& result, T fallback, std::optional<platform::Error>& error) {
-  if (!result) {
-    if (!error) error = result.error();
-    return fallback;
-  }
-  return result.value().value_or(fallback);
-}
-
-platform::Result<NocterraSleepSession> decodeSession(const json::Value& document) {
-  if (!document.is_object()) {
-    return platform::Error{"expected a JSON object", "(root)"};
-  }
-  auto start = json::field<platform::Date>(document, "startTime");
-  if (!start) return start.error();
-  auto end = json::field<platform::Date>(document, "endTime");
-  if (!end) return end.error();
-
-  std::optional<platform::Error> error;
-  NocterraSleepSession session;
-  session.startTime = start.value();
-  session.endTime = end.value();
-  const std::string zone = valueOr<std::string>(json::optionalField<std::string>(document, "timezone"), "GMT", error);
-  auto timezone = platform::TimeZone::named(zone);
-  if (!timezone) {
-    return platform::Error{"unknown time zone \"" + zone + "\"", "timezone"};
-  }
-  session.timezone = *timezone;
-  session.automaticSession = valueOr(json::optionalField<bool>(document, "automaticSession"), false, error);
-  session.sessionIsNap = valueOr(json::optionalField<bool>(document, "sessionIsNap"), false, error);
-  session.usedAppleHealthData = valueOr(json::optionalField<bool>(document, "usedAppleHealthData"), false, error);
-  session.grossMotionsInSession =
-      valueOr<std::int64_t>(json::optionalField<std::int64_t>(document, "grossMotionsInSession"), 0, error);
-  session.nocterraVersionUsed =
-      valueOr<std::string>(json::optionalField<std::string>(document, "nocterraVersionUsed"), "", error);
-  if (error) return *error;
-
-  if (auto it = document.find("sleepStageEntries"); it != document.end() && !it->is_null()) {
-    if (!it->is_array()) {
-      return platform::Error{"type mismatch: expected an array", "sleepStageEntries"};
-    }
-    std::vector<NocterraSleepStageEntry> entries;
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const std::string path = "sleepStageEntries[" + std::to_string(i) + "]";
-      const json::Value& item = (*it)[i];
-      auto timestamp = json::field<platform::Date>(item, "timestamp", path);
-      if (!timestamp) return timestamp.error();
-      auto raw = json::field<std::int64_t>(item, "sleepStage", path);
-      if (!raw) return raw.error();
-      auto stage = sleepStageFromRawValue(raw.value());
-      if (!stage) {
-        return platform::Error{"data corrupted: a stage is 0 to 3", path + ".sleepStage"};
-      }
-      auto sound = json::optionalField<float>(item, "soundLevel", path);
-      if (!sound) return sound.error();
-      entries.emplace_back(timestamp.value(), *stage, sound.value().value_or(0.0f));
-    }
-    session.sleepStageEntries = std::move(entries);
-  }
-  return session;
-}
 
 std::string hoursAndMinutes(double seconds) {
   const auto minutes = static_cast<long long>(seconds / 60);

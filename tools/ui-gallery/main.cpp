@@ -338,6 +338,71 @@ View widgetsPage(platform::Date) {
                                  tile("inline, vibrant", hostedWidget(WidgetFamily::accessoryInline, WidgetRenderingMode::vibrant, false, {180, 22}), lock)}))});
 }
 
+// ---- Text features and controls ----------------------------------------------------------------
+
+View textPage(platform::Date now) {
+  auto caption = [](const char* s) { return Text(s).font(Font::system(10, FontWeight::medium)).foregroundColor(Color::gray()); };
+  auto cell = [&](const char* label, View v) {
+    return VStack(HorizontalAlignment::leading, 4, {caption(label), v}).frame(180, std::nullopt, Alignment::topLeading());
+  };
+  View breaking = HStack(VerticalAlignment::top, 16,
+                         {cell("a word too long: no hyphen", Text("Alarm").font(Font::system(20)).frame(40, std::nullopt)),
+                          cell("spacing 8", Text("Sleep cycles last about ninety minutes").lineSpacing(8)),
+                          cell("line height 1.6", Text("Sleep cycles last about ninety minutes").lineHeight(1.6)),
+                          cell("tightening before truncating", Text("Deep sleep tonight at last").lineLimit(1).allowsTightening().frame(170, std::nullopt, Alignment::leading()))});
+  EnvironmentValues tr;
+  View casing = HStack(VerticalAlignment::top, 16,
+                       {cell("uppercase, en_US", Text("istanbul night").textCase(TextCase::uppercase)),
+                        cell("uppercase, tr_TR", Text("istanbul night").textCase(TextCase::uppercase).transformEnvironment([](EnvironmentValues& e) { e.locale = "tr_TR"; })),
+                        cell("relative, de_DE", Text(now - 7500, DateStyle::relative).transformEnvironment([](EnvironmentValues& e) { e.locale = "de_DE"; })),
+                        cell("time of day, Tokyo", Text::currentTime().transformEnvironment([](EnvironmentValues& e) { e.timeZone = "Asia/Tokyo"; e.locale = "ja_JP"; }))});
+  View decorations = HStack(VerticalAlignment::top, 16,
+                            {cell("underline in pink", Text("Smart alarm").underline(kPink)),
+                             cell("strikethrough in teal", Text("Snooze").strikethrough(kTeal)),
+                             cell("CJK", Text("\u7761\u7720\u306e\u8cea \uc218\uba74 \u54c1\u8cea").font(Font::system(17))),
+                             cell("display cut from 20 pt", Text("7 h 45 min").font(Font::system(28, FontWeight::bold)))});
+  std::vector<View> weights;
+  for (FontWeight w : {FontWeight::light, FontWeight::regular, FontWeight::medium, FontWeight::semibold, FontWeight::bold}) {
+    weights.push_back(Text("Rounded 17").font(Font::system(17, w, FontDesign::rounded)));
+  }
+  return VStack(HorizontalAlignment::leading, 18,
+                {Text("Text").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
+                 section("Breaking and spacing", breaking), section("Locale", casing),
+                 section("Decorations, scripts, cuts", decorations),
+                 section("The rounded design, light to bold", HStack(VerticalAlignment::center, 14, weights))});
+}
+
+View controlsPage(platform::Date) {
+  Views buttons = {Button("Plain", [] {}).buttonStyle(plainButtonStyle()),
+                   Button("Bordered", [] {}).buttonStyle(borderedButtonStyle()).tint(kPurple),
+                   Button("Prominent", [] {}).buttonStyle(borderedProminentButtonStyle()).tint(kPurple),
+                   Button("Disabled", [] {}).buttonStyle(borderedProminentButtonStyle()).disabled()};
+  View toggles = VStack(HorizontalAlignment::leading, 8,
+                        {Toggle("Smart alarm", Binding<bool>::constant(true)).frame(220, std::nullopt),
+                         Toggle("Snore detection", Binding<bool>::constant(false)).frame(220, std::nullopt),
+                         Toggle("Tinted", Binding<bool>::constant(true)).tint(kPurple).frame(220, std::nullopt)});
+  View labels = VStack(HorizontalAlignment::leading, 8,
+                       {Label("Alarm at 7:00", "alarm.fill"), Label("Sleep aid", "music.note").foregroundColor(kPurple),
+                        Label("Only the icon", "moon.zzz.fill").environment<LabelStyleKey>(LabelStyle::iconOnly)});
+  Views stripes;
+  for (int i = 0; i < 12; ++i) stripes.push_back(View(i % 2 == 0 ? kPurple : kTeal).frame(20, 90));
+  View backdrop = ZStack({HStack(VerticalAlignment::center, 0, stripes),
+                          Text("Backdrop blur through a fading mask").font(Font::system(13, FontWeight::semibold))
+                              .frame(240, 90)
+                              .backdropBlur(10, LinearGradient{Gradient{Color::black(), Color::clear()}, UnitPoint::top(), UnitPoint::bottom()})})
+                      .clipShape(RoundedRectangle(12));
+  View safe = ZStack({View(kTeal.opacity(0.35)).ignoresSafeArea(),
+                      VStack({Text("inside the safe area").font(Font::caption()), Spacer()})
+                          .safeAreaInset(Edge::bottom, Text("safeAreaInset(bottom)").font(Font::caption()).frame(std::nullopt, 24).maxWidth().background(kPurple.opacity(0.3)))})
+                  .frame(200, 90)
+                  .overlay(Rectangle().strokeBorder(kInk.opacity(0.3), 1));
+  return VStack(HorizontalAlignment::leading, 18,
+                {Text("Controls").font(Font::system(28, FontWeight::bold, FontDesign::rounded)),
+                 section("Button styles", HStack(VerticalAlignment::center, 12, buttons)),
+                 section("Toggles and labels", HStack(VerticalAlignment::top, 40, {toggles, labels})),
+                 section("Backdrop and safe areas", HStack(VerticalAlignment::center, 20, {backdrop, safe}))});
+}
+
 struct Page {
   const char* name;
   const char* about;
@@ -350,6 +415,8 @@ const Page kPages[] = {
     {"widgets", "widget rendering modes side by side, container background, inline family", widgetsPage, {900, 560}},
     {"symbols", "symbols at three weights beside text, image scales, the whole symbol set", symbolsPage, {820, 900}},
     {"assets", "the stand-in artwork and named colours of the asset catalogue", assetsPage, {820, 1400}},
+    {"text", "hyphen-free breaking, spacing, tightening, locale casing and dates, decorations, CJK", textPage, {820, 620}},
+    {"controls", "button styles, toggles, labels, the backdrop blur, safe areas", controlsPage, {820, 520}},
     {"imperative", "the imperative layer: labels, stacks, configured buttons, a hosted child", imperativePage, {788, 410}},
 };
 

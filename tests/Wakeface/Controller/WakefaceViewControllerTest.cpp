@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console/Console.h"
 #include "platform/notifications/ContentExtensionHost.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
@@ -48,11 +49,13 @@ TEST(WakefaceViewController, ABadDeliveryPrintsOneLineAndChangesNothing) {
   const auto size = host.contentSize();
   notifications::Notification bad;
   bad.request.content.userInfo = {{"model", "not data"}};
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(host.deliver(bad).ok());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "## Mood selection model parsing error: The operation couldn\u2019t be completed. "
-            "(Wakeface.WakefaceModel.DecodeError error 0.)\n");
+  auto console = std::make_shared<platform::console::CapturingSink>();
+  {
+    platform::console::ScopedSink capture(console);
+    ASSERT_TRUE(host.deliver(bad).ok());
+  }
+  EXPECT_EQ(console->lines(), std::vector<std::string>{"## Mood selection model parsing error: The operation couldn\u2019t "
+                                                       "be completed. (Wakeface.WakefaceModel.DecodeError error 0.)"});
   EXPECT_EQ(host.contentSize(), size);
   EXPECT_EQ(host.controller().children().size(), 1u);
   auto& controller = dynamic_cast<WakefaceViewController&>(host.controller());

@@ -7,6 +7,7 @@
 #include "engine/NocterraiOS.h"
 #include "engine/detection/DetectionServices.h"
 #include "platform/calendar/Calendar.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/health/HealthStore.h"
 #include "platform/motion/MotionActivity.h"
@@ -294,6 +295,40 @@ TEST_F(FixtureWeek, DayByDayThroughTheFacade) {
   ASSERT_FALSE(monday.ok());
   EXPECT_EQ(monday.error().kind(), NocterraInternalError::Kind::insufficientData);
   EXPECT_NE(report(*nocterra, local(3, 30, 12)).find("❗️ Scan aborted: insufficientData"), std::string::npos);
+}
+
+// A whole day's scan in virtual time: the store, the detector and the facade all run on simulated
+// dispatch, so stepping the simulation alone finishes the scan, with the same sessions as threaded.
+TEST_F(FixtureWeek, ADaysScanRunsUnderSimulatedDispatch) {
+  const Date day = local(3, 24, 12);
+  auto threaded = scan(*engine(), day);
+  ASSERT_TRUE(threaded.ok());
+  auto samples = store->allSamples();
+  ASSERT_TRUE(samples.ok());
+
+  platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
+  auto opened = health::HealthStore::open(":memory:");
+  ASSERT_TRUE(opened.ok());
+  auto simulatedStore = opened.value();
+  ASSERT_TRUE(simulatedStore->authorizeAll().ok());
+  ASSERT_TRUE(simulatedStore->save(samples.value()).ok());
+  auto configuration = std::make_shared<NTConfiguration>(0.0, 1);
+  NTAnalysisServices services{makeDetectionScanService(simulatedStore), makeHealthStagingService(simulatedStore),
+                              nullptr};
+  Nocterra nocterra(configuration, services);
+
+  std::optional<NocterraResult<std::vector<NocterraSleepSession>>> result;
+  nocterra.findSleepSessionsForDayOfDate(day, trail, [&](auto answer) { result = std::move(answer); });
+  EXPECT_FALSE(result.has_value());  // nothing runs until the simulation is stepped
+  sim.fastForwardUntilIdle();
+  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result->ok()) << result->error().errorDescription();
+  ASSERT_EQ(result->value().size(), threaded.value().size());
+  for (std::size_t i = 0; i < threaded.value().size(); ++i) {
+    EXPECT_EQ(result->value()[i].startTime, threaded.value()[i].startTime) << i;
+    EXPECT_EQ(result->value()[i].endTime, threaded.value()[i].endTime) << i;
+    EXPECT_EQ(result->value()[i].sessionIsNap, threaded.value()[i].sessionIsNap) << i;
+  }
 }
 
 TEST_F(FixtureWeek, PlatformSleepPath) {

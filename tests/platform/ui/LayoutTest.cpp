@@ -298,3 +298,23 @@ TEST(UiLayout, BadLengthsTakeNoSpaceAndNeverCrash) {
 
 }  // namespace
 }  // namespace platform::ui::test
+
+namespace platform::ui::test {
+namespace {
+
+TEST(UiLayout, SpacersTakeWhatIsLeftNotAShareATextNeeds) {
+  // A text beside a spacer once got half of what was left and truncated.
+  Hosted h(HStack(VerticalAlignment::center, 8, {Text("Smart alarm").accessibilityIdentifier("t"), Spacer(), box("s", 51, 31)})
+               .frame(220, 40),
+           {220, 40});
+  EXPECT_TRUE(h->brokenParts().empty()) << h->dump();
+  EXPECT_EQ(h.frame("s").maxX(), 220);
+  // Too narrow for both, the spacer keeps its minimum and the text truncates as it must.
+  Hosted narrow(HStack(VerticalAlignment::center, 0, {Text("Smart alarm").lineLimit(1).accessibilityIdentifier("t"), Spacer(), box("s", 51, 31)})
+                    .frame(100, 40),
+                {100, 40});
+  EXPECT_NEAR(narrow.frame("t").width(), 100 - 51 - 8, 0.01) << narrow->dump();
+}
+
+}  // namespace
+}  // namespace platform::ui::test

@@ -26,14 +26,18 @@ echo '{"model": "private mood text"}' > "$work/mood-bad.json"
 python3 - "$work" <<'PY'
 import json, os, sys
 work = sys.argv[1]
+def mood_deliveries(scheme):
+    return json.load(open(f"{work}/wakeface-{scheme}.json"))["deliveries"]
+
 for scheme in ("light", "dark"):
     report = json.load(open(f"{work}/dawnsheet-{scheme}.json"))
     sizes = {d["delivery"]: d["preferredContentSize"] for d in report["deliveries"]}
     assert sizes["full-report-1"] == [359.0, 145.0], sizes
     assert sizes["no-heart-rate-1"] == [359.0, 128.5], sizes
     assert sizes["bad-after-good-2"] == [359.0, 128.5], sizes  # the empty state
-    for d in report["deliveries"]:
+    for d in report["deliveries"] + mood_deliveries(scheme):
         assert os.path.getsize(d["png"]) > 1000, d
+        assert not json.load(open(d["json"]))["missingAssets"], open(d["json"].replace(".json", ".txt")).read()
     full = json.load(open(f"{work}/dawnsheet-{scheme}/full-report-1.json"))
     labels = json.dumps(full["accessibility"])
     assert "84%" in labels and "7h 35m asleep" in labels, labels
