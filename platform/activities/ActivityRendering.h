@@ -23,7 +23,7 @@ struct RenderOptions {
   std::string timeZone = "UTC";
   Date now;
   double scale = 2;
-  std::string assetFolder;
+  std::string assetFolder;  // images looked up here before the asset catalogue; none by default
   // Environment values an extension reads (a device model, ...), set on every rendering.
   std::function<void(ui::EnvironmentValues&)> customize;
 };

@@ -34,7 +34,7 @@ struct EnvironmentValues {
   std::string timeZone = "UTC";
   Date now;
   LayoutDirection layoutDirection = LayoutDirection::leftToRight;
-  double displayScale = 1;
+  double displayScale = 1;  // for layout; images draw the variant of the scale they are drawn at
 
   Font font = Font::body();
   std::optional<Paint> foreground;  // none: the scheme's primary colour

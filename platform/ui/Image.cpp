@@ -151,9 +151,11 @@ class ImageNode final : public Node {
     if (source_->kind == Image::Source::Kind::asset) {
       // The host's own folder first, then the catalogue's symbols, then its images.
       Loaded l = loadAsset(env->assetFolder, source_->name, env->displayScale);
+      folder_ = env->assetFolder;
       if (!l.surface && safeAssetName(source_->name)) {
         symbol_ = catalogue.symbol(source_->name);
-        if (!symbol_) l = loadAsset(catalogue.imageFolder(), source_->name, env->displayScale);
+        folder_ = catalogue.imageFolder();
+        if (!symbol_) l = loadAsset(folder_, source_->name, env->displayScale);
       }
       surface_ = l.surface;
       pixelScale_ = l.scale;
@@ -224,14 +226,25 @@ class ImageNode final : public Node {
       return;
     }
     if (!surface_) return;
-    int pw = cairo_image_surface_get_width(surface_.get()), ph = cairo_image_surface_get_height(surface_.get());
+    // The variant drawn is the one for the scale drawn at (@2x at 2, @3x at 3), whatever the
+    // environment's display scale chose for layout.
+    SurfacePtr drawn = surface_;
+    if (source_->kind == Image::Source::Kind::asset) {
+      double sx = 1, sy = 0;
+      cairo_user_to_device_distance(cr, &sx, &sy);
+      double deviceScale = std::hypot(sx, sy);
+      if (std::abs(deviceScale - pixelScale_) > 0.01) {
+        if (Loaded l = loadAsset(folder_, source_->name, deviceScale); l.surface) drawn = l.surface;
+      }
+    }
+    int pw = cairo_image_surface_get_width(drawn.get()), ph = cairo_image_surface_get_height(drawn.get());
     cairo_save(cr);
     cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
     cairo_clip(cr);
     cairo_translate(cr, frame.minX(), frame.minY());
     cairo_scale(cr, frame.width() / pw, frame.height() / ph);
     if (mode_ == ImageRenderingMode::templated) {
-      cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface_.get());
+      cairo_pattern_t* mask = cairo_pattern_create_for_surface(drawn.get());
       cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
       cairo_restore(cr);
       cairo_save(cr);
@@ -241,7 +254,7 @@ class ImageNode final : public Node {
       cairo_mask(cr, mask);
       cairo_pattern_destroy(mask);
     } else {
-      cairo_set_source_surface(cr, surface_.get(), 0, 0);
+      cairo_set_source_surface(cr, drawn.get(), 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
       cairo_paint(cr);
     }
@@ -254,6 +267,7 @@ class ImageNode final : public Node {
   ImageRenderingMode mode_;
   SurfacePtr surface_;
   double pixelScale_ = 1;
+  std::string folder_;  // where the asset was found
   const SymbolDrawing* symbol_ = nullptr;
   bool placeholder_ = false;  // a name found nowhere: drawn as a crossed box
 

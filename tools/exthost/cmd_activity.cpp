@@ -23,6 +23,7 @@
 #include "platform/activities/ActivityRendering.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/RainNoise.h"
+#include "platform/calendar/Calendar.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/intents/Intents.h"
@@ -31,9 +32,6 @@
 
 #ifndef NT_ACTIVITY_FIXTURES
 #define NT_ACTIVITY_FIXTURES ""
-#endif
-#ifndef NT_GLANCEBOARD_ASSETS
-#define NT_GLANCEBOARD_ASSETS ""
 #endif
 
 namespace exthost {
@@ -251,7 +249,8 @@ int runRender(const HostOptions& host, const ActivityOptions& o) {
   activities::RenderOptions options;
   options.release = platform::extension::runningRelease();
   options.now = platform::currentClock().now();
-  options.assetFolder = NT_GLANCEBOARD_ASSETS;
+  options.timeZone = platform::TimeZone::current().identifier();
+  options.locale = platform::Locale::current().identifier();
   if (o.device) {
     const std::string device = *o.device;
     options.customize = [device](platform::ui::EnvironmentValues& env) { env.set<activities::DeviceModelNameKey>(device); };
@@ -271,6 +270,13 @@ int runRender(const HostOptions& host, const ActivityOptions& o) {
   if (!text) return fail(text.error().describe());
   auto fixtures = json::parse(text.value());
   if (!fixtures || !fixtures.value().contains("fixtures")) return fail("the activity fixtures do not read");
+  // The fixtures' nights are written for their zone unless the host was given another.
+  if (!host.timeZone && fixtures.value().contains("timeZone")) {
+    if (auto zone = platform::TimeZone::named(fixtures.value()["timeZone"].get<std::string>())) {
+      platform::TimeZone::setCurrent(*zone);
+      options.timeZone = zone->identifier();
+    }
+  }
   for (const auto& fixture : fixtures.value()["fixtures"]) {
     const std::string name = fixture.value("name", "fixture");
     activities::RenderOptions each = options;

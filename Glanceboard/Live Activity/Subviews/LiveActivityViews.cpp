@@ -98,10 +98,7 @@ View linkOrLabel(const std::optional<std::string>& url, View label) {
 }
 
 double textWidth(const std::string& text, const ui::Font& f) {
-  ui::ViewHost host(Text(text).font(f).fixedSize().accessibilityIdentifier("measured"));
-  host.update({10000, 1000});
-  auto frame = host.frameOf("measured");
-  return frame ? frame->size.width : 0;
+  return ui::measureText(Text(text).font(f), ui::ProposedSize::unspecified()).width;
 }
 
 Text liveShortTimeText() {
@@ -229,6 +226,7 @@ View SleepAidView::body() const {
   if (s.isSleepAidDisabled) {
     row.push_back(label("liveActivity.sleepTracking.selectSleepAid", Kit::Color::white80, Kit::Font::xsBold)
                       .multilineTextAlignment(ui::TextAlignment::trailing)
+                      .maxWidth(ui::kInfinity, Alignment::trailing())
                       .accessibilityHidden());
     row.push_back(hGap(8));
     row.push_back(image("select_sleep_aid", 18, 18));

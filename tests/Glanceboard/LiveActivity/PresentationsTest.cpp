@@ -10,6 +10,7 @@
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
 #include "platform/activities/ActivityRendering.h"
 #include "platform/files/Files.h"
+#include "platform/ui/AssetCatalogue.h"
 #include "platform/ui/Host.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
@@ -278,7 +279,6 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
     options.release = release;
     options.timeZone = "Europe/Berlin";
     options.now = Date(fixture["now"].get<double>());
-    options.assetFolder = std::string(NT_SOURCE_DIR) + "/resources/Glanceboard/Assets";
     auto index = platform::activities::renderPresentations(SleepTrackingLiveWidget::attachment(),
                                                            fixture["attributes"], fixture["state"], options,
                                                            (root / name).string());
@@ -290,6 +290,26 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
       EXPECT_TRUE(std::filesystem::file_size(root / name / entry["file"].get<std::string>()) > 0);
     }
   }
+}
+
+TEST_F(PresentationsTest, EveryImageTheViewsNameIsInTheCatalogue) {
+  const char* names[] = {
+      "padded_duration_icon", "padded_alarm_icon", "padded_no_alarm_icon", "paused_duration_session",
+      "paused_time_session", "paused_session", "duration_icon", "liveActivity_duration_icon", "purple_alarm_icon",
+      "live_activity_no_alarm_icon", "duration_bell", "alarm_bell", "standby_sleepAid", "select_sleep_aid",
+      "start_sleep_aid", "stop_sleep_aid", "stop_duration_session", "stop_alarm_session"};
+  const auto& catalogue = ui::AssetCatalogue::shared();
+  for (const char* name : names) EXPECT_TRUE(catalogue.hasImage(name) || catalogue.symbol(name)) << name;
+}
+
+TEST_F(PresentationsTest, TransitionsAreAttachedInOrder) {
+  auto ended = night(true, AlarmPresetEntry::Kind::time, 9);
+  const std::string done = ui::dumpLayout(LockScreenLiveActivityView{true, ui::WidgetRenderingMode::fullColor, ended, ""}.body(), {364, 160});
+  EXPECT_NE(done.find("[transition: move(bottom), opacity]"), std::string::npos);  // the buttons
+  EXPECT_NE(done.find("[transition: opacity]"), std::string::npos);                // wake-up time, time in bed
+  const std::string running = ui::dumpLayout(
+      LockScreenLiveActivityView{true, ui::WidgetRenderingMode::fullColor, night(true, std::nullopt), ""}.body(), {364, 160});
+  EXPECT_NE(running.find("[transition: move(bottom), opacity]"), std::string::npos);  // the sleep-aid block
 }
 
 }  // namespace

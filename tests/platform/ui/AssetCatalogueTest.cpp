@@ -91,6 +91,20 @@ TEST(UiAssetCatalogue, EveryNameTheTreeUsesResolves) {
   for (const std::string& u : unresolved) ADD_FAILURE() << "unresolved asset " << u;
 }
 
+TEST(UiAssetCatalogue, EverySymbolOfTheCatalogueDrawsSomething) {
+  for (const std::string& name : Image::systemSymbolNames()) {
+    Hosted h(Image::systemName(name).font(Font::system(24)), {30, 30});
+    EXPECT_TRUE(h->brokenParts().empty()) << name;
+    Bitmap b;
+    ASSERT_TRUE(h->render(1, b));
+    double ink = 0;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) ink += b.pixel(x, y).a();
+    }
+    EXPECT_GT(ink, 20) << name << " draws (almost) nothing";
+  }
+}
+
 TEST(UiAssetCatalogue, SymbolsDrawAtTheFontSizeWithStrokesFollowingTheWeight) {
   auto inkOf = [](FontWeight weight, ImageScale scale) {
     Hosted h(Image::systemName("xmark").font(Font::system(20, weight)).imageScale(scale).accessibilityIdentifier("s"),

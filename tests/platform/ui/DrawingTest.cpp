@@ -238,3 +238,30 @@ TEST(UiImages, AssetsBytesAndBadInput) {
 
 }  // namespace
 }  // namespace platform::ui::test
+
+namespace platform::ui::test {
+namespace {
+
+TEST(UiImages, TheVariantDrawnFollowsTheRenderScale) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "nt-ui-variants";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* file, Color c, int px) {
+    Hosted src(Rectangle().fill(c).frame(px, px), {static_cast<double>(px), static_cast<double>(px)});
+    ASSERT_TRUE(src->writePNG((dir / file).string(), 1));
+  };
+  write("dot@2x.png", Color::rgb(1, 0, 0), 20);
+  write("dot@3x.png", Color::rgb(0, 0, 1), 30);
+  EnvironmentValues env;
+  env.assetFolder = dir.string();
+  Hosted h(Image("dot").accessibilityIdentifier("dot"), {10, 10}, env);
+  EXPECT_EQ(h.frame("dot").size, (Size{10, 10}));
+  Color at2, at3;
+  ASSERT_TRUE(h->pixel(2, 10, 10, at2));
+  ASSERT_TRUE(h->pixel(3, 15, 15, at3));
+  EXPECT_GT(at2.r(), 0.9);
+  EXPECT_GT(at3.b(), 0.9);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform::ui::test
