@@ -95,11 +95,27 @@ void Logger::logError(const LocalizedError& error, LogSeverity severity, std::op
 void Logger::write(const std::string& line) {
   if (has(logTargets, LogTarget::file) && isValidUtf8(line)) {
     std::lock_guard lock(appendMutex());
-    appendToFile(line);
+    if (holds_ > 0) {
+      heldLines_ += line;
+    } else {
+      appendToFile(line);
+    }
   }
   if (has(logTargets, LogTarget::console)) {
     platform::console::printLine(line);
   }
+}
+
+void Logger::holdLines() {
+  std::lock_guard lock(appendMutex());
+  ++holds_;
+}
+
+void Logger::releaseLines() {
+  std::lock_guard lock(appendMutex());
+  if (holds_ == 0 || --holds_ > 0 || heldLines_.empty()) return;
+  appendToFile(heldLines_);
+  heldLines_.clear();
 }
 
 void Logger::appendToFile(const std::string& line) const {

@@ -40,12 +40,36 @@ class Loggable {
   virtual ~Loggable() = default;
   virtual void logError(const LocalizedError& error, LogSeverity severity, std::optional<std::string> errorIcon) = 0;
   virtual void logMessage(std::string_view message, LogSeverity severity, std::optional<std::string> messageIcon) = 0;
+  // Between `holdLines` and the matching `releaseLines`, a logger may keep the lines and write them
+  // together when the outermost hold is released: in order, each with the time stamp it was logged
+  // at. For bursts of many lines at once (a staging logs one per window). By default every line is
+  // written at once.
+  virtual void holdLines() {}
+  virtual void releaseLines() {}
+};
+
+// Holds a logger's lines for the scope (nothing without a logger).
+class HeldLogLines {
+ public:
+  explicit HeldLogLines(Loggable* logger) : logger_(logger) {
+    if (logger_) logger_->holdLines();
+  }
+  ~HeldLogLines() {
+    if (logger_) logger_->releaseLines();
+  }
+  HeldLogLines(const HeldLogLines&) = delete;
+  HeldLogLines& operator=(const HeldLogLines&) = delete;
+
+ private:
+  Loggable* logger_;
 };
 
 // The engine's logger. Thread-safe: lines from different threads arrive in any order, but two
 // appends never overlap (one lock for every logger of the process) and the time-stamp formatter is
 // made once. It never reports failure: a line that cannot be placed is dropped after a console
-// message ("error creating diagnostics directory: …").
+// message ("error creating diagnostics directory: …"). Held lines (`holdLines`) are appended to the
+// file with one write when the hold ends, lines of other threads meanwhile among them in order;
+// the console gets each line as it comes.
 class Logger final : public Loggable {
  public:
   Logger(LogLevel logLevel, std::vector<LogTarget> logTargets, platform::Date loggingStartDate);
@@ -56,6 +80,8 @@ class Logger final : public Loggable {
 
   void logError(const LocalizedError& error, LogSeverity severity, std::optional<std::string> errorIcon) override;
   void logMessage(std::string_view message, LogSeverity severity, std::optional<std::string> messageIcon) override;
+  void holdLines() override;
+  void releaseLines() override;
 
   // This logger's file path.
   std::string filePath() const { return logFilePath(loggingStartDate); }
@@ -77,6 +103,9 @@ class Logger final : public Loggable {
   // checks, when the file was removed or the path changed.
   mutable std::optional<platform::files::FileHandle> file_;
   mutable std::string filePath_;
+  // Lines for the file while a hold lasts (under the append lock).
+  int holds_ = 0;
+  std::string heldLines_;
 };
 
 }  // namespace nocterra

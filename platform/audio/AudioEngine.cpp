@@ -249,20 +249,24 @@ struct StepCoefficients {
 };
 
 // Four outputs a step: they depend on the state only through the step's start, so they are
-// computed side by side; only the state carries from step to step. `out` may be `in`. Returns
-// the samples filtered (whole steps).
+// computed side by side; only the state carries from step to step. The state's two halves are
+// kept as plain numbers: the carried chain is then two products and two sums a step, without the
+// shuffles of a vector pair (the same sums, so the same bits). `out` may be `in`. Returns the
+// samples filtered (whole steps).
 std::size_t runInSteps(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
   double s0 = z1, s1 = z2;
+  const double a00 = c.nextFromS0[0], a10 = c.nextFromS0[1], a01 = c.nextFromS1[0], a11 = c.nextFromS1[1];
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     FloatLanes samples;
     __builtin_memcpy(&samples, in + i, sizeof samples);
     const Lanes x = __builtin_convertvector(samples, Lanes);
     const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) + (c.fromX0 * x[0] + c.fromX1 * x[1]) + (c.fromX2 * x[2] + c.fromX3 * x[3]);
-    const Pair next = (c.nextFromS0 * s0 + c.nextFromS1 * s1) +
-                      (((c.nextFromX0 * x[0] + c.nextFromX1 * x[1]) + c.nextFromX2 * x[2]) + c.nextFromX3 * x[3]);
-    s0 = next[0];
-    s1 = next[1];
+    const Pair inputs = ((c.nextFromX0 * x[0] + c.nextFromX1 * x[1]) + c.nextFromX2 * x[2]) + c.nextFromX3 * x[3];
+    const double next0 = (a00 * s0 + a01 * s1) + inputs[0];
+    const double next1 = (a10 * s0 + a11 * s1) + inputs[1];
+    s0 = next0;
+    s1 = next1;
     const FloatLanes filtered = __builtin_convertvector(y, FloatLanes);
     __builtin_memcpy(out + i, &filtered, sizeof filtered);
   }
@@ -272,20 +276,33 @@ std::size_t runInSteps(const StepCoefficients& c, double& z1, double& z2, const 
 }
 
 #ifdef NT_AVX2_STEPS
-// The same steps with AVX2's single-instruction widening and narrowing: the same sums, so the same
-// samples to the bit.
+// The same steps with AVX2's widening and narrowing: the same sums, so the same samples to the bit.
 __attribute__((target("avx2")))
 std::size_t runInStepsAvx2(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
   double s0 = z1, s1 = z2;
+  const double a00 = c.nextFromS0[0], a10 = c.nextFromS0[1], a01 = c.nextFromS1[0], a11 = c.nextFromS1[1];
+  // The inputs are widened a stretch at a time, so that each step takes them as broadcast loads
+  // rather than shuffles, which compete with the arithmetic.
+  constexpr std::size_t kStretch = 512;
+  alignas(32) double x[kStretch];
   std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const Lanes x = static_cast<Lanes>(_mm256_cvtps_pd(_mm_loadu_ps(in + i)));
-    const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) + (c.fromX0 * x[0] + c.fromX1 * x[1]) + (c.fromX2 * x[2] + c.fromX3 * x[3]);
-    const Pair next = (c.nextFromS0 * s0 + c.nextFromS1 * s1) +
-                      (((c.nextFromX0 * x[0] + c.nextFromX1 * x[1]) + c.nextFromX2 * x[2]) + c.nextFromX3 * x[3]);
-    s0 = next[0];
-    s1 = next[1];
-    _mm_storeu_ps(out + i, _mm256_cvtpd_ps(static_cast<__m256d>(y)));
+  while (i + 4 <= count) {
+    const std::size_t steps = std::min(kStretch, (count - i) & ~std::size_t{3});
+    for (std::size_t k = 0; k < steps; k += 4) _mm256_store_pd(x + k, _mm256_cvtps_pd(_mm_loadu_ps(in + i + k)));
+    for (std::size_t k = 0; k < steps; k += 4, i += 4) {
+      const double* at = x + k;
+      const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) +
+                      (c.fromX0 * static_cast<Lanes>(_mm256_broadcast_sd(at)) + c.fromX1 * static_cast<Lanes>(_mm256_broadcast_sd(at + 1))) +
+                      (c.fromX2 * static_cast<Lanes>(_mm256_broadcast_sd(at + 2)) + c.fromX3 * static_cast<Lanes>(_mm256_broadcast_sd(at + 3)));
+      const Pair inputs = ((c.nextFromX0 * static_cast<Pair>(_mm_loaddup_pd(at)) + c.nextFromX1 * static_cast<Pair>(_mm_loaddup_pd(at + 1))) +
+                           c.nextFromX2 * static_cast<Pair>(_mm_loaddup_pd(at + 2))) +
+                          c.nextFromX3 * static_cast<Pair>(_mm_loaddup_pd(at + 3));
+      const double next0 = (a00 * s0 + a01 * s1) + inputs[0];
+      const double next1 = (a10 * s0 + a11 * s1) + inputs[1];
+      s0 = next0;
+      s1 = next1;
+      _mm_storeu_ps(out + i, _mm256_cvtpd_ps(static_cast<__m256d>(y)));
+    }
   }
   z1 = s0;
   z2 = s1;
@@ -372,6 +389,8 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
   };
   std::deque<Output> outputs;
   std::vector<float> silence, speaker, microphone;
+  // Storage of outputs handed to taps whole (a cycle's buffer each), back for the next cycles.
+  std::vector<std::vector<float>> spare;
 
   Output& outputOf(AudioNode* node) {
     for (Output& output : outputs) {
@@ -387,6 +406,10 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     if (output.done) return *output.result;
     if (output.inProgress) return silence;  // a loop in the graph hears silence
     std::vector<float>& out = output.samples;
+    if (out.size() != kCycleFrames && !spare.empty()) {
+      out = std::move(spare.back());
+      spare.pop_back();
+    }
     out.resize(kCycleFrames);
     output.result = &out;
     if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
@@ -434,6 +457,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     std::shared_ptr<AudioNodeTapBlock> block;
     AudioPCMBuffer buffer;
     Date when;
+    Output* whole = nullptr;  // a node's own output, handed over once every tap has pulled
   };
 
   void render(std::uint64_t forGeneration) {
@@ -452,8 +476,8 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       std::span<const float> played = mixed;
       const float volume = AudioSession::sharedInstance().outputVolume();
       if (volume != 1.0f) {
-        speaker.assign(mixed.begin(), mixed.end());
-        for (float& sample : speaker) sample *= volume;
+        speaker.resize(mixed.size());
+        for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
         played = speaker;
       }
       microphone.assign(kCycleFrames, 0.0f);
@@ -479,7 +503,16 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
           deliveries.push_back(Delivery{tap.block, AudioPCMBuffer(format, std::span(samples, tap.bufferSize)), when});
         };
         if (tap.pending.empty() && out.size() == tap.bufferSize) {
-          deliver(out.data(), cycleStart);  // a buffer per cycle: nothing to gather
+          // A buffer per cycle: nothing to gather, and a node's own output is lent rather than copied.
+          Output* own = nullptr;
+          for (Output& output : outputs) {
+            if (output.node == node.get() && output.result == &output.samples) own = &output;
+          }
+          if (own) {
+            deliveries.push_back(Delivery{tap.block, AudioPCMBuffer(format, 0), cycleStart, own});
+          } else {
+            deliver(out.data(), cycleStart);
+          }
           continue;
         }
         if (tap.pending.empty()) tap.pendingStart = cycleStart;
@@ -490,11 +523,20 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
           tap.pendingStart = tap.pendingStart + tap.bufferSize / 48000.0;
         }
       }
+      for (Delivery& delivery : deliveries) {
+        if (!delivery.whole) continue;
+        delivery.buffer = AudioPCMBuffer(delivery.buffer.format(), std::move(delivery.whole->samples));
+        delivery.whole->result = nullptr;
+      }
       std::swap(lastMicrophone, microphone);
       ++cycle;
       schedule(forGeneration);
     }
     for (const Delivery& delivery : deliveries) (*delivery.block)(delivery.buffer, delivery.when);
+    std::lock_guard lock(mutex);
+    for (Delivery& delivery : deliveries) {
+      if (delivery.whole && spare.size() < 4) spare.push_back(delivery.buffer.releaseSamples());
+    }
   }
 };
 

@@ -25,6 +25,22 @@ AudioPCMBuffer::AudioPCMBuffer(AudioFormat format, std::span<const float> sample
   for (auto& channel : channels_) channel.assign(samples.begin(), samples.end());
 }
 
+AudioPCMBuffer::AudioPCMBuffer(AudioFormat format, std::vector<float>&& samples)
+    : format_(format),
+      frameCapacity_(static_cast<std::uint32_t>(samples.size())),
+      frameLength_(frameCapacity_),
+      channels_(format.channelCount == 0 ? 1 : format.channelCount) {
+  for (std::size_t c = 1; c < channels_.size(); ++c) channels_[c] = samples;
+  channels_[0] = std::move(samples);
+}
+
+std::vector<float> AudioPCMBuffer::releaseSamples() {
+  frameCapacity_ = frameLength_ = 0;
+  std::vector<float> samples = std::move(channels_[0]);
+  for (auto& channel : channels_) channel.clear();
+  return samples;
+}
+
 void AudioPCMBuffer::setFrameLength(std::uint32_t length) {
   assert(length <= frameCapacity_ && "frame length within the capacity");
   frameLength_ = length;

@@ -38,6 +38,9 @@ class AudioPCMBuffer {
   AudioPCMBuffer(AudioFormat format, std::uint32_t frameCapacity);
   // A full buffer of `samples.size()` frames, the same samples in every channel.
   AudioPCMBuffer(AudioFormat format, std::span<const float> samples);
+  // A full buffer of `samples.size()` frames that takes the samples over as its first channel (any
+  // other channel gets a copy).
+  AudioPCMBuffer(AudioFormat format, std::vector<float>&& samples);
 
   const AudioFormat& format() const { return format_; }
   std::uint32_t frameCapacity() const { return frameCapacity_; }
@@ -47,6 +50,9 @@ class AudioPCMBuffer {
   // The samples of a channel (frameCapacity of them); channels beyond the format's are a bug.
   float* channelData(std::uint32_t channel);
   const float* channelData(std::uint32_t channel) const;
+  // Gives up the first channel's samples, so that their storage serves again; the buffer is left
+  // with no frames (length and capacity 0).
+  std::vector<float> releaseSamples();
 
  private:
   AudioFormat format_;

@@ -207,14 +207,14 @@ float filteredAt(const float* run, std::ptrdiff_t length, const Taps& taps, std:
 struct SimulatedBedroom::FilteredRun {
   std::vector<float> samples;
   std::vector<float> table;  // kPhases + 1 rows of samples.size() + kTaps - 1
-  std::vector<bool> ready;
+  std::vector<char> ready;  // per row: filled in
   std::uint64_t heardInCycle = 0;
 
   std::size_t rowLength() const { return samples.size() + kTaps - 1; }
   const float* row(std::size_t phase) {
     if (table.empty()) {
       table.assign((kPhases + 1) * rowLength(), 0.0f);
-      ready.assign(kPhases + 1, false);
+      ready.assign(kPhases + 1, 0);
     }
     float* out = table.data() + phase * rowLength();
     if (!ready[phase]) {
@@ -223,7 +223,7 @@ struct SimulatedBedroom::FilteredRun {
       for (std::size_t m = 0; m < rowLength(); ++m) {
         out[m] = filteredAt(samples.data(), length, taps, static_cast<std::ptrdiff_t>(m));
       }
-      ready[phase] = true;
+      ready[phase] = 1;
     }
     return out;
   }
@@ -366,12 +366,65 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
   return scatterers;
 }
 
+void SimulatedBedroom::settledDelays(TimeInterval before, double& lowest, double& highest) const {
+  // Every movement begun before `before` is over: each part that reflects stays within its share
+  // of the deepest breath around its settled posture (a sample of margin either way), and the hand
+  // reflects nothing.
+  const auto& movements = scenario_.movements;
+  const auto started = static_cast<std::size_t>(
+      std::lower_bound(movements.begin(), movements.end(), before,
+                       [](const scenario::Movement& m, double t) { return m.at < t; }) -
+      movements.begin());
+  const double breath = 0.5 * std::abs(scenario_.breathing.depthMillimetres) / 1000.0 * 1.2;  // deepest stage
+  double nearest = std::numeric_limits<double>::infinity(), farthest = -nearest;
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    if (parts_[k].gain == 0) continue;
+    const double centre = scenario_.bedroom.sleeperDistanceMetres + parts_[k].offsetMetres +
+                          (started > 0 ? postureDistance_[started - 1][k] : 0.0);
+    const double travel = std::abs(parts_[k].breathing) * breath;
+    nearest = std::min(nearest, std::max(centre - travel, 0.05));
+    farthest = std::max(farthest, std::max(centre + travel, 0.05));
+  }
+  if (!(nearest <= farthest)) return;
+  const double low = 2 * nearest / kSpeedOfSound * kSampleRate - 1, high = 2 * farthest / kSpeedOfSound * kSampleRate + 1;
+  if (low > lowest && low <= highest) lowest = low;
+  if (high < highest && high >= lowest) highest = high;
+}
+
 std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
   scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
   Lookup lookup;
   const Sleeper sleeper = sleeperWith(offset, jitter, lookup);
   return {sleeper.begin(), sleeper.end()};
 }
+
+namespace {
+
+// The first sample from `i` that may sound (its bits but the sign not all clear), or the last
+// whole group of 32 before `size`: silence is skipped 32 samples at a time.
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std::size_t i, std::size_t size) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  for (; i + 32 <= size; i += 32) {
+    const auto at = [x, i](std::size_t k) { return reinterpret_cast<const __m256i*>(x + i + k); };
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(0)), _mm256_loadu_si256(at(8))),
+                                        _mm256_or_si256(_mm256_loadu_si256(at(16)), _mm256_loadu_si256(at(24))));
+    if (!_mm256_testz_si256(any, magnitude)) break;
+  }
+  return i;
+}
+#endif
+
+std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return skipSilenceAvx2(x, i, size);
+#endif
+  (void)x, (void)size;
+  return i;
+}
+
+}  // namespace
 
 void SimulatedBedroom::findRuns() {
   runs_.clear();
@@ -392,6 +445,7 @@ void SimulatedBedroom::findRuns() {
     return (bits << 1) != 0;
   };
   while (i < size) {
+    i = skipSilence(x, i, size);
     while (i + 16 <= size && silent16(x + i)) i += 16;
     while (i < size && !sounding(i)) ++i;
     if (i == size) break;
@@ -431,7 +485,8 @@ SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
   return nullptr;
 }
 
-void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone) {
+void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
+                               std::size_t firstRun, std::size_t endRun) {
   if (path.gain == 0) return;
   const double delay = std::clamp(path.delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
   // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
@@ -445,7 +500,7 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
   const auto gain = static_cast<float>(path.gain);
   const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
   float* out = microphone.data();
-  for (std::size_t r = 0; r < runs_.size(); ++r) {
+  for (std::size_t r = firstRun; r < std::min(endRun, runs_.size()); ++r) {
     const auto begin = static_cast<std::ptrdiff_t>(runs_[r].begin);
     const auto length = static_cast<std::ptrdiff_t>(runs_[r].end) - begin;
     // The outputs whose window [k - 7, k + 8] touches the run; m = k - begin + 8 is the run's window position.
@@ -514,15 +569,29 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   } else {
     const Noise rustle(scenario_.seed, 2);
     const auto under = scenario_.movementsBetween(start, end);
+    // The cycle's draws of both streams at once; sample i takes field (first + i) % 5 of its draw.
+    const std::uint64_t firstDraw = first / kNormalsPerDraw;
+    const std::size_t draws = static_cast<std::size_t>((first + n + kNormalsPerDraw - 1) / kNormalsPerDraw - firstDraw);
+    hissDraws_.resize(draws);
+    rustleDraws_.resize(draws);
+    NoiseDraws(hiss).fill(firstDraw, draws, hissDraws_.data());
+    NoiseDraws(rustle).fill(firstDraw, draws, rustleDraws_.data());
+    std::size_t draw = 0;
+    auto field = static_cast<unsigned>(first % kNormalsPerDraw);
     for (std::size_t i = 0; i < n; ++i) {
-      double value = hissLevel * static_cast<double>(normals[normalIndex(hiss, first + i)]);
+      const unsigned shift = kNormalBits * field;
+      double value = hissLevel * static_cast<double>(normals[(hissDraws_[draw] >> shift) & kNormalMask]);
       const double t = start + static_cast<double>(i) / kSampleRate;
       for (const auto& m : under) {
         if (t < m.at || t >= m.end()) continue;
         value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
-                 static_cast<double>(normals[normalIndex(rustle, first + i)]);
+                 static_cast<double>(normals[(rustleDraws_[draw] >> shift) & kNormalMask]);
       }
       out[i] = static_cast<float>(value);
+      if (++field == kNormalsPerDraw) {
+        field = 0;
+        ++draw;
+      }
     }
   }
 
@@ -536,8 +605,10 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     }
     // The sleeper, block by block, where an echo can reach a sounding sample.
     scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
-    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(sleeperDelayMax_)) + kHalf + 2;
-    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(sleeperDelayMin_));
+    double delayMin = sleeperDelayMin_, delayMax = sleeperDelayMax_;
+    if (!moving) settledDelays(end, delayMin, delayMax);
+    const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(delayMax)) + kHalf + 2;
+    const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(delayMin));
     Lookup lookup;
     std::size_t nextRun = 0;
     for (std::size_t from = 0; from < n; from += kBlock) {
@@ -547,9 +618,12 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       while (nextRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[nextRun].end) <= lowest) ++nextRun;
       if (nextRun == runs_.size()) break;
       if (static_cast<std::ptrdiff_t>(runs_[nextRun].begin) > highest) continue;
+      // Only the runs within the echoes' reach of the block can be heard in it.
+      std::size_t endRun = nextRun + 1;
+      while (endRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[endRun].begin) <= highest) ++endRun;
       const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
       for (const Scatterer& part : sleeperWith(offset, jitter, lookup)) {
-        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone);
+        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone, nextRun, endRun);
       }
     }
   }

@@ -88,10 +88,15 @@ class SimulatedBedroom final : public audio::AudioBackend {
     std::vector<std::pair<std::size_t, double>> underWay;  // scratch: (movement, envelope)
   };
   Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter, Lookup& lookup) const;
+  // Narrows [lowest, highest], the delays in samples the sleeper's echoes may take, for a stretch
+  // ending at `before` in which no movement is under way.
+  void settledDelays(TimeInterval before, double& lowest, double& highest) const;
   void findRuns();
   // The filtered copies of the run's samples if they were played before, else null (and remembers them).
   FilteredRun* filteredRun(const Run& run);
-  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone);
+  // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
+  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone, std::size_t firstRun = 0,
+               std::size_t endRun = SIZE_MAX);
 
   scenario::Scenario scenario_;
   std::array<Part, kParts> parts_;
@@ -105,6 +110,7 @@ class SimulatedBedroom final : public audio::AudioBackend {
   MicrophoneSink sink_;
 
   // Working state of the render (audio queue), kept to save allocations.
+  std::vector<std::uint64_t> hissDraws_, rustleDraws_;  // a moving cycle's noise draws
   std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
   std::vector<Run> runs_;
   std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null

@@ -351,13 +351,16 @@ std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
 std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSleepStages(
     std::optional<platform::Date> until, std::optional<platform::Date> from, double immobility) const {
   // Staged over the record in place, held still meanwhile: a copy would double the staging's memory.
+  // Its many lines go to the log file in one write.
   std::lock_guard lock(listsMutex_);
+  const HeldLogLines held(logger.get());
   return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
       .calculateSleepStages(until, from, immobility);
 }
 
 std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
   std::lock_guard lock(listsMutex_);
+  const HeldLogLines held(logger.get());
   return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
       .currentSleepStage(at);
 }

@@ -58,6 +58,36 @@ TEST_F(LoggerTest, TargetsAndSharedMinutes) {
   EXPECT_EQ(contentOf(first.filePath()), "\n📫 " + stamp() + " one\n📫 " + stamp() + " two");
 }
 
+TEST_F(LoggerTest, HeldLinesArriveTogetherWithTheirOwnStamps) {
+  Logger logger(LogLevel::verbose, {LogTarget::file, LogTarget::console}, clock_->now());
+  const auto line = [this](const std::string& text) { return "\n📫 " + stamp() + " " + text; };
+  logger.logMessage("before", LogSeverity::information, std::nullopt);
+  const std::string before = line("before");
+  std::vector<std::string> held;
+  {
+    const HeldLogLines outer(&logger);
+    logger.logMessage("one", LogSeverity::information, std::nullopt);
+    held.push_back(line("one"));
+    clock_->advance(120);  // each line keeps the minute it was logged in
+    {
+      const HeldLogLines inner(&logger);
+      logger.logMessage("two", LogSeverity::information, std::nullopt);
+      held.push_back(line("two"));
+    }
+    EXPECT_EQ(contentOf(logger.filePath()), before) << "written only when the outermost hold ends";
+    logger.logMessage("three", LogSeverity::information, std::nullopt);
+    held.push_back(line("three"));
+  }
+  EXPECT_EQ(contentOf(logger.filePath()), before + held[0] + held[1] + held[2]);
+  logger.logMessage("after", LogSeverity::information, std::nullopt);
+  EXPECT_EQ(contentOf(logger.filePath()), before + held[0] + held[1] + held[2] + line("after"));
+  // The console hears each line as it comes; the one write of the held lines is reported once.
+  EXPECT_EQ(console_->lines(), (std::vector<std::string>{"creating file", before, held[0], held[1], held[2],
+                                                         "data written to file", "data written to file",
+                                                         line("after")}));
+  const HeldLogLines none(nullptr);  // nothing to hold
+}
+
 TEST_F(LoggerTest, ConcurrentLinesNeverInterleave) {
   Logger logger(LogLevel::verbose, {LogTarget::file}, clock_->now());
   std::vector<std::thread> threads;

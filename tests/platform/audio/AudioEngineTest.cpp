@@ -3,6 +3,8 @@
 #include "platform/audio/AudioEngine.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::audio {
 namespace {
@@ -185,6 +187,38 @@ TEST_F(AudioEngineTest, HighPassEqualiserKeepsOnlyUltrasound) {
     EXPECT_GE(peak, c.minGain) << c.frequency;
     EXPECT_LE(peak, c.maxGain) << c.frequency;
   }
+}
+
+// The equaliser's output is pinned to the bit for a hiss with a chirp every half second: its
+// four-samples-a-step filter may be made faster, never different (the sonar's results follow it).
+TEST_F(AudioEngineTest, HighPassEqualiserFiltersTheSameToTheBit) {
+  backend->microphoneSignal = [](std::size_t i) {
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    const double hiss = (static_cast<double>(x) / 4294967296.0 - 0.5) * 1e-4;
+    const double t = static_cast<double>(i % 24000) / 48000.0;
+    const double chirp =
+        i % 24000 < 240 ? 0.01 * std::sin(2 * M_PI * (19000.0 * t + 4000.0 / (2.0 * 239 / 48000.0) * t * t)) : 0.0;
+    return static_cast<float>(hiss + chirp);
+  };
+  auto eq = std::make_shared<AudioUnitEQ>(1);
+  eq->setBand(0, {AudioUnitEQFilterType::highPass, 19000.0f, 0.5f, 0.0f, false});
+  tapMicrophone(eq);
+  ASSERT_TRUE(engine.start().ok());
+  sim.fastForwardBy(1.0);
+  engine.stop();
+  std::uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a over the samples' bits
+  for (const Delivered& buffer : delivered) {
+    for (const float sample : buffer.samples) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &sample, sizeof bits);
+      for (int k = 0; k < 4; ++k) digest = (digest ^ ((bits >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
+    }
+  }
+  EXPECT_EQ(delivered.size(), 10u);
+  EXPECT_EQ(digest, 0x9edd36a3110673dbull);
 }
 
 TEST_F(AudioEngineTest, ResetForgetsScheduledSoundAndRestartBuildsFreshCycles) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
 
 namespace platform::audio {
 namespace {
@@ -98,6 +101,54 @@ TEST(SimulatedBedroomTest, SameScenarioSameSignalWhereverTheRunStarts) {
   s.seed = 2;
   SimulatedBedroom c(s);
   EXPECT_NE(clickResponse(c, Date(1100.1)), first);
+}
+
+// FNV-1a over the samples' bits.
+std::uint64_t digest(std::uint64_t h, std::span<const float> samples) {
+  for (const float sample : samples) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &sample, sizeof bits);
+    for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
+  }
+  return h;
+}
+
+// The sonar's chirp trains every half second, louder and softer by turns, as the speaker plays them
+// cycle by cycle from `from` seconds into the sample night for `seconds`; the microphone's digest.
+std::uint64_t sonarWindow(double from, double seconds) {
+  std::vector<float> train;
+  for (int b = 0; b < 5; ++b) {
+    for (int i = 0; i < 240; ++i) {
+      const double t = i / 48000.0;
+      train.push_back(static_cast<float>(std::pow(std::sin(M_PI * i / 239), 0.25) *
+                                         std::sin(2 * M_PI * (19000.0 * t + 4000.0 / (2.0 * 239 / 48000.0) * t * t))));
+    }
+    train.insert(train.end(), 1260, 0.0f);
+  }
+  const scenario::Scenario& night = scenario::sampleNight();
+  SimulatedBedroom room(night);
+  EXPECT_TRUE(room.open(night.start + from, true).ok());
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  std::vector<float> speaker(4800), microphone(4800);
+  const auto cycles = static_cast<std::size_t>(seconds * 10);
+  for (std::size_t c = 0; c < cycles; ++c) {
+    const float volume = (c / 15) % 2 == 0 ? 0.005f : 0.0021f;
+    for (std::size_t i = 0; i < 4800; ++i) {
+      const std::size_t at = (c % 5) * 4800 + i;  // within the half second
+      speaker[i] = at < train.size() ? volume * train[at] : 0.0f;
+    }
+    room.render(night.start + from + static_cast<double>(c) * 0.1, speaker, microphone);
+    h = digest(h, microphone);
+  }
+  return h;
+}
+
+// The sample night's bedroom is one fixed realisation for its seed: these digests pin it, so that
+// a faster rendering that changes a single bit of the microphone shows here (a movement begins 56.7 s
+// in; at 1 800 s the sleeper lies still in deep sleep).
+TEST(SimulatedBedroomTest, TheSampleNightSoundsTheSameToTheBit) {
+  EXPECT_EQ(sonarWindow(55.0, 4.0), 0xdf6f17fe19a64c08ull);
+  EXPECT_EQ(sonarWindow(1800.0, 3.0), 0x192c58fe0cdd0dc6ull);
 }
 
 TEST(SimulatedBedroomTest, NoiseFollowsTheScenarioLevel) {
