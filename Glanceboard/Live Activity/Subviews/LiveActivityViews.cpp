@@ -98,10 +98,7 @@ View linkOrLabel(const std::optional<std::string>& url, View label) {
 }
 
 double textWidth(const std::string& text, const ui::Font& f) {
-  ui::ViewHost host(Text(text).font(f).fixedSize().accessibilityIdentifier("measured"));
-  host.update({10000, 1000});
-  auto frame = host.frameOf("measured");
-  return frame ? frame->size.width : 0;
+  return ui::measureText(Text(text).font(f), ui::ProposedSize::unspecified()).width;
 }
 
 Text liveShortTimeText() {

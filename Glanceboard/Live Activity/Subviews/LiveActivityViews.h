@@ -44,7 +44,7 @@ std::optional<std::string> liveActivityLink(const std::optional<std::string>& ur
 // A link to `url` around `label`, or the label alone when `url` is none or not the activity's.
 View linkOrLabel(const std::optional<std::string>& url, View label);
 
-// The width of `text` in `font`, as the view layer lays it out.
+// The width of `text` in `font` on one line, as the view layer measures it.
 double textWidth(const std::string& text, const platform::ui::Font& font);
 
 // A text that shows the short time of the environment's "now" at every render.
