@@ -28,4 +28,21 @@ std::string NocterraInternalError::errorDescription() const {
   return "No Error message provided";
 }
 
+std::string_view caseName(NocterraInternalError::Kind kind) {
+  using Kind = NocterraInternalError::Kind;
+  switch (kind) {
+    case Kind::unknown: return "unknown";
+    case Kind::automaticScanInInProgress: return "automaticScanInInProgress";
+    case Kind::accelerometerUpdatesFailed: return "accelerometerUpdatesFailed";
+    case Kind::gyroscopeUpdatesFailed: return "gyroscopeUpdatesFailed";
+    case Kind::permissionsUndetermined: return "permissionsUndetermined";
+    case Kind::unknownQuantityType: return "unknownQuantityType";
+    case Kind::insufficientData: return "insufficientData";
+    case Kind::invalidDatesProvided: return "invalidDatesProvided";
+    case Kind::tooSmallInterval: return "tooSmallInterval";
+    case Kind::noSleepStageDataDetected: return "noSleepStageDataDetected";
+  }
+  return "unknown";
+}
+
 }  // namespace nocterra

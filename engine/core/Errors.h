@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nocterra {
 
@@ -41,6 +42,8 @@ class NocterraInternalError final : public LocalizedError {
   const std::optional<std::string>& message() const { return message_; }
   // The fixed text of the kind; for `unknown` its message, or "No Error message provided".
   std::string errorDescription() const override;
+  // The kind's case name as logs write it ("insufficientData").
+  friend std::string_view caseName(Kind kind);
 
   // Same kind and, for `unknown`, both messages absent or both present and equal.
   bool operator==(const NocterraInternalError& other) const {

@@ -49,22 +49,6 @@ namespace {
 
 std::string defaultDateText(Date date) { return scanLogDateText(date); }
 
-std::string caseText(const NocterraInternalError& error) {
-  using Kind = NocterraInternalError::Kind;
-  switch (error.kind()) {
-    case Kind::unknown: return "unknown";
-    case Kind::automaticScanInInProgress: return "automaticScanInInProgress";
-    case Kind::accelerometerUpdatesFailed: return "accelerometerUpdatesFailed";
-    case Kind::gyroscopeUpdatesFailed: return "gyroscopeUpdatesFailed";
-    case Kind::permissionsUndetermined: return "permissionsUndetermined";
-    case Kind::unknownQuantityType: return "unknownQuantityType";
-    case Kind::insufficientData: return "insufficientData";
-    case Kind::invalidDatesProvided: return "invalidDatesProvided";
-    case Kind::tooSmallInterval: return "tooSmallInterval";
-    case Kind::noSleepStageDataDetected: return "noSleepStageDataDetected";
-  }
-  return "unknown";
-}
 
 }  // namespace
 
@@ -177,7 +161,7 @@ void NTAutomaticDetector::handleFetchedScanData(const NocterraResult<bool>& resu
     return;
   }
   if (sessionScanReporter) {
-    log("❗️ Scan aborted: " + caseText(result.error()));
+    log("❗️ Scan aborted: " + std::string(caseName(result.error().kind())));
     sessionScanReporter->save();
   }
   scanInProgress.store(false);

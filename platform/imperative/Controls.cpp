@@ -515,9 +515,15 @@ ui::View Button::titleView(double availableWidth) const {
   Font font = titleLabel_.font;
   Color color = titleColor(state()).value_or(type_ == Type::system ? tint : Color::white());
   if (configuration_) {
-    TextAttributes a = configuration_->resolvedTitleAttributes();
+    // A title colour or label font set on the button itself still counts where the configuration
+    // says nothing of its own.
+    TextAttributes a;
+    a.font = font;
+    if (configuration_->titleTextAttributesTransformer) configuration_->titleTextAttributesTransformer(a);
     font = a.font;
-    color = a.foregroundColor.value_or(configuration_->resolvedForeground(tint));
+    std::optional<Color> own = titleColor(state());
+    color = a.foregroundColor.value_or(configuration_->baseForegroundColor.value_or(
+        own.value_or(configuration_->resolvedForeground(tint))));
   }
   ui::Views parts;
   if (image) {
@@ -560,8 +566,12 @@ ui::View Button::content() const {
   ui::View body = title.isEmpty() ? ui::View(Color::clear()) : title.padding(in).maxSize();
   if (configuration_) {
     if (auto bg = configuration_->resolvedBackground(effectiveTintColor())) {
-      double r = configuration_->cornerRadius(bounds().size);
-      body = body.background(ui::RoundedRectangle(r, ui::CornerStyle::continuous).fill(*bg));
+      if (configuration_->cornerStyle == ButtonConfiguration::CornerStyle::capsule) {
+        body = body.background(ui::Capsule().fill(*bg));
+      } else {
+        double r = configuration_->cornerRadius(bounds().size);
+        body = body.background(ui::RoundedRectangle(r, ui::CornerStyle::continuous).fill(*bg));
+      }
     }
   }
   if (!isEnabled()) body = body.opacity(0.5);
@@ -575,5 +585,19 @@ AccessibilityTraits Button::defaultAccessibilityTraits() const {
   if (!isEnabled()) t |= static_cast<AccessibilityTraits>(ui::AccessibilityTrait::notEnabled);
   return t;
 }
+
+// ---- Refresh control ----------------------------------------------------------------------------
+
+void RefreshControl::simulatePull(double distance, int steps) {
+  if (!std::isfinite(distance) || distance < 0) distance = 0;
+  steps = std::max(1, steps);
+  const double start = bounds().height();
+  for (int i = 1; i <= steps; ++i) {
+    const double h = start + (distance - start) * i / steps;
+    setBounds(Rect(bounds().minX(), bounds().minY(), bounds().width(), h));
+  }
+}
+
+void RefreshControl::simulateRelease() { setBounds(Rect(bounds().minX(), bounds().minY(), bounds().width(), 0)); }
 
 }  // namespace platform::imperative

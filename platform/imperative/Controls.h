@@ -268,4 +268,21 @@ class Button : public Control {
   Label titleLabel_;
 };
 
+// A pull-to-refresh control. While the user pulls the scroll view it belongs to, the control's
+// bounds grow with the pull (observe them with `observeBounds`); the host's refresh action listens
+// for `valueChanged`.
+class RefreshControl : public Control {
+ public:
+  bool isRefreshing() const { return refreshing_; }
+  virtual void beginRefreshing() { refreshing_ = true; }
+  virtual void endRefreshing() { refreshing_ = false; }
+
+  // The driver: the user pulls down to `distance` points in `steps` even steps, and lets go.
+  void simulatePull(double distance, int steps = 6);
+  void simulateRelease();
+
+ private:
+  bool refreshing_ = false;
+};
+
 }  // namespace platform::imperative

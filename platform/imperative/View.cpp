@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/imperative/Device.h"
 #include "platform/imperative/ViewController.h"
 #include "platform/ui/Host.h"
 
@@ -86,6 +87,7 @@ ui::EnvironmentValues environmentFor(const TraitCollection& traits) {
   env.layoutDirection = traits.layoutDirection() == LayoutDirection::rightToLeft ? ui::LayoutDirection::rightToLeft
                                                                                  : ui::LayoutDirection::leftToRight;
   env.displayScale = traits.displayScale();
+  env.set<ui::PlatformReleaseKey>(systemRelease());
   for (const auto& bridge : bridges()) bridge(traits, env);
   return env;
 }
@@ -253,18 +255,20 @@ void View::invalidateIntrinsicContentSize() {
 Size View::sizeThatFits(Size size) const {
   Size intrinsic = layoutSize();
   Size out{intrinsic.width >= 0 ? intrinsic.width : size.width, intrinsic.height >= 0 ? intrinsic.height : size.height};
-  // A view holding a subview pinned on all sides is as large as that subview needs.
+  // A view holding subviews pinned on all sides is as large as the largest of them needs.
   if (intrinsic.width < 0 || intrinsic.height < 0) {
+    std::optional<double> width, height;
     for (const auto& s : subviews_) {
       if (!s->pins_ || s->hidden_) continue;
       auto c = [](const std::shared_ptr<LayoutConstraint>& k) { return k && k->isActive() ? k->constant() : 0.0; };
       const EdgePins& p = *s->pins_;
       double h = c(p.leading) + c(p.trailing), v = c(p.top) + c(p.bottom);
       Size inner = s->sizeThatFits({std::max(0.0, size.width - h), std::max(0.0, size.height - v)});
-      if (intrinsic.width < 0) out.width = inner.width + h;
-      if (intrinsic.height < 0) out.height = inner.height + v;
-      break;
+      if (finite(inner.width)) width = std::max(width.value_or(0.0), inner.width + h);
+      if (finite(inner.height)) height = std::max(height.value_or(0.0), inner.height + v);
     }
+    if (intrinsic.width < 0 && width) out.width = *width;
+    if (intrinsic.height < 0 && height) out.height = *height;
   }
   return out;
 }

@@ -62,4 +62,18 @@ std::string firstCharacter(std::string_view text) {
   return utf8(value.tempSubString(0, end == icu::BreakIterator::DONE ? value.length() : end));
 }
 
+size_t characterCount(std::string_view text) {
+  if (text.empty()) return 0;
+  if (!isValidUTF8(text)) return text.size();
+  const icu::UnicodeString value = unicode(text);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return static_cast<size_t>(value.countChar32());
+  characters->setText(value);
+  size_t count = 0;
+  characters->first();
+  while (characters->next() != icu::BreakIterator::DONE) ++count;
+  return count;
+}
+
 }  // namespace platform::strings

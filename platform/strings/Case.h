@@ -5,6 +5,7 @@
 // text that is not valid UTF-8 comes back unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,7 @@ std::string lowercased(std::string_view text, std::string_view locale);
 std::string capitalized(std::string_view text);
 // The first user-perceived character of `text` (a whole grapheme cluster); empty for empty text.
 std::string firstCharacter(std::string_view text);
+// The number of user-perceived characters (grapheme clusters) of `text`; invalid UTF-8 counts bytes.
+size_t characterCount(std::string_view text);
 
 }  // namespace platform::strings

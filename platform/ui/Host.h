@@ -131,10 +131,13 @@ class ViewHost {
 
   const Node* rootNode() const { return root_.get(); }
 
+  // Draws the laid-out tree into a Cairo context (`cairo_t*`) at its current transform, for code
+  // that paints into a graphics context of its own.
+  Status draw(void* cairo) const;
+
  private:
   void buildAndLayout();
   void runCallbacks();
-  Status draw(void* cairo) const;
   Status activate(Node* target, const std::vector<Node*>& ancestors, const std::string& where);
   void openURL(const std::string& url);
 

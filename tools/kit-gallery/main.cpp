@@ -21,11 +21,16 @@
 namespace ui = platform::ui;
 using tovrel::Kit;
 
+// controls_pages.cpp
+bool renderControlPages(const std::string& out, double scale,
+                        bool (*render)(const ui::View&, ui::ColorScheme, const std::string&, double));
+
 namespace {
 
 const char* kUsage =
     "usage: kit-gallery [--out DIR] [--scale N]\n"
-    "Renders the kit's colour tokens under both themes, its font scales and its sleep rings to PNG.\n"
+    "Renders the kit's colour tokens under both themes, its font scales, its sleep rings and its controls\n"
+    "(buttons, refresh, blur, lists, lists-editing, cards) to PNG.\n"
     "  --out DIR    folder to write into (default: kit-gallery)\n"
     "  --scale N    pixels per point, 1 to 4 (default: 2)\n";
 
@@ -275,5 +280,6 @@ int main(int argc, char** argv) {
   provider.setCurrentTheme(tovrel::TovrelTheme::classic());
   ok &= render(fontSheets(), ui::ColorScheme::light, out + "/fonts.png", scale);
   ok &= render(ringsSheet(), ui::ColorScheme::light, out + "/rings.png", scale);
+  ok &= renderControlPages(out, scale, render);
   return ok ? 0 : 1;
 }

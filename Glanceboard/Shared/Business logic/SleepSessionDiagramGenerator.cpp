@@ -1,7 +1,6 @@
 #include "Glanceboard/Shared/Business logic/SleepSessionDiagramGenerator.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <atomic>
 #include <cmath>
@@ -9,9 +8,13 @@
 #include <fstream>
 
 #include "Glanceboard/Shared/Foundation Types/DateHelpers.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/View.h"
 
 namespace glanceboard {
 namespace {
+
+namespace ui = platform::ui;
 
 std::atomic<double>& screenScaleStorage() {
   static std::atomic<double> scale{3.0};
@@ -27,27 +30,20 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
+// One line of text in the view layer's font set, top-aligned in its box and clipped to it.
 void drawText(cairo_t* context, const std::string& text, double x, double y, double width, double height,
-              double points, PangoWeight weight, PangoAlignment alignment, Rgba color) {
-  PangoLayout* layout = pango_cairo_create_layout(context);
-  PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, "Inter,DejaVu Sans,sans-serif");
-  pango_font_description_set_absolute_size(font, points * PANGO_SCALE);
-  pango_font_description_set_weight(font, weight);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_alignment(layout, alignment);
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+              double points, ui::FontWeight weight, ui::Alignment alignment, Rgba color) {
+  ui::ViewHost host(ui::Text(text)
+                        .font(ui::Font::system(points, weight))
+                        .foregroundColor(ui::Color::rgb(color.red, color.green, color.blue, color.alpha))
+                        .frame(width, height, alignment));
+  host.update({width, height});
   cairo_save(context);
   cairo_rectangle(context, x, y, width, height);
   cairo_clip(context);
-  cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
-  cairo_move_to(context, x, y);
-  pango_cairo_show_layout(context, layout);
+  cairo_translate(context, x, y);
+  (void)host.draw(context);
   cairo_restore(context);
-  pango_font_description_free(font);
-  g_object_unref(layout);
 }
 
 }  // namespace
@@ -193,9 +189,9 @@ void SleepSessionDiagramGenerator::drawXAxisLabels(cairo_t* context, Date start,
   const double H = size.height;
   for (const HourLabel& label : xAxisLabelLayout(start, end, size.width)) {
     if (isSmallFont) {
-      drawText(context, label.text, label.x, H - 8, 14, 8, 7, PANGO_WEIGHT_MEDIUM, PANGO_ALIGN_CENTER, Rgba::white());
+      drawText(context, label.text, label.x, H - 8, 14, 8, 7, ui::FontWeight::medium, ui::Alignment::top(), Rgba::white());
     } else {
-      drawText(context, label.text, label.x, H - 10, 14, 14, 9, PANGO_WEIGHT_BOLD, PANGO_ALIGN_CENTER, Rgba::white());
+      drawText(context, label.text, label.x, H - 10, 14, 14, 9, ui::FontWeight::bold, ui::Alignment::top(), Rgba::white());
     }
   }
 }
@@ -206,8 +202,8 @@ void SleepSessionDiagramGenerator::drawXAxisTime(cairo_t* context, Date start, D
   const double width = std::ceil(size.width);
   const double bottom = std::ceil(size.height);
   const Rgba color = Rgba::white(0.5);
-  drawText(context, formatAsTime(start), 0, top, width, bottom - top, 9, PANGO_WEIGHT_HEAVY, PANGO_ALIGN_LEFT, color);
-  drawText(context, formatAsTime(end), 0, top, width, bottom - top, 9, PANGO_WEIGHT_HEAVY, PANGO_ALIGN_RIGHT, color);
+  drawText(context, formatAsTime(start), 0, top, width, bottom - top, 9, ui::FontWeight::heavy, ui::Alignment::topLeading(), color);
+  drawText(context, formatAsTime(end), 0, top, width, bottom - top, 9, ui::FontWeight::heavy, ui::Alignment::topTrailing(), color);
 }
 
 }  // namespace glanceboard

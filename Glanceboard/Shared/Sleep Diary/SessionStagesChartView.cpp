@@ -1,9 +1,13 @@
-// The stage diagram as a declarative view of the view layer.
+// The stage diagram's one drawing: a declarative view of the view layer, also painted into a Cairo
+// context for the diagram image.
 #include <algorithm>
 #include <cmath>
 
 #include "Glanceboard/Shared/Sleep Diary/SessionStagesChartViewModel.h"
+#include "platform/ui/Host.h"
 #include "platform/ui/View.h"
+
+#include <cairo.h>
 
 namespace glanceboard {
 namespace {
@@ -72,11 +76,14 @@ ui::Path toPath(const DiagramPath& diagram) {
 }  // namespace
 
 ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) const {
-  const DiagramRect rect{0, 0, gr.size.width, gr.size.height};
+  // Inset by the line's width on every side: a stroke along the frame would otherwise be cut.
+  const double inset = lineWidth();
+  const DiagramRect rect{0, 0, std::max(gr.size.width - 2 * inset, 0.0), std::max(gr.size.height - 2 * inset, 0.0)};
   const RectPathsAndShapes layout = createRectPathsAndShapes(rect);
   const auto guides = createHorizontalLinePath(rect, layout.shapes);
   const auto line = createLinePathWithGradient(rect, layout.shapes);
-  return ui::Canvas([layout, guides, line](ui::GraphicsContext& context, ui::Size) {
+  const double width = lineWidth();
+  return ui::Canvas([layout, guides, line, width](ui::GraphicsContext& context, ui::Size) {
            if (guides) {
              ui::StrokeStyle style;
              style.lineWidth = 1;
@@ -90,7 +97,7 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
              std::vector<ui::Color> colors;
              for (const Rgba& c : line->gradient.colors) colors.push_back(uiColor(c));
              ui::StrokeStyle style;
-             style.lineWidth = 1;
+             style.lineWidth = width;
              style.lineCap = ui::LineCap::round;
              style.lineJoin = ui::LineJoin::round;
              style.miterLimit = 10;
@@ -99,7 +106,18 @@ ui::View SessionStagesChartViewModel::getDrawnView(const ui::GeometryProxy& gr) 
                             style);
            }
          })
-      .frame(gr.size.width, gr.size.height);
+      .frame(rect.width, rect.height)
+      .padding(inset);
+}
+
+void SessionStagesChartViewModel::draw(cairo_t* context, const DiagramRect& rect) const {
+  if (stages_.empty() || context == nullptr) return;
+  ui::ViewHost host(getDrawnView(ui::GeometryProxy{{rect.width, rect.height}, {}, {}}));
+  host.update({rect.width, rect.height});
+  cairo_save(context);
+  cairo_translate(context, rect.x, rect.y);
+  (void)host.draw(context);
+  cairo_restore(context);
 }
 
 }  // namespace glanceboard

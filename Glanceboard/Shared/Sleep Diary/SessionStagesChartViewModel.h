@@ -8,7 +8,9 @@
 //
 // The drawing (`SessionStagesChartDrawing.cpp`) lays the runs out as rounded rectangles, optional
 // guide lines between rows, and a one-point line along the rectangles' edges painted with a vertical
-// gradient of the stage colours; it paints into a Cairo context (the platform's graphics context).
+// gradient of the stage colours, inset by the line's width so that no stroke is cut at the frame. It
+// is one drawing in the view layer's graphics context, which both the declarative view and the
+// painting into a Cairo context (the diagram image) use.
 // Colours come from the interface kit. A model is made, drawn once and dropped; it is not shared
 // between threads. Observers registered with `onWillChange` hear of a change before it is made.
 #pragma once
@@ -76,7 +78,6 @@ class DiagramPath {
   bool empty() const { return elements_.empty(); }
   const std::vector<Element>& elements() const { return elements_; }
   // Replays the path into a Cairo context's current path.
-  void addTo(cairo_t* context) const;
   bool operator==(const DiagramPath&) const = default;
 
  private:
@@ -179,7 +180,7 @@ class SessionStagesChartViewModel {
   RectPathsAndShapes createRectPathsAndShapes(const DiagramRect& rect) const;
   std::optional<LinePath> createLinePathWithGradient(const DiagramRect& rect, const std::vector<Shape>& shapes) const;
   std::optional<GuideLines> createHorizontalLinePath(const DiagramRect& rect, const std::vector<Shape>& shapes) const;
-  // Paints the diagram into `context`; nothing for a model without runs.
+  // Paints the diagram's view into `context` at `rect`; nothing for a model without runs.
   void draw(cairo_t* context, const DiagramRect& rect) const;
   // The same picture as a declarative view in the reader's frame (`SessionStagesChartView.cpp`).
   platform::ui::View getDrawnView(const platform::ui::GeometryProxy& gr) const;

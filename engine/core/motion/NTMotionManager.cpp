@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 namespace nocterra {
@@ -17,14 +16,7 @@ namespace motion = platform::motion;
 namespace {
 
 // The platform's default description of a time point: "2025-01-31 22:30:00 +0000".
-std::string describeDate(Date date) {
-  const auto seconds = static_cast<std::time_t>(std::floor(date.timeIntervalSince1970()));
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char buffer[40];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S +0000", &utc);
-  return buffer;
-}
+std::string describeDate(Date date) { return date.description(); }
 
 std::string describeOptional(const std::optional<Date>& date) { return date ? describeDate(*date) : "nil"; }
 

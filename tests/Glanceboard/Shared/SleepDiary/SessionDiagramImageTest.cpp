@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "TovrelKit/Kit.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/View.h"
@@ -62,6 +64,22 @@ TEST_F(DiagramImageTest, RowsPerStageWithDeepSleepAtTheBottom) {
   auto png = image->pngData();
   ASSERT_TRUE(png.ok());
   EXPECT_EQ(png.value()[1], 'P');
+}
+
+// The drawing keeps its line's width from the frame, so no run or stroke is cut at an edge.
+TEST_F(DiagramImageTest, NothingIsCutAtTheFrame) {
+  const auto image = Generator::makePreviewSleepDiagramImage(alternatingNight(start), {280, 100}, false,
+                                                             Generator::PreviewType::phoneApp);
+  ASSERT_TRUE(image);
+  double edge = 0;
+  for (int x = 0; x < image->width; ++x) {
+    edge = std::max({edge, image->pixel(x, 0).alpha, image->pixel(x, image->height - 1).alpha});
+  }
+  for (int y = 0; y < image->height; ++y) {
+    edge = std::max({edge, image->pixel(0, y).alpha, image->pixel(image->width - 1, y).alpha});
+  }
+  EXPECT_LT(edge, 0.05);
+  expectColor(image->pixel(2, 75), deep, 1, "the first run starts one point in");
 }
 
 TEST_F(DiagramImageTest, ScaleStripPaletteAndGuideLines) {
