@@ -29,7 +29,7 @@ class NocterraHealthDataSource {
 //
 // Ownership and threads: own it through a `std::shared_ptr` (the fetch chain holds it weakly between
 // its two steps, and the source resolution stores its result only while it lives). Store handlers
-// run on the store's threads and write the fields under one lock per fetch; every completion runs on
+// run on the store's queues and write the fields under one lock per fetch; every completion runs on
 // the global queue of user-initiated priority, once, after all queries of its step have answered.
 // Read the fields only after the completion has run, and not while another fetch runs. A fetch
 // appends to `currentActiveEnergySamples`, `currentHeartRateSamples`, `standMinutesAggregatedValues`,
@@ -89,7 +89,7 @@ class NTAppleHealthManager : public NocterraHealthDataSource,
 
   // The platform's sleep samples of the window (overlapping, not user-entered, by start) whose
   // source's bundle identifier contains "com.apple.health". An unknown type or an undetermined
-  // authorisation completes at once on the calling thread; otherwise on the store's thread.
+  // authorisation completes at once on the calling thread; otherwise on the store's queue.
   static void fetchAppleSleepAnalysisSamples(
       const std::shared_ptr<platform::health::HealthStore>& healthStore, Date from, Date to,
       std::function<void(NocterraResult<std::vector<platform::health::Sample>>)> completion);
