@@ -43,6 +43,13 @@ std::optional<float> SleepReportEntry::sessionQuality() const {
   return mostRecentSession->quality;
 }
 
+std::optional<DiagramImage> SleepReportEntry::computeSessionDiagramImage(const WidgetSleepSession& session,
+                                                                        platform::ui::Size size) {
+  if (!(session.endDate > session.startDate) || !(size.width >= 1) || !(size.height >= 1)) return std::nullopt;
+  return SleepSessionDiagramGenerator::makePreviewSleepDiagramImage(
+      session, {size.width, size.height}, false, SleepSessionDiagramGenerator::PreviewType::phoneApp);
+}
+
 platform::json::Value sessionSummaryJSON(const WidgetSleepSession& session) {
   platform::json::Value value = coding::encode(session);
   value.erase("sleepStageDataPoints");

@@ -6,7 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "Glanceboard/Shared/Business logic/SleepSessionDiagramGenerator.h"
 #include "Glanceboard/Shared/Sleep Data/WidgetRecords.h"
+#include "platform/ui/Geometry.h"
 #include "platform/json/Json.h"
 #include "platform/widgets/Widgets.h"
 
@@ -25,6 +27,12 @@ struct SleepReportEntry {
   std::optional<int> sessionHeartRateMax() const;
   std::optional<std::int64_t> numberOfAudioRecordingsInSession() const;
   std::optional<float> sessionQuality() const;
+
+  // The night's stage diagram at `size` points and the screen's scale; absent for a night without
+  // stage runs, a reversed night, or a size without pixels. The gallery's sample picture is the
+  // views' own ("SessionSample").
+  static std::optional<DiagramImage> computeSessionDiagramImage(const WidgetSleepSession& session,
+                                                                platform::ui::Size size);
 };
 
 // A session as a timeline prints it: its fields, with the stage points counted instead of listed.

@@ -102,7 +102,9 @@ std::string AlarmPresetEntry::alarmWakeUpTimeString() const {
 
 bool AlarmPresetEntry::isSleepTrackingInProgress() const {
   if (!startedDate || !timerInterval()) return false;
-  return WidgetSharedStoreManager::shared().activeAlarmID() == id;
+  // A preset without an identifier is never the running one, even when none is marked active.
+  const auto active = WidgetSharedStoreManager::shared().activeAlarmID();
+  return id && active && *id == *active;
 }
 
 double AlarmPresetEntry::sleepGoal() {

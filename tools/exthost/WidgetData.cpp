@@ -37,6 +37,30 @@ class PrivateDirectory {
 
 }  // namespace
 
+platform::Result<void> useFixtureSuite(const std::string& name) {
+  const auto& root = PrivateDirectory::path();
+  if (root.empty()) return platform::Error{"cannot make a private defaults directory", name};
+  const fs::path directory = fs::path(root) / ("fixture-" + name);
+  std::error_code error;
+  fs::remove_all(directory, error);
+  fs::create_directories(directory, error);
+  if (error) return platform::Error{error.message(), directory.string()};
+  platform::UserDefaults::setStorageDirectory(directory.string());
+  if (name == "noData") return {};
+  const auto now = platform::currentClock().now();
+  glanceboard::WidgetSharedStoreManager store(glanceboard::AppGroupUtils::sharedUserDefaults());
+  glanceboard::fixture::writeSampleSuite(store, now);
+  if (name == "runningPreset" || name == "pausedPreset") {
+    auto preset = store.checkAndGetAlarmPreset();
+    preset.startedDate = now - 2 * 3600;
+    preset.alarmTime = now + 5.5 * 3600;
+    preset.isSleepTrackingPaused = name == "pausedPreset";
+    store.setAlarmPresetEntry(preset);
+    store.setActiveAlarmID(preset.id);
+  }
+  return {};
+}
+
 void WidgetDataOptions::addTo(CLI::App& command) {
   command.add_option("--defaults", defaults,
                      "Shared-defaults directory holding the application group's suite, or that suite's file "

@@ -22,4 +22,9 @@ struct WidgetDataOptions {
   platform::Result<void> apply();
 };
 
+// Points the suite's readers at a private suite holding one of the render fixtures: "noData"
+// (nothing stored), "week" (the sample week), "runningPreset" and "pausedPreset" (the sample week
+// with its current preset started two hours ago, running or paused); "gallery" uses the week.
+platform::Result<void> useFixtureSuite(const std::string& name);
+
 }  // namespace exthost

@@ -137,7 +137,7 @@ TEST(AlarmPresets, TrackingInProgressComparesWithTheActiveAlarm) {
   AlarmPresetEntry preset = durationPreset(8);
   preset.startedDate = wall(kBerlin, 2026, 1, 10, 22);
   preset.id.reset();
-  EXPECT_TRUE(preset.isSleepTrackingInProgress());  // both absent
+  EXPECT_FALSE(preset.isSleepTrackingInProgress());  // both absent: no preset is the running one
   WidgetSharedStoreManager::shared().setActiveAlarmID("duration");
   EXPECT_FALSE(preset.isSleepTrackingInProgress());
   preset.id = "duration";

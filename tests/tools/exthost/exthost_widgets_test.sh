@@ -61,3 +61,35 @@ for args in "--kind Nope" "--kind Glanceboard --family accessoryInline" "--kind 
 done
 if "$tool" widgets list --extension "$work/nothing.so" > /dev/null 2> "$work/bad.err"; then exit 1; fi
 grep -q "cannot load extension" "$work/bad.err"
+
+# Every widget, family, mode, scheme and fixture renders on a fresh clone, with nothing flagged.
+"$tool" widgets render --all --out "$work/render" > "$work/render.json" 2> "$work/render.err"
+python3 - "$work" <<'PY'
+import json, os, sys
+work = sys.argv[1]
+out = json.load(open(f"{work}/render.json"))
+assert out["flagged"] == 0, [p for p in out["pictures"] if p["broken"]][:3]
+kinds = {p["kind"] for p in out["pictures"]}
+assert len(kinds) == 7, kinds
+assert os.path.getsize(out["contactSheet"]) > 10000
+for p in out["pictures"]:
+    assert open(p["png"], "rb").read(8) == b"\x89PNG\r\n\x1a\n", p["png"]
+    side = json.load(open(p["json"]))
+    assert "accessibility" in side
+fams = {(p["kind"], p["family"]) for p in out["pictures"]}
+assert ("Sleep_Rings_Widget", "accessoryInline") not in fams  # only the families a kind supports
+urls = {p["kind"]: p["url"] for p in out["pictures"] if p["fixture"] == "week" and p["family"] != "accessoryInline"}
+assert urls["Sleep_Quality_Widget"] == "tovrel:///tab/quality", urls
+assert urls["Glanceboard"] == "tovrel:///session/fixture-last-night", urls
+assert urls["Start_Sleep_Widget"] is None
+PY
+# Narrowed, in German.
+"$tool" widgets render --kind Sleep_Duration_Widget --family accessoryRectangular --mode vibrant --scheme dark \
+  --locale de_DE --out "$work/narrow" > "$work/narrow.json" 2>/dev/null
+python3 - "$work/narrow.json" <<'PY'
+import json, sys
+out = json.load(open(sys.argv[1]))
+assert len(out["pictures"]) == 3 and out["flagged"] == 0, out  # gallery, no data, week
+PY
+if "$tool" widgets render --all --out "$work/bad" --mode sepia > /dev/null 2> "$work/bad.err"; then exit 1; fi
+grep -q "unknown rendering mode" "$work/bad.err"
