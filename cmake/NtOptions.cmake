@@ -59,6 +59,11 @@ function(nt_add_all_subdirectories root)
   list(SORT lists)
   foreach(list ${lists})
     get_filename_component(dir ${list} DIRECTORY)
+    # Ninja drops the header dependencies of objects built in a folder whose name has a space
+    # (the compiler writes such a target unescaped), so stale objects would survive header changes.
+    if(dir MATCHES " ")
+      message(FATAL_ERROR "${root}/${dir}: a folder with a CMakeLists.txt must not have a space in its name")
+    endif()
     add_subdirectory(${root}/${dir})
   endforeach()
 endfunction()

@@ -122,7 +122,9 @@ struct UnitPoint {
 };
 
 enum class HorizontalAlignment : std::uint8_t { leading, center, trailing };
-enum class VerticalAlignment : std::uint8_t { top, center, bottom };
+// `firstTextBaseline` lines up the first baselines of a horizontal stack's children (texts and
+// symbols sit on one line); elsewhere it counts as `top`.
+enum class VerticalAlignment : std::uint8_t { top, center, bottom, firstTextBaseline };
 
 struct Alignment {
   HorizontalAlignment horizontal = HorizontalAlignment::center;

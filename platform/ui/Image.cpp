@@ -177,6 +177,8 @@ class ImageNode final : public Node {
   void brokenFlags(std::vector<std::string>& out) const override {
     if (!surface_ && !symbol_) out.emplace_back("missing-image");
   }
+  // A symbol sits on the baseline with its lowest eighth below it, as glyphs with descenders do.
+  double firstBaseline(Size size) override { return symbol_ ? size.height * 0.875 : size.height; }
   std::string accessibilityText() const override { return source_->name; }
   void describe(std::string& out) const override {
     if (!source_->name.empty()) out += " name=\"" + source_->name + "\"";

@@ -59,8 +59,20 @@ class StackNode final : public Node {
       main += mainOf(s);
       cross = std::max(cross, crossOf(s));
     }
+    if (baselines()) {
+      auto [above, below] = baselineExtent(sizes);
+      cross = above + below;
+    }
     if (!sizes.empty()) main += spacing_ * static_cast<double>(sizes.size() - 1);
     return make(main, cross);
+  }
+
+  double firstBaseline(Size size) override {
+    if (children.empty()) return size.height;
+    std::vector<Size> sizes = distribute(ProposedSize::of(size));
+    if (axis_ == Axis::vertical) return children[0]->firstBaseline(sizes[0]);
+    if (baselines()) return baselineExtent(sizes).first;
+    return children[0]->firstBaseline(sizes[0]);
   }
 
   void placeChildren(const Rect& f) override {
@@ -78,6 +90,11 @@ class StackNode final : public Node {
         Alignment a{HorizontalAlignment::leading, v_};
         double x = rtl ? cursor - s.width : cursor;
         o = alignedOrigin(Rect(x, f.minY(), s.width, f.height()), s, a, LayoutDirection::leftToRight);
+        if (baselines()) {
+          double above = baselineExtent(sizes).first;
+          double extent = baselineExtent(sizes).first + baselineExtent(sizes).second;
+          o.y = f.minY() + (f.height() - extent) / 2 + above - children[i]->firstBaseline(s);
+        }
         cursor = rtl ? cursor - s.width - spacing_ : cursor + s.width + spacing_;
       }
       children[i]->place(Rect(o, s));
@@ -85,6 +102,17 @@ class StackNode final : public Node {
   }
 
  private:
+  bool baselines() const { return axis_ == Axis::horizontal && v_ == VerticalAlignment::firstTextBaseline; }
+  // How far the children reach above and below their common baseline.
+  std::pair<double, double> baselineExtent(const std::vector<Size>& sizes) const {
+    double above = 0, below = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+      double b = children[i]->firstBaseline(sizes[i]);
+      above = std::max(above, b);
+      below = std::max(below, sizes[i].height - b);
+    }
+    return {above, below};
+  }
   double mainOf(Size s) const { return axis_ == Axis::vertical ? s.height : s.width; }
   double crossOf(Size s) const { return axis_ == Axis::vertical ? s.width : s.height; }
   Size make(double main, double cross) const {
@@ -215,6 +243,11 @@ class PaddingNode final : public Node {
     if (env->layoutDirection == LayoutDirection::rightToLeft) std::swap(in_.leading, in_.trailing);
   }
   const char* kind() const override { return "Padding"; }
+  double firstBaseline(Size size) override {
+    if (children.empty()) return size.height;
+    Size c = children[0]->sizeThatFits(inner(ProposedSize::of(size)));
+    return in_.top + children[0]->firstBaseline(c);
+  }
   void describe(std::string& out) const override {
     out += " insets=(" + formatNumber(in_.top) + ", " + formatNumber(in_.leading) + ", " + formatNumber(in_.bottom) +
            ", " + formatNumber(in_.trailing) + ")";

@@ -114,6 +114,9 @@ class Node {
   void draw(DrawContext& dc);
 
   virtual bool isSpacer() const { return false; }
+  // Distance from the top to the first text baseline when the node is `size` large; views
+  // without text answer their bottom.
+  virtual double firstBaseline(Size size) { return size.height; }
   // Extra attributes for the dump, each preceded by a space.
   virtual void describe(std::string& out) const;
   // The children that are shown (all but the losers of a first-that-fits).

@@ -411,6 +411,14 @@ class TextNode final : public Node {
     if (spec_.lineSpacing > 0) out += " lineSpacing=" + formatNumber(spec_.lineSpacing);
     if (spec_.lineHeight) out += " lineHeight=" + formatNumber(*spec_.lineHeight);
   }
+  double firstBaseline(Size size) override {
+    Measured m = measure(spec_, ProposedSize::of(size));
+    PangoLayout* layout = drawingLayout(spec_, size.width, m.lines, m.scale, m.tracking);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double dy = std::max(0.0, (size.height - static_cast<double>(logical.height) / PANGO_SCALE) / 2);
+    return dy + static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  }
   void brokenFlags(std::vector<std::string>& out) const override {
     // Truncation is asked for by a line limit; anything else that loses text is a fault.
     if (placed_.truncated && !spec_.lineLimit) out.emplace_back("truncated");

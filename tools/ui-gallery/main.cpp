@@ -207,7 +207,7 @@ View symbolWeights() {
     cells.push_back(Text(weightNames[w]).font(Font::system(15, weights[w])).frame(64, std::nullopt, Alignment::leading()));
     for (size_t i = 0; i < names.size() && i < 16; ++i) cells.push_back(Image::systemName(names[i]));
     cells.push_back(Text("Sleep 7 h").font(Font::system(17, weights[w])));
-    rows.push_back(HStack(VerticalAlignment::center, 8, cells).font(Font::system(17, weights[w])));
+    rows.push_back(HStack(VerticalAlignment::firstTextBaseline, 8, cells).font(Font::system(17, weights[w])));
   }
   return VStack(HorizontalAlignment::leading, 10, rows);
 }
@@ -227,7 +227,7 @@ View symbolScales() {
   std::vector<View> cells;
   const ImageScale scales[] = {ImageScale::small, ImageScale::medium, ImageScale::large};
   for (ImageScale sc : scales) {
-    cells.push_back(HStack(VerticalAlignment::center, 4, {Image::systemName("moon.zzz.fill").imageScale(sc),
+    cells.push_back(HStack(VerticalAlignment::firstTextBaseline, 4, {Image::systemName("moon.zzz.fill").imageScale(sc),
                                                           Image::systemName("alarm").imageScale(sc),
                                                           Text("Alarm")}));
   }
@@ -507,6 +507,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui-gallery: %s\n", s.error().message.c_str());
     return 1;
   }
+  // What a person would see as broken on the page (the placeholder shown on purpose included).
+  for (const std::string& b : host.brokenParts()) std::fprintf(stderr, "ui-gallery: broken: %s\n", b.c_str());
   std::fprintf(stderr, "ui-gallery: wrote %s (%gx%g pt at scale %g)\n", output.c_str(), width, height, scale);
   return 0;
 }

@@ -318,3 +318,24 @@ TEST(UiLayout, SpacersTakeWhatIsLeftNotAShareATextNeeds) {
 
 }  // namespace
 }  // namespace platform::ui::test
+
+namespace platform::ui::test {
+namespace {
+
+TEST(UiLayout, FirstTextBaselinesLineUpTextsAndSymbols) {
+  Hosted h(HStack(VerticalAlignment::firstTextBaseline, 4,
+                  {Image::systemName("alarm").accessibilityIdentifier("symbol"),
+                   Text("7:00").font(Font::system(34, FontWeight::bold)).accessibilityIdentifier("big"),
+                   Text("AM").font(Font::caption()).accessibilityIdentifier("small")}),
+           {300, 100});
+  Rect big = h.frame("big"), small = h.frame("small"), symbol = h.frame("symbol");
+  // The small text's baseline (about four fifths of its height down) meets the big one's.
+  double smallBaseline = small.minY() + small.height() * 0.78;
+  double bigLine = big.minY() + big.height() * 0.78;
+  EXPECT_NEAR(smallBaseline, bigLine, 3) << h->dump();
+  EXPECT_GT(small.minY(), big.minY() + 10);  // not top-aligned
+  EXPECT_NEAR(symbol.minY() + symbol.height() * 0.875, bigLine, 3) << h->dump();
+}
+
+}  // namespace
+}  // namespace platform::ui::test
