@@ -1,6 +1,10 @@
 // Times `nocterra night` end to end, one child process per run, so that each night's peak memory
 // (the child's maximum resident set) is its own. Counters: `realTimeFactor` (night length over wall
-// time), `peakMB`, and `nightHours`.
+// time), `peakMB`, and `nightHours`; a 16-hour night also gives `timeRatio` and `peakRatio`, its
+// median wall time and peak memory over those of the 8-hour night of the same tracking (run first).
+// Run pinned to one core and repeated; the machine may be shared, so read the medians:
+//
+//     taskset -c 3 build/release/bench/night/night_bench --benchmark_repetitions=3
 //
 //     build/release/bench/night/night_bench --benchmark_counters_tabular=true
 #include "platform/files/Files.h"
@@ -8,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +78,21 @@ ChildRun runNight(const std::vector<std::string>& extra) {
   return run;
 }
 
-void night(benchmark::State& state, std::vector<std::string> extra, double hours) {
+// Every run of each 8-hour night, for the 16-hour nights' ratios.
+struct Runs {
+  std::vector<double> seconds, peakMB;
+};
+Runs sonar8h, motion8h;
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// `eight`: where an 8-hour night keeps its runs; `base`: the 8-hour runs a 16-hour night compares with.
+void night(benchmark::State& state, std::vector<std::string> extra, double hours, Runs* eight, const Runs* base) {
   ChildRun last;
   for (auto _ : state) {
     last = runNight(extra);
@@ -82,21 +101,29 @@ void night(benchmark::State& state, std::vector<std::string> extra, double hours
       return;
     }
     state.SetIterationTime(last.seconds);
+    if (eight) {
+      eight->seconds.push_back(last.seconds);
+      eight->peakMB.push_back(last.peakMB);
+    }
   }
   state.counters["nightHours"] = hours;
   state.counters["realTimeFactor"] = hours * 3600.0 / last.seconds;
   state.counters["peakMB"] = last.peakMB;
+  if (base && !base->seconds.empty()) {
+    state.counters["timeRatio"] = last.seconds / median(base->seconds);
+    state.counters["peakRatio"] = last.peakMB / median(base->peakMB);
+  }
 }
 
-void BM_SonarNight8h(benchmark::State& state) { night(state, {}, 8); }
-void BM_MotionNight8h(benchmark::State& state) { night(state, {"--motion"}, 8); }
+void BM_SonarNight8h(benchmark::State& state) { night(state, {}, 8, &sonar8h, nullptr); }
+void BM_MotionNight8h(benchmark::State& state) { night(state, {"--motion"}, 8, &motion8h, nullptr); }
 void BM_SonarNight16h(benchmark::State& state) {
   static const std::string scenario = repeatedSampleNight(2);
-  night(state, {"--scenario", scenario}, 16);
+  night(state, {"--scenario", scenario}, 16, nullptr, &sonar8h);
 }
 void BM_MotionNight16h(benchmark::State& state) {
   static const std::string scenario = repeatedSampleNight(2);
-  night(state, {"--motion", "--scenario", scenario}, 16);
+  night(state, {"--motion", "--scenario", scenario}, 16, nullptr, &motion8h);
 }
 
 BENCHMARK(BM_SonarNight8h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

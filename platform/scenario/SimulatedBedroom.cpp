@@ -291,6 +291,7 @@ void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::mov
 
 Status SimulatedBedroom::doOpen(Date, bool) {
   signal_.assign(historyLength_, 0.0f);
+  cycleSilent_ = false;
   return {};
 }
 
@@ -415,6 +416,36 @@ __attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std:
 }
 #endif
 
+// True when every sample is +0 to the bit.
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) bool allZeroBitsAvx2(const float* x, std::size_t size) {
+  std::size_t i = 0;
+  __m256i any = _mm256_setzero_si256();
+  for (; i + 8 <= size; i += 8) any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)));
+  std::uint32_t rest = 0;
+  for (; i < size; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    rest |= bits;
+  }
+  return _mm256_testz_si256(any, any) && rest == 0;
+}
+#endif
+
+bool allZeroBits(const float* x, std::size_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return allZeroBitsAvx2(x, size);
+#endif
+  std::uint32_t any = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    any |= bits;
+  }
+  return any == 0;
+}
+
 std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
 #ifdef NT_VECTOR_DRAWS
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -522,10 +553,19 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   const std::size_t n = microphone.size();
   const TimeInterval start = scenario_.offsetOf(time);
   // The speaker's history followed by this cycle.
-  if (signal_.size() != historyLength_ + n) signal_.resize(historyLength_ + n);
+  if (signal_.size() != historyLength_ + n) {
+    signal_.resize(historyLength_ + n);
+    cycleSilent_ = false;
+  }
   const std::size_t played = std::min(n, speaker.size());
-  std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
-  std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
+  // A silent cycle after a silent one finds its place already holding zeros (the history moves
+  // below it), so nothing is copied.
+  const bool silent = allZeroBits(speaker.data(), played);
+  if (!(silent && cycleSilent_)) {
+    std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
+    std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
+  }
+  cycleSilent_ = silent;
   findRuns();
   ++cycle_;
 
