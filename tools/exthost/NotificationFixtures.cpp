@@ -4,6 +4,7 @@
 
 #include "Dawnsheet/CodableSleepReport.h"
 #include "Glanceboard/Shared/Foundation Types/DateHelpers.h"
+#include "Leafcast/Models/DiscoverModels.h"
 #include "Wakeface/WakefaceModel.h"
 #include "platform/imaging/ImageDecoding.h"
 
@@ -74,6 +75,80 @@ dawnsheet::CodableSleepReport report(bool withHeartRate) {
   return r;
 }
 
+notifications::Notification discover(leafcast::NotificationType kind, notifications::StringKeyedUserInfo userInfo,
+                                      const std::string& category) {
+  userInfo["notificationType"] = static_cast<std::int64_t>(kind);
+  return carrying(userInfo, category);
+}
+
+std::string trendPayload(const leafcast::SignificantSleepDurationTrendData& data) {
+  return platform::json::serialize(leafcast::coding::encode(data)).valueOr("");
+}
+
+void discoverFixtures(std::vector<NotificationFixture>& fixtures) {
+  using leafcast::NotificationConstants;
+  using leafcast::NotificationType;
+  const std::string insightCategory = NotificationConstants::discoverInsightNotificationIdentifier;
+  const auto insight = [&](const std::string& name, std::optional<std::string> payload, std::int64_t id) {
+    const auto model = leafcast::DiscoverInsightNotificationModel::make(std::move(payload), "Sleep insight", "New", id);
+    fixtures.push_back({name, {discover(NotificationType::discoverInsight, *leafcast::dictionary(model), insightCategory)}});
+  };
+  const Date now = platform::currentClock().now();
+  insight("insight-calories", "2100-87", 1);
+  insight("insight-positive-note", "Coffee=15", 3);
+  const leafcast::SignificantSleepDurationTrendData trend{now - 27 * 86400, now - 14 * 86400, 6.5 * 3600,
+                                                          now - 13 * 86400, now,              7.25 * 3600,
+                                                          11.5,             true};
+  insight("insight-trend", trendPayload(trend), 27);
+  insight("insight-negative-note", "Late dinner=-20", 28);
+  insight("insight-optimal-bedtime", "22:45", 29);
+  // Two weeks either side of New Year, the year before the current one's.
+  const auto calendar = glanceboard::gregorianCalendar(glanceboard::currentEnvironment().timeZone, "en_US");
+  const int year = calendar.components(now).year.value_or(2026) - 1;
+  const auto day = [&](int y, int m, int d) { return *calendar.date({.year = y, .month = m, .day = d, .hour = 12}); };
+  const leafcast::SignificantSleepDurationTrendData newYear{day(year, 12, 11), day(year, 12, 24), 7.75 * 3600,
+                                                            day(year, 12, 25), day(year + 1, 1, 7), 6.9 * 3600,
+                                                            11,                false};
+  insight("insight-trend-new-year", trendPayload(newYear), 27);
+
+  const std::string challengeCategory = NotificationConstants::discoverChallengeNotificationIdentifier;
+  for (bool completed : {false, true}) {
+    const leafcast::DiscoverChallengeNotificationModel challenge{
+        "Challenge", completed ? "Completed" : "New", "Find your chronotype",
+        "Your result is ready. See what it means for your sleep.",
+        "Go to bed and get up at the same time for seven days to find out whether you are a lark or an owl.",
+        completed};
+    fixtures.push_back({completed ? "challenge-completed" : "challenge-open",
+                        {discover(NotificationType::discoverChallenge, *leafcast::dictionary(challenge), challengeCategory)}});
+  }
+
+  const auto tip = leafcast::DiscoverTipNotificationModel::make(
+      "Keep your bedroom cool", "A room of about 18 \u00B0C helps your body lower its core temperature, which makes falling "
+      "asleep easier and keeps deep sleep steady through the night.",
+      "Sleep tip", "Tip of the week", "tip-cool-bedroom");
+  const std::string tipCategory = NotificationConstants::discoverNotificationIdentifier;
+  fixtures.push_back({"sleep-tip", {discover(NotificationType::discoverSleepTip, *leafcast::dictionary(tip), tipCategory)}});
+
+  const std::string reportCategory = NotificationConstants::discoverReportNotificationIdentifier;
+  const auto utc = glanceboard::gregorianCalendar("UTC", "en_US");
+  const auto nowUtc = utc.components(now);
+  const leafcast::DiscoverReportNotificationModel report{
+      "Monthly report", "New", *utc.date({.year = nowUtc.year, .month = nowUtc.month, .day = 1}),
+      "Your monthly sleep report is ready.", "Monthly report"};
+  for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+    fixtures.push_back({std::string("report-") + locale,
+                        {discover(NotificationType::discoverReport, *leafcast::dictionary(report), reportCategory)},
+                        locale});
+  }
+
+  // A record that does not decode after one that did: the view empties and the console says why.
+  notifications::StringKeyedUserInfo broken = *leafcast::dictionary(tip);
+  broken["model"] = std::string("{}");
+  fixtures.push_back({"bad-after-good",
+                      {discover(NotificationType::discoverSleepTip, *leafcast::dictionary(tip), tipCategory),
+                       discover(NotificationType::discoverSleepTip, broken, tipCategory)}});
+}
+
 }  // namespace
 
 std::vector<NotificationFixture> notificationFixtures(const std::string& module) {
@@ -101,6 +176,8 @@ std::vector<NotificationFixture> notificationFixtures(const std::string& module)
       }
       fixtures.push_back({name, {carrying(*model.dictionary(), category)}});
     }
+  } else if (module == "Leafcast") {
+    discoverFixtures(fixtures);
   }
   return fixtures;
 }

@@ -1,7 +1,7 @@
 // exthost notify: delivers notifications to a notification content extension, as the system does
 // while the notification is open, and writes what it shows.
 //
-//   exthost notify --ext Dawnsheet|Wakeface|PATH [--payload FILE]... --out DIR [--scheme light|dark]
+//   exthost notify --ext Dawnsheet|Wakeface|Leafcast|PATH [--payload FILE]... --out DIR [--scheme light|dark]
 //                  [--width W] [--locale L] [--tz Z] [--now T]
 //
 // Each --payload is one delivery to the same controller, in order; a payload file is the user-info
@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "Glanceboard/Shared/Foundation Types/CalendarSupport.h"
+#include "Leafcast/StringTables.h"
 #include "Wakeface/StringTables.h"
 #include "platform/console/Console.h"
 #include "platform/notifications/ContentExtensionHost.h"
@@ -150,14 +152,17 @@ int runNotify(HostOptions host, const NotifyOptions& options) {
   } else {
     // The fixtures' texts are the sender's, from the extension's own tables.
     wakeface::registerWakefaceStringTables();
+    leafcast::registerLeafcastStringTables();
     runs = notificationFixtures(moduleName);
     if (runs.empty()) return fail("no embedded fixtures for " + moduleName + "; give --payload");
   }
   json::Value written = json::Value::array();
   for (const auto& run : runs) {
-    if (auto status = deliverAll(principal, options, run.name, run.deliveries, written); !status) {
-      return fail(status.error().describe());
-    }
+    const glanceboard::CalendarEnvironment hostEnvironment = glanceboard::currentEnvironment();
+    if (!run.locale.empty()) glanceboard::setCurrentEnvironment({hostEnvironment.timeZone, run.locale});
+    auto status = deliverAll(principal, options, run.name, run.deliveries, written);
+    glanceboard::setCurrentEnvironment(hostEnvironment);
+    if (!status) return fail(status.error().describe());
   }
   return printJSON({{"extension", moduleName}, {"scheme", options.scheme}, {"deliveries", written}});
 }
@@ -166,7 +171,7 @@ VerbRegistration registration("notify", [](CLI::App& parent) -> VerbAction {
   auto* verb = parent.add_subcommand("notify", "Deliver notifications to a content extension and write what it shows");
   auto host = std::make_shared<HostOptions>();
   auto options = std::make_shared<NotifyOptions>();
-  verb->add_option("--ext", options->ext, "Dawnsheet, Wakeface, or the path of a module")->required();
+  verb->add_option("--ext", options->ext, "Dawnsheet, Wakeface, Leafcast, or the path of a module")->required();
   verb->add_option("--payload", options->payloads, "User-info JSON file; repeat to deliver again to the same controller");
   verb->add_option("--out", options->out, "Directory for the pictures and reports")->required();
   verb->add_option("--scheme", options->scheme, "light or dark (default light)");
