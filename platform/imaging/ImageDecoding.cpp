@@ -68,6 +68,14 @@ struct PNGReader {
   std::size_t offset = 0;
 };
 
+// The decoders recover from the libraries' errors with longjmp. GCC 12 at -O3 warns that temporaries
+// of inlined standard algorithms after setjmp "might be clobbered"; none of them is read once the
+// jump has landed (the error branch only destroys the decoder and returns), so the warning is false.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wclobbered"
+#endif
+
 void readPNGBytes(png_structp png, png_bytep out, png_size_t length) {
   auto* reader = static_cast<PNGReader*>(png_get_io_ptr(png));
   if (reader->offset + length > reader->bytes->size()) png_error(png, "truncated");
@@ -144,6 +152,10 @@ Result<Bitmap> decodeJPEG(const std::vector<std::uint8_t>& bytes) {
   jpeg_destroy_decompress(&info);
   return bitmap;
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void appendPNGBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
