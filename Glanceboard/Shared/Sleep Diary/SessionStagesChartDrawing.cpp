@@ -7,8 +7,6 @@
 namespace glanceboard {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 Rgba withAlpha(Rgba color, double alpha) {
   color.alpha = alpha;
   return color;
