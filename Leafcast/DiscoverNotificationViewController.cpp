@@ -26,12 +26,7 @@ std::optional<ui::View> build(const notifications::StringKeyedUserInfo& dict, co
 
 DiscoverNotificationViewController::DiscoverNotificationViewController() { registerLeafcastStringTables(); }
 
-void DiscoverNotificationViewController::clear() {
-  for (const auto& child : std::vector<std::shared_ptr<ViewController>>(children())) child->removeFromParent();
-  for (const auto& subview : std::vector<std::shared_ptr<imperative::View>>(view()->subviews())) {
-    subview->removeFromSuperview();
-  }
-}
+void DiscoverNotificationViewController::clear() { removeAllChildrenAndSubviews(); }
 
 void DiscoverNotificationViewController::didReceive(const notifications::Notification& notification) {
   clear();
@@ -74,17 +69,7 @@ void DiscoverNotificationViewController::didReceive(const notifications::Notific
 }
 
 void DiscoverNotificationViewController::addView(std::shared_ptr<imperative::HostingController> hosting) {
-  addChild(hosting);
-  view()->addSubview(hosting->view());
-  hosting->didMove(this);
-  const ui::Rect bounds = view()->bounds();
-  const ui::Size fitted = hosting->view()->systemLayoutSizeFitting(
-      {bounds.size.width, imperative::kLayoutFittingCompressedSize.height}, imperative::kLayoutPriorityRequired,
-      imperative::kLayoutPriorityFittingSizeLevel);
-  hosting->view()->setFrame(ui::Rect(bounds.origin, fitted));
-  preferredContentSize = fitted;
-  view()->setNeedsLayout();
-  view()->layoutIfNeeded();
+  preferredContentSize = embedFittingWidth(std::move(hosting));
 }
 
 }  // namespace leafcast

@@ -22,24 +22,8 @@ void WakefaceViewController::didReceive(const platform::notifications::Notificat
   model_ = std::move(decoded).value();
 
   // The previous delivery's controller goes with its view.
-  for (const auto& child : std::vector<std::shared_ptr<ViewController>>(children())) child->removeFromParent();
-  for (const auto& subview : std::vector<std::shared_ptr<imperative::View>>(view()->subviews())) {
-    subview->removeFromSuperview();
-  }
-
-  auto hosting = std::make_shared<imperative::HostingController>(WakefaceView{*model_}.body());
-  addChild(hosting);
-  view()->addSubview(hosting->view());
-  hosting->didMove(this);
-
-  const ui::Rect bounds = view()->bounds();
-  const ui::Size fitted = hosting->view()->systemLayoutSizeFitting(
-      {bounds.size.width, imperative::kLayoutFittingCompressedSize.height}, imperative::kLayoutPriorityRequired,
-      imperative::kLayoutPriorityFittingSizeLevel);
-  hosting->view()->setFrame(ui::Rect(bounds.origin, fitted));
-  preferredContentSize = fitted;
-  view()->setNeedsLayout();
-  view()->layoutIfNeeded();
+  removeAllChildrenAndSubviews();
+  preferredContentSize = embedFittingWidth(std::make_shared<imperative::HostingController>(WakefaceView{*model_}.body()));
 }
 
 }  // namespace wakeface

@@ -110,4 +110,22 @@ Size HostingController::sizeThatFits(Size size) { return view()->sizeThatFits(si
 
 void HostingController::loadView() { setView(std::make_shared<HostingView>(rootView_)); }
 
+void ViewController::removeAllChildrenAndSubviews() {
+  for (const auto& child : std::vector<std::shared_ptr<ViewController>>(children_)) child->removeFromParent();
+  for (const auto& subview : std::vector<std::shared_ptr<View>>(view()->subviews())) subview->removeFromSuperview();
+}
+
+Size ViewController::embedFittingWidth(std::shared_ptr<HostingController> hosting) {
+  addChild(hosting);
+  view()->addSubview(hosting->view());
+  hosting->didMove(this);
+  const Rect bounds = view()->bounds();
+  const Size fitted = hosting->view()->systemLayoutSizeFitting(
+      {bounds.size.width, kLayoutFittingCompressedSize.height}, kLayoutPriorityRequired, kLayoutPriorityFittingSizeLevel);
+  hosting->view()->setFrame(Rect(bounds.origin, fitted));
+  view()->setNeedsLayout();
+  view()->layoutIfNeeded();
+  return fitted;
+}
+
 }  // namespace platform::imperative

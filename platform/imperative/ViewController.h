@@ -20,6 +20,8 @@
 
 namespace platform::imperative {
 
+class HostingController;
+
 enum class StatusBarStyle : std::uint8_t { defaultStyle, lightContent, darkContent };
 enum class ModalPresentationStyle : std::uint8_t { automatic, pageSheet, formSheet, fullScreen, popover };
 
@@ -44,6 +46,11 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   // and then calls `didMove(toParent:)`. `removeFromParent` calls `didMove(nullptr)`.
   void addChild(std::shared_ptr<ViewController> child);
   void removeFromParent();
+  // Removes every child controller and every subview of the view, leaving the view empty.
+  void removeAllChildrenAndSubviews();
+  // Adds `hosting` as a child whose view takes this view's width at the height it fits there, placed
+  // at the view's origin; returns that size (what a content extension reports as its preferred size).
+  Size embedFittingWidth(std::shared_ptr<HostingController> hosting);
   const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
   ViewController* parent() const { return parent_; }
   virtual void willMove(ViewController* /*parent*/) {}
