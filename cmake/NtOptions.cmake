@@ -15,6 +15,18 @@ endif()
 target_include_directories(nt_options INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
 
+# Debug sections compressed: a build tree of debuggable test programs is a fraction of the size.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS -gz)
+set(CMAKE_REQUIRED_LINK_OPTIONS -gz)
+check_cxx_source_compiles("int main() { return 0; }" NT_HAVE_GZ)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(NT_HAVE_GZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(NT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
