@@ -95,6 +95,10 @@ FontSystem* createFontSystem() {
     }
     fs->files.push_back(st);
   }
+  // Made the process's configuration before any font map exists: Pango's map otherwise loads the
+  // machine's whole configuration (every installed font) on a thread of its own, which costs
+  // megabytes and is never consulted, and Cairo would resolve fonts against it.
+  FcConfigSetCurrent(config);
   fs->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap*>(fs->map), config);
   FcConfigDestroy(config);
