@@ -127,6 +127,13 @@ TEST(UiDrawing, ConicGradientSweepsClockwiseFromItsAngle) {
                  {100, 100});
   expectColor(probe(partial, 1, 10, 52), Color::rgb(0, 0, 1), "after the end, before half the gap", 0.04);
   expectColor(probe(partial, 1, 60, 12), Color::rgb(1, 0, 0), "before the start", 0.04);
+
+  // The colours follow the drawing's transform: a view turned a quarter, drawn at scale 3.
+  Hosted rotated(Rectangle().fill(AngularGradient::conic(g)).frame(100, 100).rotationEffect(Angle::degrees(90)),
+                 {100, 100});
+  expectColor(probe(rotated, 3, 48 * 3, 90 * 3), Color::rgb(0.99, 0, 0.01), "turned: just past the start", 0.04);
+  expectColor(probe(rotated, 3, 52 * 3, 90 * 3), Color::rgb(0.01, 0, 0.99), "turned: just before it", 0.04);
+  expectColor(probe(rotated, 3, 10 * 3, 50 * 3), Color::rgb(0.75, 0, 0.25), "turned: a quarter on", 0.04);
 }
 
 TEST(UiDrawing, LinearGradientAndTemplateSymbols) {
