@@ -158,9 +158,12 @@ platform::intents::Entity intentEntity(const AlarmPresetEntity& entity) {
   return out;
 }
 
-void registerAlarmPresetEntity(platform::intents::IntentRegistry& registry, ShortcutsPresetsDataManager& manager) {
+void registerAlarmPresetEntity(platform::intents::IntentRegistry& registry, ShortcutsPresetsDataManager* manager) {
   registry.registerEntityType({"AlarmPresetEntity", AlarmPresetEntity::typeDisplayName, "AlarmPresetEntityQuery",
-                               [&manager] { return std::make_shared<IntentQuery>(manager); }});
+                               [manager] {
+                                 return std::make_shared<IntentQuery>(manager ? *manager
+                                                                              : ShortcutsPresetsDataManager::shared());
+                               }});
 }
 
 }  // namespace glanceboard

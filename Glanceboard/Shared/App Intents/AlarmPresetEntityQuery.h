@@ -48,8 +48,8 @@ class AlarmPresetEntityQuery {
 platform::intents::Entity intentEntity(const AlarmPresetEntity& entity);
 
 // Registers "AlarmPresetEntity" and its query "AlarmPresetEntityQuery" (a string query) with the
-// intents service.
+// intents service; its queries read `manager`, else the shared manager (made at the first query).
 void registerAlarmPresetEntity(platform::intents::IntentRegistry& registry = platform::intents::IntentRegistry::shared(),
-                               ShortcutsPresetsDataManager& manager = ShortcutsPresetsDataManager::shared());
+                               ShortcutsPresetsDataManager* manager = nullptr);
 
 }  // namespace glanceboard
