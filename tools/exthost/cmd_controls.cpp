@@ -2,9 +2,9 @@
 // and taps them.
 //
 //   exthost controls list
-//   exthost controls value KIND [--config ID] [--preview] [--defaults DIR]
-//   exthost controls tap KIND [--config ID] [--defaults DIR]
-//   exthost controls render --out DIR [--kind KIND] [--scale S] [--defaults DIR]
+//   exthost controls value KIND [--config ID] [--preview] [--defaults DIR | --state DIR]
+//   exthost controls tap KIND [--config ID] [--defaults DIR | --state DIR]
+//   exthost controls render --out DIR [--kind KIND] [--scale S] [--defaults DIR | --state DIR]
 //
 // --config names the entity the control is configured with (for the start-sleep control, a preset
 // identifier), resolved through the configuration intent's query as the system does. A tap runs the
@@ -28,7 +28,7 @@
 #include "platform/ui/Host.h"
 #include "platform/widgets/Widgets.h"
 #include "tools/exthost/Verb.h"
-#include "tools/exthost/WidgetData.h"
+#include "tools/exthost/PresetData.h"
 #include "tools/exthost/WidgetRender.h"
 
 namespace exthost {
@@ -51,7 +51,7 @@ struct ControlOptions {
   double scale = 3;
 };
 
-platform::Result<std::unique_ptr<controls::ControlService>> loadService(const HostOptions& host, WidgetDataOptions& data) {
+platform::Result<std::unique_ptr<controls::ControlService>> loadService(const HostOptions& host, PresetDataOptions& data) {
   if (auto applied = host.apply(); !applied) return applied.error();
   if (auto applied = data.apply(); !applied) return applied.error();
   auto module = host.load(kModule);
@@ -66,7 +66,7 @@ platform::Result<std::unique_ptr<controls::ControlService>> loadService(const Ho
   return service;
 }
 
-int runList(const HostOptions& host, WidgetDataOptions& data) {
+int runList(const HostOptions& host, PresetDataOptions& data) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   auto service = loadService(host, data);
   if (!service) return fail(service.error().describe());
@@ -82,7 +82,7 @@ int runList(const HostOptions& host, WidgetDataOptions& data) {
   return printJSON({{"release", platform::extension::runningRelease().toString()}, {"controls", list}});
 }
 
-int runValue(const HostOptions& host, WidgetDataOptions& data, const ControlOptions& o) {
+int runValue(const HostOptions& host, PresetDataOptions& data, const ControlOptions& o) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   auto service = loadService(host, data);
   if (!service) return fail(service.error().describe());
@@ -105,7 +105,7 @@ int runValue(const HostOptions& host, WidgetDataOptions& data, const ControlOpti
                     {"reloadRequests", reloads}});
 }
 
-int runTap(const HostOptions& host, WidgetDataOptions& data, const ControlOptions& o) {
+int runTap(const HostOptions& host, PresetDataOptions& data, const ControlOptions& o) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   auto service = loadService(host, data);
   if (!service) return fail(service.error().describe());
@@ -157,7 +157,7 @@ std::string fileSafe(std::string text) {
   return text;
 }
 
-int runRender(const HostOptions& host, WidgetDataOptions& data, const ControlOptions& o) {
+int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOptions& o) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   auto service = loadService(host, data);
   if (!service) return fail(service.error().describe());
@@ -234,7 +234,7 @@ VerbRegistration registration("controls", [](CLI::App& parent) -> VerbAction {
   auto* verb = parent.add_subcommand("controls", "The widget extension's control-centre controls");
   verb->require_subcommand(1);
   auto host = std::make_shared<HostOptions>();
-  auto data = std::make_shared<WidgetDataOptions>();
+  auto data = std::make_shared<PresetDataOptions>();
   auto o = std::make_shared<ControlOptions>();
 
   auto* list = verb->add_subcommand("list", "Print the bundle's controls as JSON");

@@ -2,8 +2,8 @@
 // resolves and performs them.
 //
 //   exthost intents list
-//   exthost intents run NAME [key=value ...] [--system-value true|false] [--defaults DIR]
-//   exthost intents query QUERY (--matching TERM | --ids A,B | --suggested | --options) [--defaults DIR]
+//   exthost intents run NAME [key=value ...] [--system-value true|false] [--defaults DIR | --state DIR]
+//   exthost intents query QUERY (--matching TERM | --ids A,B | --suggested | --options) [--defaults DIR | --state DIR]
 //
 // Parameters are resolved as the system resolves them: entities through their query (a query's
 // placeholder for an identifier it does not know included), enumerations by raw value among the
@@ -18,7 +18,7 @@
 #include "platform/intents/Intents.h"
 #include "platform/widgets/Widgets.h"
 #include "tools/exthost/Verb.h"
-#include "tools/exthost/WidgetData.h"
+#include "tools/exthost/PresetData.h"
 
 namespace exthost {
 
@@ -41,7 +41,7 @@ struct IntentOptions {
 
 // Loads the extension and evaluates its bundle once, as the system does, so that every intent its
 // members offer is registered.
-platform::Status loadIntents(const HostOptions& host, WidgetDataOptions& data) {
+platform::Status loadIntents(const HostOptions& host, PresetDataOptions& data) {
   if (auto applied = host.apply(); !applied) return applied.error();
   if (auto applied = data.apply(); !applied) return applied.error();
   auto module = host.load(kModule);
@@ -60,7 +60,7 @@ json::Value resultJSON(const intents::IntentResult& r) {
   return v;
 }
 
-int runList(const HostOptions& host, WidgetDataOptions& data) {
+int runList(const HostOptions& host, PresetDataOptions& data) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   if (auto loaded = loadIntents(host, data); !loaded) return fail(loaded.error().describe());
   auto& registry = intents::IntentRegistry::shared();
@@ -74,7 +74,7 @@ int runList(const HostOptions& host, WidgetDataOptions& data) {
   return printJSON({{"intents", list}, {"entityTypes", types}});
 }
 
-int runIntent(const HostOptions& host, WidgetDataOptions& data, const IntentOptions& o) {
+int runIntent(const HostOptions& host, PresetDataOptions& data, const IntentOptions& o) {
   std::optional<bool> systemValue;
   if (o.systemValue) {
     if (*o.systemValue != "true" && *o.systemValue != "false") return fail("--system-value: true or false");
@@ -118,7 +118,7 @@ std::vector<std::string> splitList(const std::string& text) {
   return out;
 }
 
-int runQuery(const HostOptions& host, WidgetDataOptions& data, const IntentOptions& o) {
+int runQuery(const HostOptions& host, PresetDataOptions& data, const IntentOptions& o) {
   const int asked = int(o.matching.has_value()) + int(o.ids.has_value()) + int(o.suggested) + int(o.options);
   if (asked != 1) return fail("query: give one of --matching, --ids, --suggested, --options");
   intents::QueryRequest request;
@@ -146,7 +146,7 @@ VerbRegistration registration("intents", [](CLI::App& parent) -> VerbAction {
   auto* verb = parent.add_subcommand("intents", "The widget extension's intents and entity queries");
   verb->require_subcommand(1);
   auto host = std::make_shared<HostOptions>();
-  auto data = std::make_shared<WidgetDataOptions>();
+  auto data = std::make_shared<PresetDataOptions>();
   auto o = std::make_shared<IntentOptions>();
 
   auto* list = verb->add_subcommand("list", "Print the registered intents and entity types as JSON");
