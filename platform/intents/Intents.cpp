@@ -149,15 +149,24 @@ json::Value toJSON(const Entity& entity) {
           {"properties", entity.properties}};
 }
 
+namespace {
+
+// Replaces the item of the same type name, or adds it at the end.
+template <class Item>
+void replaceOrAppend(std::vector<Item>& items, Item item) {
+  auto it = std::find_if(items.begin(), items.end(), [&](const Item& e) { return e.typeName == item.typeName; });
+  if (it != items.end()) {
+    *it = std::move(item);
+  } else {
+    items.push_back(std::move(item));
+  }
+}
+
+}  // namespace
+
 void IntentRegistry::registerEnumeration(EnumerationDescription description) {
   std::lock_guard lock(mutex_);
-  auto it = std::find_if(enumerations_.begin(), enumerations_.end(),
-                         [&](const auto& e) { return e.typeName == description.typeName; });
-  if (it != enumerations_.end()) {
-    *it = std::move(description);
-  } else {
-    enumerations_.push_back(std::move(description));
-  }
+  replaceOrAppend(enumerations_, std::move(description));
 }
 
 std::optional<EnumerationDescription> IntentRegistry::enumeration(const std::string& typeName) const {
@@ -170,13 +179,7 @@ std::optional<EnumerationDescription> IntentRegistry::enumeration(const std::str
 
 void IntentRegistry::registerEntityType(EntityTypeDescription description) {
   std::lock_guard lock(mutex_);
-  auto it = std::find_if(entityTypes_.begin(), entityTypes_.end(),
-                         [&](const auto& e) { return e.typeName == description.typeName; });
-  if (it != entityTypes_.end()) {
-    *it = std::move(description);
-  } else {
-    entityTypes_.push_back(std::move(description));
-  }
+  replaceOrAppend(entityTypes_, std::move(description));
 }
 
 std::optional<EntityTypeDescription> IntentRegistry::entityType(const std::string& typeOrQueryName) const {
