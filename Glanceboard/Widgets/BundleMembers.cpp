@@ -1,5 +1,6 @@
 #include "Glanceboard/Widgets/BundleMembers.h"
 
+#include "Glanceboard/Live Activity/ScheduledAlarmLiveActivity.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
 
 namespace glanceboard {
@@ -26,7 +27,10 @@ WidgetConfiguration sleepTrackingLiveWidgetMember() {
 }
 
 WidgetConfiguration scheduledAlarmLiveActivityMember() {
-  return placeholder("ScheduledAlarmLiveActivity", MemberRole::liveActivity);
+  ScheduledAlarmLiveActivity::registerServices();
+  auto member = BundleMember(ScheduledAlarmLiveActivity::kind, MemberRole::liveActivity);
+  member.attach<platform::activities::ActivityAttachment>(ScheduledAlarmLiveActivity::attachment());
+  return member;
 }
 
 WidgetConfiguration openTovrelControlWidgetMember() {
