@@ -5,15 +5,15 @@
 
 namespace exthost {
 
-platform::Result<glanceboard::fixture::AlarmState> openHostAlarms(bool reset) {
+platform::Result<glanceboard::fixture::AlarmState> openHostAlarms(std::optional<std::string> directory, bool reset) {
   auto& center = platform::activities::ActivityCenter::shared();
   auto store = platform::activities::ActivityCenter::defaultStorePath();
   if (!store) return store.error();
   if (auto attached = center.attachStore(store.value()); !attached) return attached.error();
   const auto now = platform::currentClock().now();
   auto& manager = platform::alarms::AlarmManager::shared();
-  auto state = reset ? glanceboard::fixture::resetAlarmState(now, std::nullopt, manager)
-                     : glanceboard::fixture::openAlarmState(now, std::nullopt, manager);
+  auto state = reset ? glanceboard::fixture::resetAlarmState(now, directory, manager)
+                     : glanceboard::fixture::openAlarmState(now, directory, manager);
   if (!state) return state.error();
   // A snooze that ended while no host ran has rung again by now.
   if (auto rung = manager.fireDueAlarms(); !rung) return rung.error();

@@ -5,11 +5,17 @@
 // or snooze (by the alarm intent or the service) ends or updates the alarm's activity.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/base/Result.h"
 #include "tools/alarm-fixture/AlarmFixture.h"
 
 namespace exthost {
 
-platform::Result<glanceboard::fixture::AlarmState> openHostAlarms(bool reset = false);
+// `directory`: the kept state's (default: "alarm-state" in the private temporary directory);
+// `reset`: write the fixture afresh first.
+platform::Result<glanceboard::fixture::AlarmState> openHostAlarms(std::optional<std::string> directory = std::nullopt,
+                                                                  bool reset = false);
 
 }  // namespace exthost

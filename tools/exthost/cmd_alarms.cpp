@@ -44,7 +44,7 @@ VerbRegistration registration("alarms", [](CLI::App& parent) -> VerbAction {
 
   return [=]() -> int {
     if (auto applied = host->apply(); !applied) return fail(applied.error().describe());
-    auto state = openHostAlarms(reset->parsed());
+    auto state = openHostAlarms(std::nullopt, reset->parsed());
     if (!state) return fail(state.error().describe());
     return printJSON(stateJSON(state.value()));
   };
