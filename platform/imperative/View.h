@@ -2,9 +2,9 @@
 //
 // Stands in for the platform's older imperative view framework. A `View` has a frame in its
 // superview's coordinates, bounds, a background colour, alpha, a hidden flag, a small layer (corner
-// radius, clipping, a rotation, layer animations and key values) and accessibility attributes. Layout
-// is manual: `layoutSubviews` places subviews from plain numbers (`LayoutConstraint` constants, edge
-// pins, fixed sizes) and from the subviews' intrinsic sizes; there is no constraint solver.
+// radius, clipping, a rotation, layer animations and key values) and accessibility attributes.
+// `layoutSubviews` places subviews from plain numbers (`LayoutConstraint` constants, edge pins, fixed
+// sizes), from the subviews' intrinsic sizes, and from the anchor constraints of AutoLayout.h.
 // Drawing goes through the declarative layer: `render()` describes the view and its subtree as a
 // `platform::ui::View` positioned in the view's bounds (see `WindowHost` for PNGs and accessibility).
 //
@@ -24,6 +24,7 @@
 
 #include "platform/imperative/Traits.h"
 #include "platform/ui/Environment.h"
+#include "platform/ui/ReservedRegions.h"
 #include "platform/ui/View.h"
 
 namespace platform::imperative {
@@ -37,6 +38,18 @@ using ui::Size;
 class View;
 class ViewController;
 class Window;
+class LayoutGuide;  // AutoLayout.h
+
+// Something the system drives that is added to a view (a hinge interaction on a window, Hinge.h).
+class Interaction {
+ public:
+  virtual ~Interaction() = default;
+  View* view() const { return view_; }
+
+ private:
+  friend class View;
+  View* view_ = nullptr;
+};
 
 // "No intrinsic size" along an axis.
 inline constexpr double kNoIntrinsicMetric = -1;
@@ -128,6 +141,10 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   const Rect& bounds() const { return bounds_; }
   void setBounds(Rect bounds);
   Point center() const { return frame_.center(); }
+  // A point or rectangle of this view's coordinates in `to`'s (the window's when null); views of
+  // another tree convert through their own root. Translations only.
+  Point convert(Point point, const View* to) const;
+  Rect convert(Rect rect, const View* to) const;
   // Runs `handler` after every change of the bounds (the layer's bounds observation), for as long
   // as the returned token is kept.
   using Observation = std::shared_ptr<std::function<void()>>;
@@ -168,6 +185,14 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   virtual void didMoveToWindow() {}
   virtual void willRemoveSubview(View&) {}
 
+  // The safe area: how far the window's unsafe margins (status bar, home indicator), a shown
+  // navigation bar and the controllers' additional insets reach into the view, in its own
+  // coordinates (leading is the left edge, trailing the right). Never negative.
+  EdgeInsets safeAreaInsets() const;
+  // Runs in a layout pass that finds the safe area changed since the last one (the first pass
+  // reports it); the base tells the controller whose root view this is.
+  virtual void safeAreaInsetsDidChange();
+
   // Layout.
   void setNeedsLayout() { needsLayout_ = true; }
   // A constant this view's layout depends on changed: lays out this view and its superview again.
@@ -200,6 +225,14 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   EdgeInsets layoutMargins{8, 8, 8, 8};
   // Turns off translation of an autoresizing mask into constraints (recorded only: there is none).
   bool translatesAutoresizingMaskIntoConstraints = true;
+
+  // Layout guides: rectangles in this view's coordinates that anchor constraints place
+  // (AutoLayout.h). The view keeps them for its life.
+  void addLayoutGuide(std::shared_ptr<LayoutGuide> guide);
+  const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return layoutGuides_; }
+  // Interactions, kept for the view's life.
+  void addInteraction(std::shared_ptr<Interaction> interaction);
+  const std::vector<std::shared_ptr<Interaction>>& interactions() const { return interactions_; }
 
   // Drawing.
   // The view and its subtree as a declarative view of its bounds' size.
@@ -236,6 +269,9 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   std::optional<EdgePins> pins_;
   std::optional<std::pair<double, double>> centring_;
   std::vector<std::weak_ptr<std::function<void()>>> boundsObservers_;
+  std::optional<EdgeInsets> reportedSafeArea_;
+  std::vector<std::shared_ptr<LayoutGuide>> layoutGuides_;
+  std::vector<std::shared_ptr<Interaction>> interactions_;
 };
 
 // A window: the root of a view tree, shown in a window scene whose traits it inherits.
@@ -245,19 +281,29 @@ class Window : public View {
   ~Window() override;
   WindowScene* windowScene() const { return scene_; }
   void setWindowScene(WindowScene* scene);
+  // The display's reserved regions of `kind` in the window's coordinates, in the order the system
+  // lists them; a test sets them (a fold while the device is partly open).
+  std::vector<ui::ReservedRegion> reservedRegions(ui::ReservedRegionKind kind) const;
+  void setReservedRegions(std::vector<ui::ReservedRegion> regions);
 
   // The root view controller's view fills the window.
   ViewController* rootViewController() const { return root_.get(); }
   void setRootViewController(std::shared_ptr<ViewController> controller);
   void layoutSubviews() override;
   void sceneDidDisconnect() override { scene_ = nullptr; }
+  // The unsafe margins of the display the system gives the window (a status bar of 59 points on a
+  // phone held upright, say); zero until set.
+  const EdgeInsets& systemSafeAreaInsets() const { return systemInsets_; }
+  void setSystemSafeAreaInsets(EdgeInsets insets);
 
  protected:
   const TraitEnvironment* traitParent() const override { return scene_; }
 
  private:
+  std::vector<ui::ReservedRegion> regions_;
   WindowScene* scene_;
   std::shared_ptr<ViewController> root_;
+  EdgeInsets systemInsets_;
 };
 
 }  // namespace platform::imperative

@@ -13,6 +13,8 @@
 //                                                       kLayoutPriorityFittingSizeLevel);
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,8 @@
 namespace platform::imperative {
 
 class HostingController;
+class NavigationController;
+class NavigationItem;
 
 enum class StatusBarStyle : std::uint8_t { defaultStyle, lightContent, darkContent };
 enum class ModalPresentationStyle : std::uint8_t { automatic, pageSheet, formSheet, fullScreen, popover };
@@ -41,6 +45,20 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   virtual void viewWillLayoutSubviews() {}
   virtual void viewDidLayoutSubviews() {}
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::defaultStyle; }
+
+  // Insets laid over the safe area the view inherits (negative ones take from it); a change lays
+  // the view out again, which reports the new safe area.
+  const EdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+  void setAdditionalSafeAreaInsets(EdgeInsets insets);
+  // Runs when a layout pass finds the safe area of the view changed.
+  virtual void viewSafeAreaInsetsDidChange() {}
+  // The safe area of a child's view as this controller shapes it (a navigation bar adds to it).
+  virtual EdgeInsets safeAreaInsetsForChild(const ViewController& child, EdgeInsets inherited) const;
+
+  // Navigation (Navigation.h): what a navigation bar shows for this controller, made on first use,
+  // and the nearest navigation controller among the controller's parents.
+  virtual NavigationItem& navigationItem();
+  NavigationController* navigationController() const;
 
   // Children. `addChild` calls `willMove(toParent:)` on the child; the caller places the child's view
   // and then calls `didMove(toParent:)`. `removeFromParent` calls `didMove(nullptr)`.
@@ -65,6 +83,18 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   };
   // Present exactly while the presentation style is popover.
   PopoverPresentationController* popoverPresentationController();
+  // How a sheet is presented: its preferred placement (the platform's raw value, 0 by default)
+  // and the changes made inside `animateChanges`, counted.
+  struct SheetPresentationController {
+    std::int64_t preferredPlacement = 0;
+    int animatedChanges = 0;
+    void animateChanges(const std::function<void()>& changes) {
+      ++animatedChanges;
+      if (changes) changes();
+    }
+  };
+  // Present while the presentation style is a sheet (automatic, page or form sheet).
+  SheetPresentationController* sheetPresentationController();
 
  protected:
   // Sets the root view (for `loadView` overrides).
@@ -74,9 +104,12 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
 
  private:
   std::shared_ptr<View> view_;
+  SheetPresentationController sheet_;
   std::vector<std::shared_ptr<ViewController>> children_;
   ViewController* parent_ = nullptr;
   PopoverPresentationController popover_;
+  EdgeInsets additionalSafeAreaInsets_;
+  std::shared_ptr<NavigationItem> navigationItem_;
 };
 
 // The view of a hosting controller: draws its declarative root view in its bounds, in the
