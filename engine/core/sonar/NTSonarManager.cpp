@@ -222,11 +222,13 @@ void NTSonarManager::refreshTick() {
     Signal difference;
     difference.buffer.resize(std::min(now.size(), before.size()));
     for (std::size_t j = 0; j < difference.buffer.size(); ++j) difference.buffer[j] = std::abs(now[j] - before[j]);
-    oldSonarMesurements_ = measurements_;
     audioMotionProcessor_->enqueue(std::move(difference));
-  } else {
-    oldSonarMesurements_ = measurements_;
   }
+  // The tick's profile becomes the previous one by a swap rather than a copy: the next profile is
+  // written over the lists the swap leaves behind, and until it comes the current one is copied
+  // back on demand.
+  std::swap(oldSonarMesurements_, measurements_);
+  measurementsAreOld_ = true;
 }
 
 void NTSonarManager::chirp() {
@@ -292,7 +294,13 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
 }
 
 void NTSonarManager::updateMeasurements() const {
-  if (!heard_) return;
+  if (!heard_) {
+    if (measurementsAreOld_) {
+      measurements_ = oldSonarMesurements_;
+      measurementsAreOld_ = false;
+    }
+    return;
+  }
   // The history is read where the chunks hold it: no copy of the whole second is made.
   std::vector<AudioInputProcessor::HistoryPiece>& pieces = historyPieces_;
   pieces.clear();
@@ -308,6 +316,7 @@ void NTSonarManager::updateMeasurements() const {
   static const std::vector<double> kNoChirp;
   if (!measurements_) measurements_.emplace();
   audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
+  measurementsAreOld_ = false;
   heard_.reset();
 }
 

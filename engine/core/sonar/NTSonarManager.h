@@ -164,8 +164,10 @@ class NTSonarManager : public MotionDetectionDelegate,
   AudioInputProcessor audioInputProcessor_;
   std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;
-  // Main thread; computed from `heard_` when first needed.
+  // Main thread; computed from `heard_` when first needed. After a tick swapped it into
+  // `oldSonarMesurements_`, `measurementsAreOld_` says that it stands for that profile.
   mutable std::optional<EchoProfile> measurements_;
+  mutable bool measurementsAreOld_ = false;
   mutable std::optional<Heard> heard_;
   mutable std::vector<AudioInputProcessor::HistoryPiece> historyPieces_;
   mutable AudioInputProcessor::Workspace workspace_;
