@@ -1,6 +1,10 @@
 #include "Glanceboard/Widgets/BundleMembers.h"
 
+#include "Glanceboard/Control Center/OpenTovrelControlWidget.h"
+#include "Glanceboard/Control Center/StartSleepControlWidget/StartSleepControlWidget.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
+#include "Glanceboard/Shared/App Intents/AlarmPresetEntityQuery.h"
+#include "Glanceboard/Shared/Scheduled Alarm/RecurringAlarm.h"
 
 namespace glanceboard {
 
@@ -30,11 +34,22 @@ WidgetConfiguration scheduledAlarmLiveActivityMember() {
 }
 
 WidgetConfiguration openTovrelControlWidgetMember() {
-  return placeholder("OpenTovrelControlWidget", MemberRole::control, "Open_Tovrel_Control_Widget");
+  registerOpenTovrelControlServices();
+  auto member = BundleMember("OpenTovrelControlWidget", MemberRole::control, OpenTovrelControlWidget::kind);
+  member.attach<platform::controls::ControlAttachment>(OpenTovrelControlWidget::body());
+  return member;
 }
 
 WidgetConfiguration startSleepControlWidgetMember() {
-  return placeholder("StartSleepControlWidget", MemberRole::control, "Start_Sleep_Control_Widget");
+  registerStartSleepControlServices();
+  auto member = BundleMember("StartSleepControlWidget", MemberRole::control, StartSleepControlWidget::kind);
+  member.attach<platform::controls::ControlAttachment>(StartSleepControlWidget::body());
+  return member;
+}
+
+void registerAppIntents() {
+  registerAlarmPresetEntity();
+  registerRecurringAlarmActionIntent();
 }
 
 }  // namespace glanceboard

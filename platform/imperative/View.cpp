@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/imperative/Device.h"
+#include "platform/imperative/VerticalBar.h"
 #include "platform/imperative/ViewController.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Navigation.h"
 
 namespace platform::imperative {
 
@@ -88,6 +90,12 @@ ui::EnvironmentValues environmentFor(const TraitCollection& traits) {
                                                                                  : ui::LayoutDirection::leftToRight;
   env.displayScale = traits.displayScale();
   env.set<ui::PlatformReleaseKey>(systemRelease());
+  // The vertical bar's side as the declarative views name it (leading and trailing follow the layout direction).
+  if (RectEdge edge = verticalBarEdge(traits); edge == RectEdge::left || edge == RectEdge::right) {
+    const bool left = edge == RectEdge::left;
+    const bool rtl = env.layoutDirection == ui::LayoutDirection::rightToLeft;
+    env.set<ui::ToolbarVerticalEdgeKey>(left != rtl ? ui::HorizontalEdge::leading : ui::HorizontalEdge::trailing);
+  }
   for (const auto& bridge : bridges()) bridge(traits, env);
   return env;
 }
@@ -218,7 +226,64 @@ void View::constraintsDidChange() {
   if (superview_) superview_->setNeedsLayout();
 }
 
+namespace {
+
+// The offset of `view`'s coordinates in its root's.
+Point offsetInRoot(const View& view) {
+  Point p;
+  for (const View* v = &view; v->superview(); v = v->superview()) {
+    p = p - v->bounds().origin + v->frame().origin;
+  }
+  return p;
+}
+
+const View& rootOf(const View& view) {
+  const View* v = &view;
+  while (v->superview()) v = v->superview();
+  return *v;
+}
+
+}  // namespace
+
+Point View::convert(Point point, const View* to) const {
+  Point inRoot = point + offsetInRoot(*this);
+  if (!to || &rootOf(*to) != &rootOf(*this)) return inRoot;
+  return inRoot - offsetInRoot(*to);
+}
+
+Rect View::convert(Rect rect, const View* to) const { return Rect(convert(rect.origin, to), rect.size); }
+
+EdgeInsets View::safeAreaInsets() const {
+  EdgeInsets in;
+  if (const auto* w = dynamic_cast<const Window*>(this)) {
+    in = w->systemSafeAreaInsets();
+  } else if (superview_) {
+    const EdgeInsets p = superview_->safeAreaInsets();
+    const Rect& sb = superview_->bounds();
+    const double x0 = frame_.minX() - sb.minX(), y0 = frame_.minY() - sb.minY();
+    in.top = std::max(0.0, p.top - y0);
+    in.leading = std::max(0.0, p.leading - x0);
+    in.bottom = std::max(0.0, y0 + frame_.height() - (sb.height() - p.bottom));
+    in.trailing = std::max(0.0, x0 + frame_.width() - (sb.width() - p.trailing));
+  }
+  if (owner_) {
+    if (owner_->parent()) in = owner_->parent()->safeAreaInsetsForChild(*owner_, in);
+    const EdgeInsets& add = owner_->additionalSafeAreaInsets();
+    auto sum = [](double a, double b) { return std::isfinite(a + b) ? std::max(0.0, a + b) : std::max(0.0, a); };
+    in = {sum(in.top, add.top), sum(in.leading, add.leading), sum(in.bottom, add.bottom), sum(in.trailing, add.trailing)};
+  }
+  return in;
+}
+
+void View::safeAreaInsetsDidChange() {
+  if (owner_) owner_->viewSafeAreaInsetsDidChange();
+}
+
 void View::layoutIfNeeded() {
+  if (EdgeInsets safe = safeAreaInsets(); !reportedSafeArea_ || *reportedSafeArea_ != safe) {
+    reportedSafeArea_ = safe;
+    safeAreaInsetsDidChange();
+  }
   if (needsLayout_) {
     needsLayout_ = false;
     if (owner_) owner_->viewWillLayoutSubviews();
@@ -401,6 +466,12 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     v->setFrame(Rect({0, 0}, bounds().size));
     addSubview(v);
   }
+}
+
+void Window::setSystemSafeAreaInsets(EdgeInsets insets) {
+  auto c = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+  systemInsets_ = {c(insets.top), c(insets.leading), c(insets.bottom), c(insets.trailing)};
+  setNeedsLayout();
 }
 
 void Window::layoutSubviews() {

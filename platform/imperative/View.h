@@ -128,6 +128,10 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   const Rect& bounds() const { return bounds_; }
   void setBounds(Rect bounds);
   Point center() const { return frame_.center(); }
+  // A point or rectangle of this view's coordinates in `to`'s (the window's when null); views of
+  // another tree convert through their own root. Translations only.
+  Point convert(Point point, const View* to) const;
+  Rect convert(Rect rect, const View* to) const;
   // Runs `handler` after every change of the bounds (the layer's bounds observation), for as long
   // as the returned token is kept.
   using Observation = std::shared_ptr<std::function<void()>>;
@@ -167,6 +171,14 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   virtual void didMoveToSuperview() {}
   virtual void didMoveToWindow() {}
   virtual void willRemoveSubview(View&) {}
+
+  // The safe area: how far the window's unsafe margins (status bar, home indicator), a shown
+  // navigation bar and the controllers' additional insets reach into the view, in its own
+  // coordinates (leading is the left edge, trailing the right). Never negative.
+  EdgeInsets safeAreaInsets() const;
+  // Runs in a layout pass that finds the safe area changed since the last one (the first pass
+  // reports it); the base tells the controller whose root view this is.
+  virtual void safeAreaInsetsDidChange();
 
   // Layout.
   void setNeedsLayout() { needsLayout_ = true; }
@@ -236,6 +248,7 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   std::optional<EdgePins> pins_;
   std::optional<std::pair<double, double>> centring_;
   std::vector<std::weak_ptr<std::function<void()>>> boundsObservers_;
+  std::optional<EdgeInsets> reportedSafeArea_;
 };
 
 // A window: the root of a view tree, shown in a window scene whose traits it inherits.
@@ -251,6 +264,10 @@ class Window : public View {
   void setRootViewController(std::shared_ptr<ViewController> controller);
   void layoutSubviews() override;
   void sceneDidDisconnect() override { scene_ = nullptr; }
+  // The unsafe margins of the display the system gives the window (a status bar of 59 points on a
+  // phone held upright, say); zero until set.
+  const EdgeInsets& systemSafeAreaInsets() const { return systemInsets_; }
+  void setSystemSafeAreaInsets(EdgeInsets insets);
 
  protected:
   const TraitEnvironment* traitParent() const override { return scene_; }
@@ -258,6 +275,7 @@ class Window : public View {
  private:
   WindowScene* scene_;
   std::shared_ptr<ViewController> root_;
+  EdgeInsets systemInsets_;
 };
 
 }  // namespace platform::imperative

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/imperative/Navigation.h"
+
 namespace platform::imperative {
 
 ViewController::~ViewController() {
@@ -48,6 +50,26 @@ void ViewController::removeFromParent() {
   parent_ = nullptr;
   didMove(nullptr);
   traitsMayHaveChanged();
+}
+
+void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets) {
+  if (insets == additionalSafeAreaInsets_) return;
+  additionalSafeAreaInsets_ = insets;
+  if (view_) view_->setNeedsLayout();
+}
+
+EdgeInsets ViewController::safeAreaInsetsForChild(const ViewController&, EdgeInsets inherited) const { return inherited; }
+
+NavigationItem& ViewController::navigationItem() {
+  if (!navigationItem_) navigationItem_ = std::make_shared<NavigationItem>();
+  return *navigationItem_;
+}
+
+NavigationController* ViewController::navigationController() const {
+  for (ViewController* c = parent_; c; c = c->parent_) {
+    if (auto* n = dynamic_cast<NavigationController*>(c)) return n;
+  }
+  return nullptr;
 }
 
 ViewController::PopoverPresentationController* ViewController::popoverPresentationController() {

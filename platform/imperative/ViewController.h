@@ -21,6 +21,8 @@
 namespace platform::imperative {
 
 class HostingController;
+class NavigationController;
+class NavigationItem;
 
 enum class StatusBarStyle : std::uint8_t { defaultStyle, lightContent, darkContent };
 enum class ModalPresentationStyle : std::uint8_t { automatic, pageSheet, formSheet, fullScreen, popover };
@@ -41,6 +43,20 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   virtual void viewWillLayoutSubviews() {}
   virtual void viewDidLayoutSubviews() {}
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::defaultStyle; }
+
+  // Insets laid over the safe area the view inherits (negative ones take from it); a change lays
+  // the view out again, which reports the new safe area.
+  const EdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+  void setAdditionalSafeAreaInsets(EdgeInsets insets);
+  // Runs when a layout pass finds the safe area of the view changed.
+  virtual void viewSafeAreaInsetsDidChange() {}
+  // The safe area of a child's view as this controller shapes it (a navigation bar adds to it).
+  virtual EdgeInsets safeAreaInsetsForChild(const ViewController& child, EdgeInsets inherited) const;
+
+  // Navigation (Navigation.h): what a navigation bar shows for this controller, made on first use,
+  // and the nearest navigation controller among the controller's parents.
+  virtual NavigationItem& navigationItem();
+  NavigationController* navigationController() const;
 
   // Children. `addChild` calls `willMove(toParent:)` on the child; the caller places the child's view
   // and then calls `didMove(toParent:)`. `removeFromParent` calls `didMove(nullptr)`.
@@ -77,6 +93,8 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   std::vector<std::shared_ptr<ViewController>> children_;
   ViewController* parent_ = nullptr;
   PopoverPresentationController popover_;
+  EdgeInsets additionalSafeAreaInsets_;
+  std::shared_ptr<NavigationItem> navigationItem_;
 };
 
 // The view of a hosting controller: draws its declarative root view in its bounds, in the

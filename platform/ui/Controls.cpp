@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "platform/ui/HostState.h"
 #include "platform/ui/Internal.h"
@@ -189,7 +190,14 @@ class IgnoresSafeAreaNode final : public Node {
   EdgeInsets insets_;
 };
 
-// The main view and, along one edge, the inset content at its ideal length.
+// The scroll view `n` is, or wraps alone (through modifiers of one child each).
+Node* scrollViewAt(Node* n) {
+  while (n && std::string_view(n->kind()) != "ScrollView") n = n->children.size() == 1 ? n->children[0].get() : nullptr;
+  return n;
+}
+
+// The main view and, along one edge, the inset content at its ideal length. A vertical scroll view
+// as the main view takes the whole frame instead, its content moved clear of a top inset.
 class SafeAreaInsetNode final : public Node {
  public:
   SafeAreaInsetNode(const BuildContext& ctx, Edge edge, double spacing) : Node(ctx), edge_(edge), spacing_(spacing) {}
@@ -243,7 +251,16 @@ class SafeAreaInsetNode final : public Node {
         mainBox = Rect(f.minX(), f.minY(), std::max(0.0, f.width() - in.width - gap), f.height());
         break;
     }
-    main()->place(Rect(alignedOrigin(mainBox, m, Alignment::center(), env->layoutDirection), m));
+    if (Node* scroll = vertical() ? scrollViewAt(main()) : nullptr) {
+      // A scroll view reaches under the inset; its content starts beside it and scrolls under it.
+      main()->place(f);
+      if (e == Edge::top && !scroll->children.empty()) {
+        Node* content = scroll->children[0].get();
+        content->place(content->frame.offsetBy(0, in.height + gap));
+      }
+    } else {
+      main()->place(Rect(alignedOrigin(mainBox, m, Alignment::center(), env->layoutDirection), m));
+    }
     if (inset()) {
       Size s = inset()->sizeThatFits(ProposedSize::of(insetBox.size));
       inset()->place(Rect(alignedOrigin(insetBox, s, Alignment::center(), env->layoutDirection), s));
