@@ -1,22 +1,17 @@
 #include "Glanceboard/Widgets/BundleMembers.h"
 
+#include "Glanceboard/Control Center/OpenTovrelControlWidget.h"
+#include "Glanceboard/Control Center/StartSleepControlWidget/StartSleepControlWidget.h"
+#include "Glanceboard/Live Activity/ScheduledAlarmLiveActivity.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
+#include "Glanceboard/Shared/App Intents/AlarmPresetEntityQuery.h"
+#include "Glanceboard/Shared/Scheduled Alarm/RecurringAlarm.h"
 
 namespace glanceboard {
 
 using platform::widgets::BundleMember;
 using platform::widgets::MemberRole;
 using platform::widgets::WidgetConfiguration;
-
-namespace {
-
-WidgetConfiguration placeholder(const char* typeName, MemberRole role, const char* kind = "") {
-  auto member = BundleMember(typeName, role, kind);
-  member.placeholderMember = true;
-  return member;
-}
-
-}  // namespace
 
 WidgetConfiguration sleepTrackingLiveWidgetMember() {
   SleepTrackingLiveWidget::registerServices();
@@ -26,15 +21,29 @@ WidgetConfiguration sleepTrackingLiveWidgetMember() {
 }
 
 WidgetConfiguration scheduledAlarmLiveActivityMember() {
-  return placeholder("ScheduledAlarmLiveActivity", MemberRole::liveActivity);
+  ScheduledAlarmLiveActivity::registerServices();
+  auto member = BundleMember(ScheduledAlarmLiveActivity::kind, MemberRole::liveActivity);
+  member.attach<platform::activities::ActivityAttachment>(ScheduledAlarmLiveActivity::attachment());
+  return member;
 }
 
 WidgetConfiguration openTovrelControlWidgetMember() {
-  return placeholder("OpenTovrelControlWidget", MemberRole::control, "Open_Tovrel_Control_Widget");
+  registerOpenTovrelControlServices();
+  auto member = BundleMember("OpenTovrelControlWidget", MemberRole::control, OpenTovrelControlWidget::kind);
+  member.attach<platform::controls::ControlAttachment>(OpenTovrelControlWidget::body());
+  return member;
 }
 
 WidgetConfiguration startSleepControlWidgetMember() {
-  return placeholder("StartSleepControlWidget", MemberRole::control, "Start_Sleep_Control_Widget");
+  registerStartSleepControlServices();
+  auto member = BundleMember("StartSleepControlWidget", MemberRole::control, StartSleepControlWidget::kind);
+  member.attach<platform::controls::ControlAttachment>(StartSleepControlWidget::body());
+  return member;
+}
+
+void registerAppIntents() {
+  registerAlarmPresetEntity();
+  registerRecurringAlarmActionIntent();
 }
 
 }  // namespace glanceboard

@@ -15,4 +15,8 @@ platform::widgets::WidgetConfiguration scheduledAlarmLiveActivityMember();
 platform::widgets::WidgetConfiguration openTovrelControlWidgetMember();
 platform::widgets::WidgetConfiguration startSleepControlWidgetMember();
 
+// The intents and entities the extension offers outside its bundle members (Shortcuts' preset
+// entity, the scheduled alarm's action intent).
+void registerAppIntents();
+
 }  // namespace glanceboard

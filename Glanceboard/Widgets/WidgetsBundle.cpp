@@ -32,6 +32,7 @@ WidgetBundle WidgetsBundle18::body() {
 
 int WidgetLauncher::main() {
   registerGlanceboardStringTables();
+  registerAppIntents();
   if (platform::extension::isRunningReleaseAtLeast(18, 0)) {
     return platform::widgets::widgetBundleMain(&WidgetsBundle18::body);
   }

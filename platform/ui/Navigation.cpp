@@ -47,8 +47,9 @@ View withState(const View& content, NavigationState state) {
 void gather(const Node* n, NavigationState& out) {
   if (!n) return;
   const std::type_index key(typeid(NavigationPreferenceKey));
-  for (const PreferenceValue& p : n->preferences) {
-    if (p.key == key) out.merge(std::any_cast<const NavigationState&>(p.value));
+  // A node records its modifiers innermost first; the innermost (the deepest) must win.
+  for (auto p = n->preferences.rbegin(); p != n->preferences.rend(); ++p) {
+    if (p->key == key) out.merge(std::any_cast<const NavigationState&>(p->value));
   }
   for (const Node* c : n->shownChildren()) gather(c, out);
 }

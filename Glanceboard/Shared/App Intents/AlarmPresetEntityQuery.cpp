@@ -122,3 +122,48 @@ std::vector<AlarmPresetEntity> AlarmPresetEntityQuery::entitiesMatching(const st
 }
 
 }  // namespace glanceboard
+
+namespace glanceboard {
+namespace {
+
+class IntentQuery final : public platform::intents::EntityQuery {
+ public:
+  explicit IntentQuery(ShortcutsPresetsDataManager& manager) : query_(manager) {}
+  std::vector<platform::intents::Entity> entities(const std::vector<std::string>& identifiers) override {
+    return converted(query_.entities(identifiers));
+  }
+  std::vector<platform::intents::Entity> suggestedEntities() override { return converted(query_.suggestedEntities()); }
+  bool isStringQuery() const override { return true; }
+  std::vector<platform::intents::Entity> entitiesMatching(const std::string& term) override {
+    return converted(query_.entitiesMatching(term));
+  }
+
+ private:
+  static std::vector<platform::intents::Entity> converted(const std::vector<AlarmPresetEntity>& list) {
+    std::vector<platform::intents::Entity> out;
+    for (const auto& e : list) out.push_back(intentEntity(e));
+    return out;
+  }
+  AlarmPresetEntityQuery query_;
+};
+
+}  // namespace
+
+platform::intents::Entity intentEntity(const AlarmPresetEntity& entity) {
+  platform::intents::Entity out{entity.id, {entity.name, entity.subtitle, entity.imageName}, {}};
+  out.properties = {{"name", entity.name},
+                    {"subtitle", entity.subtitle},
+                    {"duration", entity.duration ? platform::json::Value(entity.duration->inSeconds()) : platform::json::Value(nullptr)},
+                    {"alarmWakeUpTimeString", entity.alarmWakeUpTimeString}};
+  return out;
+}
+
+void registerAlarmPresetEntity(platform::intents::IntentRegistry& registry, ShortcutsPresetsDataManager* manager) {
+  registry.registerEntityType({"AlarmPresetEntity", AlarmPresetEntity::typeDisplayName, "AlarmPresetEntityQuery",
+                               [manager] {
+                                 return std::make_shared<IntentQuery>(manager ? *manager
+                                                                              : ShortcutsPresetsDataManager::shared());
+                               }});
+}
+
+}  // namespace glanceboard

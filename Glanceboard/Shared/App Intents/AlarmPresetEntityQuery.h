@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Glanceboard/Shared/App Intents/ShortcutsPresetsDataManager.h"
+#include "platform/intents/Intents.h"
 
 namespace glanceboard {
 
@@ -41,5 +42,14 @@ class AlarmPresetEntityQuery {
  private:
   ShortcutsPresetsDataManager* manager_;
 };
+
+// The entity as the intents service sees it: "name", "subtitle", "duration" (seconds, or null) and
+// "alarmWakeUpTimeString" as properties; shown by name, subtitle and image.
+platform::intents::Entity intentEntity(const AlarmPresetEntity& entity);
+
+// Registers "AlarmPresetEntity" and its query "AlarmPresetEntityQuery" (a string query) with the
+// intents service; its queries read `manager`, else the shared manager (made at the first query).
+void registerAlarmPresetEntity(platform::intents::IntentRegistry& registry = platform::intents::IntentRegistry::shared(),
+                               ShortcutsPresetsDataManager* manager = nullptr);
 
 }  // namespace glanceboard

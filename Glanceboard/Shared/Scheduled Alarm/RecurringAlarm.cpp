@@ -75,9 +75,18 @@ Result<platform::intents::IntentResult> RecurringAlarmActionIntent::perform() {
 
 void registerRecurringAlarmActionIntent(platform::intents::IntentRegistry& registry,
                                         platform::alarms::AlarmManager& manager) {
+  using platform::intents::ParameterType;
+  registry.registerEnumeration({"RecurringAlarmAction", kRecurringAlarmActionTypeTitle,
+                                {{rawValue(RecurringAlarmAction::stop), displayTitle(RecurringAlarmAction::stop)},
+                                 {rawValue(RecurringAlarmAction::snooze), displayTitle(RecurringAlarmAction::snooze)}}});
+  platform::intents::IntentDescription description{RecurringAlarmActionIntent::identifier,
+                                                   RecurringAlarmActionIntent::title,
+                                                   RecurringAlarmActionIntent::isDiscoverable, true, false};
+  description.parameters = {{"alarmID", "Alarm ID", ParameterType::string, "", {}, true, false},
+                            {"action", "Action", ParameterType::enumeration, "RecurringAlarmAction", {"stop", "snooze"},
+                             true, false}};
   registry.registerIntent(
-      {RecurringAlarmActionIntent::identifier, RecurringAlarmActionIntent::title,
-       RecurringAlarmActionIntent::isDiscoverable, true, false},
+      description,
       [&manager](const json::Value& parameters) -> Result<std::unique_ptr<platform::intents::AppIntent>> {
         auto intent = RecurringAlarmActionIntent::fromParameters(parameters, manager);
         if (!intent) return intent.error();

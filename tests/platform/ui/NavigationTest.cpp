@@ -9,7 +9,7 @@ namespace platform::ui::test {
 namespace {
 
 TEST(UiNavigation, TheDeepestTitleAndVisibilityWinAndItemsGatherInTreeOrder) {
-  View inner = toolbar(navigationTitle(Text("inner"), "Inner"),
+  View inner = toolbar(navigationTitle(navigationTitle(Text("inner"), "Inner"), "Ignored"),
                        {ToolbarItem{"save", ToolbarItemPlacement::topBarPinnedTrailing, ToolbarItemPriority::high(), Text("Save")}});
   inner = toolbarVisibility(inner, ToolbarVisibility::visible, ToolbarBar::navigationBar);
   View outer = VStack({inner, toolbar(Text("other"), {ToolbarItem{"b0", ToolbarItemPlacement::bottomBar,
