@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/imperative/AutoLayout.h"
 #include "platform/imperative/Device.h"
 #include "platform/imperative/VerticalBar.h"
 #include "platform/imperative/ViewController.h"
@@ -113,6 +114,8 @@ Size measure(const ui::View& view, ui::ProposedSize proposal, const ui::Environm
 
 View::~View() {
   for (auto& s : subviews_) s->superview_ = nullptr;
+  for (auto& g : layoutGuides_) g->owningView_ = nullptr;
+  for (auto& i : interactions_) i->view_ = nullptr;
 }
 
 void View::setFrame(Rect frame) {
@@ -280,18 +283,22 @@ void View::safeAreaInsetsDidChange() {
 }
 
 void View::layoutIfNeeded() {
-  if (EdgeInsets safe = safeAreaInsets(); !reportedSafeArea_ || *reportedSafeArea_ != safe) {
-    reportedSafeArea_ = safe;
-    safeAreaInsetsDidChange();
+  // A subview's layout may change a constraint of this view (a size observer updating a guide):
+  // the view is laid out again, a few times at most, for a layout that never settles.
+  for (int pass = 0; pass < 4 && (pass == 0 || needsLayout_); ++pass) {
+    if (EdgeInsets safe = safeAreaInsets(); !reportedSafeArea_ || *reportedSafeArea_ != safe) {
+      reportedSafeArea_ = safe;
+      safeAreaInsetsDidChange();
+    }
+    if (needsLayout_) {
+      needsLayout_ = false;
+      if (owner_) owner_->viewWillLayoutSubviews();
+      layoutSubviews();
+      if (owner_) owner_->viewDidLayoutSubviews();
+    }
+    std::vector<std::shared_ptr<View>> subviews = subviews_;
+    for (const auto& s : subviews) s->layoutIfNeeded();
   }
-  if (needsLayout_) {
-    needsLayout_ = false;
-    if (owner_) owner_->viewWillLayoutSubviews();
-    layoutSubviews();
-    if (owner_) owner_->viewDidLayoutSubviews();
-  }
-  std::vector<std::shared_ptr<View>> subviews = subviews_;
-  for (const auto& s : subviews) s->layoutIfNeeded();
 }
 
 void View::layoutSubviews() {
@@ -310,6 +317,20 @@ void View::layoutSubviews() {
                        bounds_.midY() - sz.height / 2 + s->centring_->second, sz.width, sz.height));
     }
   }
+  solveConstraints(*this);
+}
+
+void View::addLayoutGuide(std::shared_ptr<LayoutGuide> guide) {
+  if (!guide || guide->owningView_ == this) return;
+  guide->owningView_ = this;
+  layoutGuides_.push_back(std::move(guide));
+  setNeedsLayout();
+}
+
+void View::addInteraction(std::shared_ptr<Interaction> interaction) {
+  if (!interaction) return;
+  interaction->view_ = this;
+  interactions_.push_back(std::move(interaction));
 }
 
 void View::invalidateIntrinsicContentSize() {
@@ -457,6 +478,16 @@ void Window::setWindowScene(WindowScene* scene) {
   if (scene_) scene_->addWindow(this);
   traitsMayHaveChanged();
 }
+
+std::vector<ui::ReservedRegion> Window::reservedRegions(ui::ReservedRegionKind kind) const {
+  std::vector<ui::ReservedRegion> out;
+  for (const auto& r : regions_) {
+    if (r.kind == kind) out.push_back(r);
+  }
+  return out;
+}
+
+void Window::setReservedRegions(std::vector<ui::ReservedRegion> regions) { regions_ = std::move(regions); }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   if (root_ && root_->isViewLoaded()) root_->view()->removeFromSuperview();

@@ -2,9 +2,9 @@
 //
 // Stands in for the platform's older imperative view framework. A `View` has a frame in its
 // superview's coordinates, bounds, a background colour, alpha, a hidden flag, a small layer (corner
-// radius, clipping, a rotation, layer animations and key values) and accessibility attributes. Layout
-// is manual: `layoutSubviews` places subviews from plain numbers (`LayoutConstraint` constants, edge
-// pins, fixed sizes) and from the subviews' intrinsic sizes; there is no constraint solver.
+// radius, clipping, a rotation, layer animations and key values) and accessibility attributes.
+// `layoutSubviews` places subviews from plain numbers (`LayoutConstraint` constants, edge pins, fixed
+// sizes), from the subviews' intrinsic sizes, and from the anchor constraints of AutoLayout.h.
 // Drawing goes through the declarative layer: `render()` describes the view and its subtree as a
 // `platform::ui::View` positioned in the view's bounds (see `WindowHost` for PNGs and accessibility).
 //
@@ -24,6 +24,7 @@
 
 #include "platform/imperative/Traits.h"
 #include "platform/ui/Environment.h"
+#include "platform/ui/ReservedRegions.h"
 #include "platform/ui/View.h"
 
 namespace platform::imperative {
@@ -37,6 +38,18 @@ using ui::Size;
 class View;
 class ViewController;
 class Window;
+class LayoutGuide;  // AutoLayout.h
+
+// Something the system drives that is added to a view (a hinge interaction on a window, Hinge.h).
+class Interaction {
+ public:
+  virtual ~Interaction() = default;
+  View* view() const { return view_; }
+
+ private:
+  friend class View;
+  View* view_ = nullptr;
+};
 
 // "No intrinsic size" along an axis.
 inline constexpr double kNoIntrinsicMetric = -1;
@@ -213,6 +226,14 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   // Turns off translation of an autoresizing mask into constraints (recorded only: there is none).
   bool translatesAutoresizingMaskIntoConstraints = true;
 
+  // Layout guides: rectangles in this view's coordinates that anchor constraints place
+  // (AutoLayout.h). The view keeps them for its life.
+  void addLayoutGuide(std::shared_ptr<LayoutGuide> guide);
+  const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return layoutGuides_; }
+  // Interactions, kept for the view's life.
+  void addInteraction(std::shared_ptr<Interaction> interaction);
+  const std::vector<std::shared_ptr<Interaction>>& interactions() const { return interactions_; }
+
   // Drawing.
   // The view and its subtree as a declarative view of its bounds' size.
   ui::View render() const;
@@ -249,6 +270,8 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   std::optional<std::pair<double, double>> centring_;
   std::vector<std::weak_ptr<std::function<void()>>> boundsObservers_;
   std::optional<EdgeInsets> reportedSafeArea_;
+  std::vector<std::shared_ptr<LayoutGuide>> layoutGuides_;
+  std::vector<std::shared_ptr<Interaction>> interactions_;
 };
 
 // A window: the root of a view tree, shown in a window scene whose traits it inherits.
@@ -258,6 +281,10 @@ class Window : public View {
   ~Window() override;
   WindowScene* windowScene() const { return scene_; }
   void setWindowScene(WindowScene* scene);
+  // The display's reserved regions of `kind` in the window's coordinates, in the order the system
+  // lists them; a test sets them (a fold while the device is partly open).
+  std::vector<ui::ReservedRegion> reservedRegions(ui::ReservedRegionKind kind) const;
+  void setReservedRegions(std::vector<ui::ReservedRegion> regions);
 
   // The root view controller's view fills the window.
   ViewController* rootViewController() const { return root_.get(); }
@@ -273,6 +300,7 @@ class Window : public View {
   const TraitEnvironment* traitParent() const override { return scene_; }
 
  private:
+  std::vector<ui::ReservedRegion> regions_;
   WindowScene* scene_;
   std::shared_ptr<ViewController> root_;
   EdgeInsets systemInsets_;

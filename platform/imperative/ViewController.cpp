@@ -76,6 +76,15 @@ ViewController::PopoverPresentationController* ViewController::popoverPresentati
   return modalPresentationStyle == ModalPresentationStyle::popover ? &popover_ : nullptr;
 }
 
+ViewController::SheetPresentationController* ViewController::sheetPresentationController() {
+  switch (modalPresentationStyle) {
+    case ModalPresentationStyle::automatic:
+    case ModalPresentationStyle::pageSheet:
+    case ModalPresentationStyle::formSheet: return &sheet_;
+    default: return nullptr;
+  }
+}
+
 const TraitEnvironment* ViewController::traitParent() const {
   if (view_ && view_->superview()) return view_->superview();
   return parent_;

@@ -13,6 +13,8 @@
 //                                                       kLayoutPriorityFittingSizeLevel);
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,18 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
   };
   // Present exactly while the presentation style is popover.
   PopoverPresentationController* popoverPresentationController();
+  // How a sheet is presented: its preferred placement (the platform's raw value, 0 by default)
+  // and the changes made inside `animateChanges`, counted.
+  struct SheetPresentationController {
+    std::int64_t preferredPlacement = 0;
+    int animatedChanges = 0;
+    void animateChanges(const std::function<void()>& changes) {
+      ++animatedChanges;
+      if (changes) changes();
+    }
+  };
+  // Present while the presentation style is a sheet (automatic, page or form sheet).
+  SheetPresentationController* sheetPresentationController();
 
  protected:
   // Sets the root view (for `loadView` overrides).
@@ -90,6 +104,7 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
 
  private:
   std::shared_ptr<View> view_;
+  SheetPresentationController sheet_;
   std::vector<std::shared_ptr<ViewController>> children_;
   ViewController* parent_ = nullptr;
   PopoverPresentationController popover_;

@@ -750,7 +750,12 @@ class GeometryNode final : public Node {
     in.leading = std::clamp(insets_.leading - f.minX(), 0.0, f.width());
     in.bottom = std::clamp(f.maxY() - (host_.height - insets_.bottom), 0.0, f.height());
     in.trailing = std::clamp(f.maxX() - (host_.width - insets_.trailing), 0.0, f.width());
-    View v = content_(GeometryProxy{f.size, f, in});
+    GeometryProxy proxy{f.size, f, in};
+    if (env) {
+      proxy.displayRegions = env->get<ReservedRegionsKey>();
+      proxy.layoutDirection = env->layoutDirection;
+    }
+    View v = content_(proxy);
     if (auto n = ctx_.buildChild(v.node(), "g")) {
       Size s = n->sizeThatFits(ProposedSize::of(f.size));
       n->place(Rect(f.origin, s));
@@ -780,6 +785,13 @@ class CustomLayoutNode final : public Node {
   void placeChildren(const Rect& f) override {
     for (auto& c : children) c->place(Rect(f.center(), {}));
     layout_->placeSubviews(f, ProposedSize::of(f.size), subviews());
+    // A layout places in leading-to-trailing terms; a right-to-left layout mirrors the placement.
+    if (env && env->layoutDirection == LayoutDirection::rightToLeft) {
+      for (auto& c : children) {
+        const Rect r = c->frame;
+        c->place(Rect(f.minX() + f.maxX() - r.maxX(), r.minY(), r.width(), r.height()));
+      }
+    }
   }
 
  private:

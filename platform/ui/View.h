@@ -35,6 +35,7 @@
 #include "platform/ui/Environment.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Path.h"
+#include "platform/ui/ReservedRegions.h"
 #include "platform/ui/Style.h"
 
 namespace platform::ui {
@@ -107,6 +108,12 @@ struct GeometryProxy {
   Size size;
   Rect globalFrame;
   EdgeInsets safeAreaInsets;  // how far the host's unsafe margins reach into the frame
+  std::vector<ReservedRegion> displayRegions = {};  // the environment's, in root coordinates
+  LayoutDirection layoutDirection = LayoutDirection::leftToRight;
+  // The display's reserved regions of `kind` in the reader's own coordinates (ReservedRegions.h).
+  std::vector<ReservedRegion> reservedRegions(ReservedRegionKind kind, LayoutDirectionBehavior behavior) const {
+    return reservedRegionsIn(displayRegions, kind, globalFrame, layoutDirection, behavior);
+  }
 };
 
 // How a view comes in or goes out when it is inserted into or removed from the tree.
@@ -406,6 +413,8 @@ class LayoutSubview {
 using LayoutSubviews = std::vector<LayoutSubview>;
 
 // The custom layout protocol: how big the container is for a proposal, and where each child goes.
+// A layout places in leading-to-trailing terms: in a right-to-left layout the placement is mirrored
+// within the bounds, so the first of a row of children ends up at the right edge.
 class Layout {
  public:
   virtual ~Layout() = default;

@@ -215,6 +215,40 @@ TEST(UiLayout, CustomLayoutSizesAndPlacesItsSubviews) {
   expectRect(h.frame("a"), {45, 35, 10, 30}, "a");
   expectRect(h.frame("b"), {100, 20, 100, 60}, "b");
   expectRect(h.frame("c"), {230, 45, 40, 10}, "c");
+
+  // Right to left, the same placement mirrored: the first child at the right edge.
+  Hosted rtl(CustomLayout(std::make_shared<Columns>(), {box("a", 10, 30), flexible("b"), box("c", 40, 10)})
+                 .frame(std::nullopt, 60)
+                 .padding(EdgeInsets{0, 20, 0, 0})
+                 .layoutDirection(LayoutDirection::rightToLeft),
+             {320, 100});
+  expectRect(rtl.frame("a"), {245, 35, 10, 30}, "a\n" + rtl->dump());
+  expectRect(rtl.frame("b"), {100, 20, 100, 60}, "b");
+  expectRect(rtl.frame("c"), {30, 45, 40, 10}, "c");
+}
+
+TEST(UiLayout, GeometryReaderGivesReservedRegionsInItsCoordinates) {
+  std::vector<ReservedRegion> seen, mirrored;
+  auto reader = GeometryReader([&](const GeometryProxy& g) {
+                  seen = g.reservedRegions(ReservedRegionKind::division, LayoutDirectionBehavior::fixed);
+                  mirrored = g.reservedRegions(ReservedRegionKind::division, LayoutDirectionBehavior::mirrors);
+                  return View();
+                }).frame(800, 600);
+  EnvironmentValues env;
+  env.set<ReservedRegionsKey>({{ReservedRegionKind::division, Rect(480, 0, 40, 800), true}});
+  Hosted ltr(reader, {1000, 800}, env);  // the reader at (100, 100)
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].frame, Rect(380, -100, 40, 800));
+  EXPECT_TRUE(seen[0].isActive);
+  EXPECT_EQ(mirrored[0].frame, seen[0].frame);  // left to right: nothing to mirror
+
+  Hosted rtl(reader.layoutDirection(LayoutDirection::rightToLeft), {1000, 800}, env);
+  EXPECT_EQ(seen[0].frame, Rect(380, -100, 40, 800));
+  EXPECT_EQ(mirrored[0].frame, Rect(380, -100, 40, 800));  // centred: its mirror image is itself
+  env.set<ReservedRegionsKey>({{ReservedRegionKind::division, Rect(200, 0, 40, 800), true}});
+  Hosted rtlOffCentre(reader.layoutDirection(LayoutDirection::rightToLeft), {1000, 800}, env);
+  EXPECT_EQ(seen[0].frame, Rect(100, -100, 40, 800));
+  EXPECT_EQ(mirrored[0].frame, Rect(660, -100, 40, 800));
 }
 
 TEST(UiLayout, GridColumnsAndRows) {
