@@ -33,15 +33,23 @@ void observeWideLayoutTrait(WindowScene& scene) {
       [&scene](platform::imperative::TraitEnvironment&, const TraitCollection&) { updateWideLayoutTrait(scene); });
 }
 
+namespace {
+// The window's own size class decides, as the scene follows its window.
+void updateSceneOf(Window& window) {
+  WindowScene* scene = window.windowScene();
+  if (scene == nullptr) return;
+  const bool wide = window.traitCollection().horizontalSizeClass() == UserInterfaceSizeClass::regular;
+  if (wide != isWideLayout(scene->traitCollection())) setWideLayout(scene->traitOverrides(), wide);
+}
+}  // namespace
+
 void observeSceneWideLayoutTrait(Window& window) {
+  (void)kBridged;
+  // Read the size class the window has now: a window that is wide from the start and never
+  // changes would otherwise report narrow for good.
+  updateSceneOf(window);
   window.registerForTraitChanges<platform::imperative::HorizontalSizeClassTrait>(
-      [&window](platform::imperative::TraitEnvironment&, const TraitCollection&) {
-        WindowScene* scene = window.windowScene();
-        if (scene == nullptr) return;
-        // The window's own size class decides, as the scene follows its window.
-        const bool wide = window.traitCollection().horizontalSizeClass() == UserInterfaceSizeClass::regular;
-        if (wide != isWideLayout(scene->traitCollection())) setWideLayout(scene->traitOverrides(), wide);
-      });
+      [&window](platform::imperative::TraitEnvironment&, const TraitCollection&) { updateSceneOf(window); });
 }
 
 void preparePopoverPresentation(ViewController& controller, const platform::imperative::View& source) {

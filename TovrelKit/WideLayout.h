@@ -40,7 +40,7 @@ ColorTraits colorTraits(const TraitCollection& traits);
 void observeWideLayoutTrait(WindowScene& scene);
 // Sets the scene's override to "horizontally regular" when it differs from its current trait.
 void updateWideLayoutTrait(WindowScene& scene);
-// Updates the window's scene on every change of the window's horizontal size class; not now.
+// Updates the window's scene from the window's horizontal size class now and on every change.
 void observeSceneWideLayoutTrait(Window& window);
 
 // A popover from `source` when its trait says wide; the popover's source view is set whenever the

@@ -36,13 +36,14 @@ TEST(WideLayoutTrait, SceneFollowsItsHorizontalSizeClass) {
   EXPECT_TRUE(isWideLayout(regularAtOnce.traitCollection()));
 }
 
-TEST(WideLayoutTrait, WindowUpdatesItsSceneOnlyOnChange) {
+TEST(WideLayoutTrait, WindowUpdatesItsSceneAtOnceAndOnChange) {
   WindowScene scene;
   scene.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
   Window window(&scene);
   window.setHorizontalSizeClass(UserInterfaceSizeClass::regular);
   observeSceneWideLayoutTrait(window);
-  EXPECT_FALSE(isWideLayout(scene.traitCollection()));  // no update at once
+  EXPECT_TRUE(isWideLayout(scene.traitCollection()));  // a wide window reports wide from the start
+  EXPECT_EQ(scene.traitOverrides().writes(), 1);
   window.setHorizontalSizeClass(UserInterfaceSizeClass::compact);
   EXPECT_FALSE(isWideLayout(scene.traitCollection()));
   window.setHorizontalSizeClass(UserInterfaceSizeClass::regular);

@@ -27,13 +27,17 @@ bool renderControlPages(const std::string& out, double scale,
 // header_pages.cpp
 bool renderHeaderPages(const std::string& out, double scale,
                        bool (*render)(const ui::View&, ui::ColorScheme, const std::string&, double));
+// fold_pages.cpp
+bool renderFoldPages(const std::string& out, double scale,
+                     bool (*render)(const ui::View&, ui::ColorScheme, const std::string&, double));
 
 namespace {
 
 const char* kUsage =
     "usage: kit-gallery [--out DIR] [--scale N]\n"
     "Renders the kit's colour tokens under both themes, its font scales, its sleep rings and its controls\n"
-    "(buttons, refresh, blur, lists, lists-editing, cards) and its header over scrolled content (header)\nto PNG.\n"
+    "(buttons, refresh, blur, lists, lists-editing, cards), its header over scrolled content (header), and\n"
+    "its fold-aware layouts (card-grid, fold-avoiding) to PNG.\n"
     "  --out DIR    folder to write into (default: kit-gallery)\n"
     "  --scale N    pixels per point, 1 to 4 (default: 2)\n";
 
@@ -285,5 +289,6 @@ int main(int argc, char** argv) {
   ok &= render(ringsSheet(), ui::ColorScheme::light, out + "/rings.png", scale);
   ok &= renderControlPages(out, scale, render);
   ok &= renderHeaderPages(out, scale, render);
+  ok &= renderFoldPages(out, scale, render);
   return ok ? 0 : 1;
 }
