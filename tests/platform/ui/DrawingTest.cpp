@@ -251,6 +251,27 @@ TEST(UiDrawing, PNGRoundTripsEveryPixel) {
   EXPECT_FALSE(encodePNG(empty, out));
 }
 
+// A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
+// each place, and come out the same when drawn again.
+TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
+  Hosted source(HStack(VerticalAlignment::center, 0,
+                       {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
+                {80, 40});
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(source->pngData(png, 1));
+  for (double shift : {0.0, 10.5}) {
+    Hosted h(Image::fromData(png).resizable().frame(20, 10).offset(shift, 0), {60, 10});
+    const int left = static_cast<int>(20 + shift);
+    expectColor(probe(h, 2, left * 2 + 6, 10), Color::rgb(1, 0, 0), "the left half, shifted " + std::to_string(shift));
+    expectColor(probe(h, 2, left * 2 + 34, 10), Color::rgb(0, 0, 1), "the right half, shifted " + std::to_string(shift));
+    EXPECT_LT(probe(h, 2, left * 2 - 4, 10).a(), 0.05) << "left of the picture";
+    Bitmap first, again;
+    ASSERT_TRUE(h->render(2, first));
+    ASSERT_TRUE(h->render(2, again));
+    EXPECT_EQ(first.data, again.data);
+  }
+}
+
 TEST(UiImages, AssetsBytesAndBadInput) {
   auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_assets";
   std::filesystem::create_directories(dir);
