@@ -2,6 +2,7 @@
 
 #include "Glanceboard/Control Center/OpenTovrelControlWidget.h"
 #include "Glanceboard/Control Center/StartSleepControlWidget/StartSleepControlWidget.h"
+#include "Glanceboard/Live Activity/ScheduledAlarmLiveActivity.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
 #include "Glanceboard/Shared/App Intents/AlarmPresetEntityQuery.h"
 #include "Glanceboard/Shared/Scheduled Alarm/RecurringAlarm.h"
@@ -12,16 +13,6 @@ using platform::widgets::BundleMember;
 using platform::widgets::MemberRole;
 using platform::widgets::WidgetConfiguration;
 
-namespace {
-
-WidgetConfiguration placeholder(const char* typeName, MemberRole role, const char* kind = "") {
-  auto member = BundleMember(typeName, role, kind);
-  member.placeholderMember = true;
-  return member;
-}
-
-}  // namespace
-
 WidgetConfiguration sleepTrackingLiveWidgetMember() {
   SleepTrackingLiveWidget::registerServices();
   auto member = BundleMember(SleepTrackingLiveWidget::kind, MemberRole::liveActivity);
@@ -30,7 +21,10 @@ WidgetConfiguration sleepTrackingLiveWidgetMember() {
 }
 
 WidgetConfiguration scheduledAlarmLiveActivityMember() {
-  return placeholder("ScheduledAlarmLiveActivity", MemberRole::liveActivity);
+  ScheduledAlarmLiveActivity::registerServices();
+  auto member = BundleMember(ScheduledAlarmLiveActivity::kind, MemberRole::liveActivity);
+  member.attach<platform::activities::ActivityAttachment>(ScheduledAlarmLiveActivity::attachment());
+  return member;
 }
 
 WidgetConfiguration openTovrelControlWidgetMember() {

@@ -1,9 +1,9 @@
 // Speed of the health store: bulk import and the scan's window query.
 //
 //   build/test/bench/health/health_bench
-// Targets: import at least 200 000 samples a second; a 36-hour window query of heart rate and active
-// energy with 15-minute binning, on a year of minute-level data, under 5 ms; the export of a day with
-// per-second heart rate under 200 ms.
+// Targets: import the XML export at 500 000 samples a second or more on one core; a 36-hour window
+// query of heart rate and active energy with 15-minute binning, on a year of minute-level data, under
+// 5 ms; the export of a day with per-second heart rate under 200 ms.
 #include "engine/detection/export/RawDataExporter.h"
 #include "engine/detection/health/NTAppleHealthManager.h"
 #include "platform/files/Files.h"
@@ -90,15 +90,20 @@ const std::string& xmlFile() {
   return path;
 }
 
+// items_per_second counts the reading thread's CPU time only; per_cpu_second counts every thread
+// of the import (the store writes on its own), which is the rate on one core.
 void importBenchmark(benchmark::State& state, const std::string& file) {
   const std::string storePath = tempPath("import.db");
   std::size_t imported = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     removeStore(storePath);
     auto store = HealthStore::open(storePath);
     state.ResumeTiming();
+    const std::clock_t before = std::clock();
     auto summary = importSamples(*store.value(), file);
+    cpuSeconds += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
     if (!summary.ok()) {
       state.SkipWithError(summary.error().message.c_str());
       return;
@@ -106,6 +111,7 @@ void importBenchmark(benchmark::State& state, const std::string& file) {
     imported += summary.value().imported;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(imported));
+  state.counters["per_cpu_second"] = static_cast<double>(imported) / cpuSeconds;
   removeStore(storePath);
 }
 

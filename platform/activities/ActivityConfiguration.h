@@ -6,6 +6,8 @@
 // regions 80 points wide beside a centre region, its bottom region the full width below them; the
 // compact leading and trailing regions are 84 × 36 points each, the minimal one 36 × 36. Content
 // margins are kept per presentation mode and edge (a later margin for the same mode and edge wins);
+// an edge of the expanded island without one keeps the system's 14 points clear of its rounded
+// outline, the compact and minimal regions none;
 // the lock screen is 364 points wide in the medium family and 170 × 84 in the small one. A region's
 // priority decides which of leading, trailing and centre gets width first when they compete.
 #pragma once
@@ -33,6 +35,7 @@ enum class IslandMode { expanded, compactLeading, compactTrailing, minimal };
 
 inline constexpr ui::Size kExpandedIslandSize{371, 160};
 inline constexpr double kExpandedSideRegionWidth = 80;
+inline constexpr double kExpandedIslandDefaultMargin = 14;
 inline constexpr ui::Size kCompactRegionSize{84, 36};
 inline constexpr ui::Size kMinimalRegionSize{36, 36};
 inline constexpr ui::Size kLockScreenMediumSize{364, 160};
@@ -79,6 +82,8 @@ struct DynamicIsland {
 struct ActivityPresentation {
   ui::View lockScreen;
   std::optional<ui::Color> activityBackgroundTint;
+  // The colour of the system's own buttons beside the lock-screen view (none: the system's).
+  std::optional<ui::Color> systemActionForegroundColor;
   DynamicIsland dynamicIsland;
 };
 

@@ -48,11 +48,14 @@ struct Job {
 };
 
 ui::View regionBox(ui::View content, const DynamicIsland& island, IslandMode mode) {
-  ui::EdgeInsets insets{island.margin(mode, ui::Edge::top).value_or(0), island.margin(mode, ui::Edge::leading).value_or(0),
-                        island.margin(mode, ui::Edge::bottom).value_or(0),
-                        island.margin(mode, ui::Edge::trailing).value_or(0)};
+  auto margin = [&](ui::Edge edge) {
+    if (auto set = island.margin(mode, edge)) return *set;
+    return mode == IslandMode::expanded ? kExpandedIslandDefaultMargin : 0.0;
+  };
+  ui::EdgeInsets insets{margin(ui::Edge::top), margin(ui::Edge::leading), margin(ui::Edge::bottom), margin(ui::Edge::trailing)};
   const ui::Alignment at = mode == IslandMode::expanded ? ui::Alignment::top() : ui::Alignment::center();
-  return content.padding(insets).maxSize(at).background(ui::View(ui::Color::black()));
+  // The island is black where its content draws nothing, an empty region too.
+  return ui::View(ui::Color::black()).overlay(content.padding(insets), at);
 }
 
 ui::View expandedIsland(const DynamicIsland& island) {
@@ -65,6 +68,8 @@ ui::View expandedIsland(const DynamicIsland& island) {
       case IslandRegionPosition::bottom: bottom = region.content.layoutPriority(region.priority); break;
     }
   }
+  // Without a centre region the leading and trailing ones still keep to their sides.
+  if (center.isEmpty() && (!leading.isEmpty() || !trailing.isEmpty())) center = ui::Spacer(0);
   ui::View top = ui::HStack(ui::VerticalAlignment::top, 0, {leading, center.maxWidth(), trailing});
   ui::View content = ui::VStack(ui::HorizontalAlignment::center, 0, {top, bottom});
   if (island.widgetURL) content = ui::Link(*island.widgetURL, content);
@@ -102,8 +107,9 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   if (!presented) return presented.error();
   const ActivityPresentation& p = presented.value();
   const auto tint = p.activityBackgroundTint.value_or(ui::Color::clear());
-  ui::View lock = p.lockScreen.background(ui::View(tint));
-  ui::View standby = p.lockScreen.background(ui::View(ui::Color::black()));
+  // The tint and StandBy's black fill the whole banner, however tall the content.
+  ui::View lock = p.lockScreen.maxSize().background(ui::View(tint));
+  ui::View standby = p.lockScreen.maxSize().background(ui::View(ui::Color::black()));
   auto lockScreen = [](bool container, ui::WidgetRenderingMode mode, ui::ActivityFamily family) {
     return [=](ui::EnvironmentValues& env) {
       env.set<ui::ShowsWidgetContainerBackgroundKey>(container);
@@ -114,6 +120,12 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   using M = ui::WidgetRenderingMode;
   std::vector<Job> jobs = {
       {"lock-screen", lock, kLockScreenMediumSize, lockScreen(true, M::fullColor, ui::ActivityFamily::medium)},
+      // The lock screen under the light appearance (banners over a light wallpaper).
+      {"lock-screen-light", lock, kLockScreenMediumSize,
+       [inner = lockScreen(true, M::fullColor, ui::ActivityFamily::medium)](ui::EnvironmentValues& env) {
+         inner(env);
+         env.colorScheme = ui::ColorScheme::light;
+       }},
       // StandBy draws on the black of the resting screen.
       {"standby", standby, kLockScreenMediumSize, lockScreen(false, M::fullColor, ui::ActivityFamily::medium)},
       {"standby-vibrant", standby, kLockScreenMediumSize, lockScreen(false, M::vibrant, ui::ActivityFamily::medium)},
@@ -159,6 +171,7 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
     entry["links"] = dumpValues(dump, "link");
     entry["intents"] = dumpValues(dump, "intent");
     entry["missingImages"] = missingImages(dump);
+    entry["brokenParts"] = host.brokenParts();
     entry["accessibility"] = accessibilityJSON(host.accessibilityTree());
     index.push_back(std::move(entry));
   }

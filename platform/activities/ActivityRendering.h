@@ -1,8 +1,8 @@
 // Renders every presentation of a live activity to pictures, with what a test or a person needs to
 // check them: the accessibility tree, the links and intents a tap reaches, and the images missing.
 //
-// Stands in for the system drawing an activity: the lock screen (container background shown), the
-// same view in StandBy (no container background) in full colour and in the vibrant night look, the
+// Stands in for the system drawing an activity: the lock screen (container background shown) under
+// the dark and the light appearance, the same view in StandBy (no container background) in full colour and in the vibrant night look, the
 // small family where the configuration declares it, and the Dynamic Island's expanded presentation
 // and its compact and minimal regions, each at the region sizes of ActivityConfiguration.h.
 #pragma once
@@ -29,7 +29,8 @@ struct RenderOptions {
 };
 
 // Writes "<name>.png" per presentation into `directory` (which must exist) and returns the index:
-// [{"presentation", "file", "width", "height", "links", "intents", "missingImages", "accessibility"}].
+// [{"presentation", "file", "width", "height", "links", "intents", "missingImages", "brokenParts",
+//   "accessibility"}]; "brokenParts" lists what a person would see as broken (ViewHost::brokenParts).
 Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachment, const json::Value& attributes,
                                         const json::Value& state, const RenderOptions& options,
                                         const std::string& directory);

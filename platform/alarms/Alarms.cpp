@@ -181,6 +181,26 @@ Status AlarmManager::countdown(const std::string& id) {
   return {};
 }
 
+Status AlarmManager::fireDueAlarms() {
+  const Date now = clock_ ? clock_->now() : currentClock().now();
+  std::vector<AlarmPresentationState> rung;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& a : alarms_) {
+      if (a.state.mode == AlarmMode::countdown && a.state.fireDate && *a.state.fireDate <= now) {
+        a.state.mode = AlarmMode::alert;
+        a.state.fireDate.reset();
+        rung.push_back(a.state);
+      }
+    }
+    if (!rung.empty()) {
+      if (auto saved = saveLocked(); !saved) return saved;
+    }
+  }
+  for (const auto& state : rung) notify(state, false);
+  return {};
+}
+
 std::optional<Alarm> AlarmManager::alarm(const std::string& id) const {
   auto uuid = parseUUID(id);
   if (!uuid) return std::nullopt;

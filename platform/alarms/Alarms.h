@@ -78,6 +78,10 @@ class AlarmManager {
   // Snoozes this manager's alarm: it counts down to now + its snooze length. Unknown: an error.
   Status countdown(const std::string& id);
 
+  // Rings again every snoozed alarm whose fire date has passed (as the system's clock does when the
+  // count-down ends); observers hear each. A host calls it when it wakes, before it shows the alarms.
+  Status fireDueAlarms();
+
   std::optional<Alarm> alarm(const std::string& id) const;
   std::vector<Alarm> alarms() const;
 

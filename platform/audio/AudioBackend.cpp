@@ -25,6 +25,7 @@ void AudioBackend::close() {
 
 void AudioBackend::render(Date time, std::span<const float> speaker, std::span<float> microphone) {
   std::lock_guard lock(mutex_);
+  if (!rendersWholeMicrophone()) std::fill(microphone.begin(), microphone.end(), 0.0f);
   doRender(time, speaker, microphone);
   // A microphone taken by another client mid-run records nothing.
   if (microphoneBusy()) std::fill(microphone.begin(), microphone.end(), 0.0f);

@@ -41,7 +41,8 @@ class AudioBackend {
   [[nodiscard]] Status open(Date time, bool usesInput);
   void close();
   // One cycle starting at `time`: the speaker plays `speaker` (output rate, mono, already at the
-  // session's output volume); `microphone` (same length) receives what the microphone heard.
+  // session's output volume); `microphone` (same length) receives what the microphone heard, over
+  // whatever it held.
   void render(Date time, std::span<const float> speaker, std::span<float> microphone);
 
  protected:
@@ -49,6 +50,9 @@ class AudioBackend {
   virtual Status doOpen(Date time, bool usesInput);
   virtual void doClose() {}
   virtual void doRender(Date time, std::span<const float> speaker, std::span<float> microphone) = 0;
+  // True when `doRender` writes every microphone sample; otherwise `render` clears the microphone
+  // first, so that what a back end leaves unwritten is silence.
+  virtual bool rendersWholeMicrophone() const { return false; }
 
  private:
   std::atomic<bool> microphoneBusy_{false};

@@ -480,7 +480,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
         for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
         played = speaker;
       }
-      microphone.assign(kCycleFrames, 0.0f);
+      microphone.resize(kCycleFrames);  // the back end writes it whole or clears it first
       backend->render(cycleStart, played, microphone);
 
       // Taps: nodes that do not hear the microphone keep what the speaker pass computed.

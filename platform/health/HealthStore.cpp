@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <tuple>
 
@@ -95,6 +96,13 @@ struct Origin {
   bool operator<(const Origin& other) const { return key() < other.key(); }
 };
 
+// "INSERT ... VALUES(?, ...), (?, ...)" for `rows` samples.
+std::string insertRowsSql(std::size_t rows) {
+  std::string sql = "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) VALUES";
+  for (std::size_t i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+  return sql;
+}
+
 struct ReaderSlot {
   const void* owner = nullptr;
   sqlite3* connection = nullptr;
@@ -113,7 +121,21 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
   long long lastOriginId = 0;
   long long nextSeq = 1;
   std::map<int, double> maxDurations;
+  // The latest start stored per type, where known: a sample starting later has no duplicate stored.
+  std::map<int, double> maxStarts;
   sqlite3_stmt* insertSample = nullptr;
+  // A writer's samples are inserted `kRowsPerInsert` at a time: one statement per sample costs
+  // more than the insert itself.
+  static constexpr std::size_t kRowsPerInsert = 64;
+  struct Row {
+    int type;
+    double start, end, value;
+    long long originId;
+    bool userEntered;
+    long long seq;
+  };
+  std::vector<Row> pendingRows;
+  sqlite3_stmt* insertRows = nullptr;
   sqlite3_stmt* insertOrigin = nullptr;
   sqlite3_stmt* findSample = nullptr;
   bool writerActive = false;
@@ -149,6 +171,7 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
       sqlite3_close(reader);
     }
     sqlite3_finalize(insertSample);
+    sqlite3_finalize(insertRows);
     sqlite3_finalize(insertOrigin);
     sqlite3_finalize(findSample);
     sqlite3_close(db);
@@ -238,6 +261,29 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
     return {};
   }
 
+  // After a rollback the caches may name sources and figures the rollback removed.
+  void reloadCaches() {
+    pendingRows.clear();
+    originsById.clear();
+    idsByOrigin.clear();
+    lastOriginId = 0;
+    nextSeq = 1;
+    maxDurations.clear();
+    maxStarts.clear();
+    (void)loadCaches();
+  }
+
+  // The latest start stored for `type` (this transaction's samples included); -inf for none.
+  Result<double> maxStart(int type) {
+    if (auto known = maxStarts.find(type); known != maxStarts.end()) return known->second;
+    Statement latest(db, "SELECT max(start) FROM samples WHERE type = ?1");
+    if (!latest.ok()) return sqliteError("looking up a sample");
+    sqlite3_bind_int(latest.get(), 1, type);
+    if (sqlite3_step(latest.get()) != SQLITE_ROW) return sqliteError("looking up a sample");
+    const bool none = sqlite3_column_type(latest.get(), 0) == SQLITE_NULL;
+    return maxStarts[type] = none ? -std::numeric_limits<double>::infinity() : sqlite3_column_double(latest.get(), 0);
+  }
+
   // Resets `stmt` and binds ?1 to ?5: type, start, end, value, origin.
   static void bindSampleKey(sqlite3_stmt* stmt, const Sample& sample, long long originId) {
     sqlite3_reset(stmt);
@@ -248,10 +294,36 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
     sqlite3_bind_int64(stmt, 5, originId);
   }
 
+  // Inserts the rows held back by `insertLocked(..., deferred)`.
+  Status flushRows() {
+    std::size_t done = 0;
+    const auto bind = [](sqlite3_stmt* stmt, int first, const Row& row) {
+      sqlite3_bind_int(stmt, first, row.type);
+      sqlite3_bind_double(stmt, first + 1, row.start);
+      sqlite3_bind_double(stmt, first + 2, row.end);
+      sqlite3_bind_double(stmt, first + 3, row.value);
+      sqlite3_bind_int64(stmt, first + 4, row.originId);
+      sqlite3_bind_int(stmt, first + 5, row.userEntered ? 1 : 0);
+      sqlite3_bind_int64(stmt, first + 6, row.seq);
+    };
+    for (; pendingRows.size() - done >= kRowsPerInsert; done += kRowsPerInsert) {
+      sqlite3_reset(insertRows);
+      for (std::size_t i = 0; i < kRowsPerInsert; ++i) bind(insertRows, static_cast<int>(i * 7 + 1), pendingRows[done + i]);
+      if (sqlite3_step(insertRows) != SQLITE_DONE) return sqliteError("saving samples");
+    }
+    for (; done < pendingRows.size(); ++done) {
+      sqlite3_reset(insertSample);
+      bind(insertSample, 1, pendingRows[done]);
+      if (sqlite3_step(insertSample) != SQLITE_DONE) return sqliteError("saving a sample");
+    }
+    pendingRows.clear();
+    return {};
+  }
+
   // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
   // sample equal to a stored one in type, times, value, source and device is not stored again, and
-  // `*duplicate` says whether it was one.
-  Status insertLocked(const Sample& sample, bool* duplicate = nullptr) {
+  // `*duplicate` says whether it was one. With `deferred` the row may wait for `flushRows`.
+  Status insertLocked(const Sample& sample, bool* duplicate = nullptr, bool deferred = false) {
     if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
         !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
       return Error{"sample with a date or value that is not a finite number"};
@@ -294,7 +366,15 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
       lastOrigin = originsById[originId];
     }
     const int type = static_cast<int>(sample.type);
+    const double start = sample.startDate.timeIntervalSinceReferenceDate();
+    bool later = false;  // than every stored sample of the type: no lookup needed
     if (duplicate && !newOrigin) {
+      auto latest = maxStart(type);
+      if (!latest.ok()) return latest.error();
+      later = start > latest.value();
+    }
+    if (duplicate && !newOrigin && !later) {
+      if (auto status = flushRows(); !status.ok()) return status;  // the lookup must see them
       bindSampleKey(findSample, sample, originId);
       const int rc = sqlite3_step(findSample);
       if (rc == SQLITE_ROW) {
@@ -318,14 +398,15 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
       }
       maxDurations[type] = duration;
     }
-    sqlite3_stmt* stmt = insertSample;
-    bindSampleKey(stmt, sample, originId);
-    sqlite3_bind_int(stmt, 6, sample.wasUserEntered ? 1 : 0);
-    sqlite3_bind_int64(stmt, 7, nextSeq);
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-      return sqliteError("saving a sample");
+    pendingRows.push_back(Row{type, start, sample.endDate.timeIntervalSinceReferenceDate(), sample.value, originId,
+                              sample.wasUserEntered, nextSeq});
+    if (!deferred || pendingRows.size() >= kRowsPerInsert) {
+      if (auto status = flushRows(); !status.ok()) return status;
     }
     ++nextSeq;
+    if (auto known = maxStarts.find(type); known != maxStarts.end()) {
+      known->second = std::max(known->second, start);
+    }
     return {};
   }
 
@@ -551,8 +632,10 @@ Result<std::shared_ptr<HealthStore>> HealthStore::open(const std::string& path) 
   }
   if (sqlite3_prepare_v2(impl->db,
                          "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         "VALUES(?, ?, ?, ?, ?, ?, ?)",
                          -1, &impl->insertSample, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(impl->db, insertRowsSql(Impl::kRowsPerInsert).c_str(), -1, &impl->insertRows, nullptr) !=
+          SQLITE_OK ||
       sqlite3_prepare_v2(impl->db,
                          "INSERT INTO origins(source_name, bundle_id, version, product_type, has_device, "
                          "device_model, device_manufacturer) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
@@ -651,13 +734,7 @@ Status HealthStore::save(const std::vector<Sample>& samples) {
   for (const Sample& sample : samples) {
     if (auto status = impl_->insertLocked(sample); !status.ok()) {
       (void)impl_->exec("ROLLBACK");
-      // The caches may name sources the rollback removed; reload them from what is stored.
-      impl_->originsById.clear();
-      impl_->idsByOrigin.clear();
-      impl_->lastOriginId = 0;
-      impl_->nextSeq = 1;
-      impl_->maxDurations.clear();
-      (void)impl_->loadCaches();
+      impl_->reloadCaches();
       return status;
     }
   }
@@ -679,6 +756,7 @@ HealthStore::Writer::~Writer() {
   std::lock_guard lock(store_->impl_->dbMutex);
   if (open_) {
     (void)store_->impl_->exec("ROLLBACK");
+    store_->impl_->reloadCaches();
   }
   store_->impl_->writerActive = false;
 }
@@ -694,7 +772,7 @@ Status HealthStore::Writer::add(const Sample& sample) {
   }
   // Bad samples are refused one by one; the batch goes on.
   bool duplicate = false;
-  if (auto status = impl.insertLocked(sample, skipDuplicates_ ? &duplicate : nullptr); !status.ok()) {
+  if (auto status = impl.insertLocked(sample, skipDuplicates_ ? &duplicate : nullptr, true); !status.ok()) {
     return status;
   }
   if (duplicate) {
@@ -703,6 +781,7 @@ Status HealthStore::Writer::add(const Sample& sample) {
   }
   ++written_;
   if (++inBatch_ >= batchSize_) {
+    if (auto status = impl.flushRows(); !status.ok()) return status;
     inBatch_ = 0;
     open_ = false;
     return impl.exec("COMMIT");
@@ -716,6 +795,7 @@ Status HealthStore::Writer::finish() {
   if (!open_) {
     return {};
   }
+  if (auto status = impl.flushRows(); !status.ok()) return status;
   open_ = false;
   inBatch_ = 0;
   return impl.exec("COMMIT");

@@ -1,8 +1,8 @@
 #include "platform/health/SampleImport.h"
 
+#include "platform/health/XmlStream.h"
 #include "platform/time/CivilDate.h"
 
-#include <expat.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -23,41 +23,14 @@ namespace platform::health {
 namespace {
 
 constexpr std::size_t kMaxWarnings = 5;
-constexpr std::size_t kChunk = 1 << 16;
 
 // Whether `text` is well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or
 // code points past U+10FFFF.
 bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > n) return false;
-    const auto second = static_cast<unsigned char>(text[i + 1]);
-    if (second < low || second > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
+  for (std::size_t i = 0; i < text.size();) {
+    const int length = utf8SequenceLength(text.substr(i));
+    if (length <= 0) return false;
+    i += static_cast<std::size_t>(length);
   }
   return true;
 }
@@ -340,155 +313,150 @@ Result<ImportSummary> importJsonLines(HealthStore& store, const std::string& pat
   return importer.finish();
 }
 
-struct XmlState {
-  Importer* importer = nullptr;
-  XML_Parser parser = nullptr;
-  std::string path;
-  bool inRecord = false;
-  bool recordWanted = false;
-  std::optional<Sample> record;
-  std::string recordError;
-  bool inferWatchBundle = true;
-  bool inferredBundle = false;  // of the record being read
-  std::optional<Error> fatal;
-};
+// The `Record` elements of the export and their `MetadataEntry` children, read into samples.
+class ExportReader final : public XmlHandler {
+ public:
+  ExportReader(Importer& importer, const ImportOptions& options) : importer_(importer), options_(options) {}
+  void setStream(XmlStream* stream) { stream_ = stream; }
+  const std::optional<Error>& fatal() const { return fatal_; }
 
-const char* attribute(const XML_Char** attributes, const char* name) {
-  for (std::size_t i = 0; attributes[i]; i += 2) {
-    if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
+  bool startElement(std::string_view name, std::span<const XmlAttribute> attributes) override {
+    if (name == "Record") {
+      inRecord_ = true;
+      record_.reset();
+      recordError_.clear();
+      inferredBundle_ = false;
+      recordWanted_ = readRecord(attributes);
+    } else if (inRecord_ && record_ && name == "MetadataEntry") {
+      std::optional<std::string_view> key, value;
+      for (const XmlAttribute& attribute : attributes) {
+        if (attribute.name == "key") key = attribute.value;
+        if (attribute.name == "value") value = attribute.value;
+      }
+      if (key && value && *key == "HKWasUserEntered") {
+        record_->wasUserEntered = *value == "1" || *value == "true" || *value == "YES";
+      }
+    }
+    return true;
   }
-  return nullptr;
-}
 
-void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes) {
-  auto& state = *static_cast<XmlState*>(data);
-  if (std::strcmp(name, "Record") == 0) {
-    state.inRecord = true;
-    state.record.reset();
-    state.recordError.clear();
-    state.inferredBundle = false;
-    const char* typeText = attribute(attributes, "type");
-    auto type = typeText ? sampleTypeForIdentifier(typeText) : std::nullopt;
-    state.recordWanted = type.has_value();
-    if (!type) return;
-    Sample sample;
-    sample.type = *type;
-    const char* sourceName = attribute(attributes, "sourceName");
-    const char* start = attribute(attributes, "startDate");
-    const char* end = attribute(attributes, "endDate");
-    const char* value = attribute(attributes, "value");
-    const char* unit = attribute(attributes, "unit");
+  bool endElement(std::string_view name) override {
+    if (name != "Record" || !inRecord_) return true;
+    inRecord_ = false;
+    if (!recordWanted_) return true;
+    if (!record_) {
+      importer_.skip(stream_->line(), recordError_);
+      return true;
+    }
+    if (record_->endDate < record_->startDate) {
+      importer_.skip(stream_->line(), "sample ends before it starts");
+      return true;
+    }
+    if (inferredBundle_) importer_.countInferredBundle();
+    const bool going = importer_.add(std::move(*record_), 0);
+    record_.reset();
+    if (!going) fatal_ = importer_.failure();
+    return going;
+  }
+
+ private:
+  // Whether the record is of one of the five types; `record_` holds it when it could be read.
+  bool readRecord(std::span<const XmlAttribute> attributes) {
+    std::optional<std::string_view> type, sourceName, bundle, version, device, productType, start, end, value, unit;
+    for (const XmlAttribute& attribute : attributes) {
+      const std::string_view n = attribute.name;
+      auto* slot = n == "type"                     ? &type
+                   : n == "sourceName"             ? &sourceName
+                   : n == "sourceVersion"          ? &version
+                   : n == "device"                 ? &device
+                   : n == "unit"                   ? &unit
+                   : n == "startDate"              ? &start
+                   : n == "endDate"                ? &end
+                   : n == "value"                  ? &value
+                   : n == "sourceBundleIdentifier" ? &bundle
+                   : n == "productType"            ? &productType
+                                                   : nullptr;
+      if (slot && !*slot) *slot = attribute.value;  // the first, as a lookup by name finds
+    }
+    auto sampleType = type ? sampleTypeForIdentifier(*type) : std::nullopt;
+    if (!sampleType) return false;
     if (!sourceName) {
-      state.recordError = "record without a sourceName";
-      return;
+      recordError_ = "record without a sourceName";
+      return true;
     }
-    sample.sourceRevision.source.name = sourceName;
-    if (const char* bundle = attribute(attributes, "sourceBundleIdentifier")) {
-      sample.sourceRevision.source.bundleIdentifier = bundle;
+    Sample sample;
+    sample.type = *sampleType;
+    sample.sourceRevision.source.name = *sourceName;
+    if (bundle) sample.sourceRevision.source.bundleIdentifier = *bundle;
+    if (version) sample.sourceRevision.version = std::string(*version);
+    if (device) {
+      DeviceText parsed = parseDevice(*device);
+      sample.device = Device{std::move(parsed.model), std::move(parsed.manufacturer)};
+      sample.sourceRevision.productType = std::move(parsed.hardware);
     }
-    if (const char* version = attribute(attributes, "sourceVersion")) sample.sourceRevision.version = version;
-    if (const char* device = attribute(attributes, "device")) {
-      DeviceText parsed = parseDevice(device);
-      sample.device = Device{parsed.model, parsed.manufacturer};
-      sample.sourceRevision.productType = parsed.hardware;
-    }
-    if (const char* productType = attribute(attributes, "productType")) {
-      sample.sourceRevision.productType = productType;
-    }
+    if (productType) sample.sourceRevision.productType = std::string(*productType);
     if (auto problem = recordTextProblem(sample)) {
-      state.recordError = "record whose " + *problem;
-      return;
+      recordError_ = "record whose " + *problem;
+      return true;
     }
-    if (state.inferWatchBundle && sample.sourceRevision.source.bundleIdentifier.empty() && sample.device &&
+    if (options_.inferWatchBundle && sample.sourceRevision.source.bundleIdentifier.empty() && sample.device &&
         sample.sourceRevision.productType && sample.sourceRevision.productType->rfind("Watch", 0) == 0) {
       sample.sourceRevision.source.bundleIdentifier = kHealthAppBundleIdentifier;
-      state.inferredBundle = true;
+      inferredBundle_ = true;
     }
-    auto startDate = start ? parseSampleDate(start) : std::nullopt;
-    auto endDate = end ? parseSampleDate(end) : startDate;
+    auto startDate = start ? parseSampleDate(*start) : std::nullopt;
+    auto endDate = end ? parseSampleDate(*end) : startDate;
     if (!startDate || !endDate) {
-      state.recordError = "record with a missing or unreadable date";
-      return;
+      recordError_ = "record with a missing or unreadable date";
+      return true;
     }
     sample.startDate = *startDate;
     sample.endDate = *endDate;
     if (sample.isCategory()) {
-      auto category = value ? categoryValue(sample.type, value)
+      auto category = value ? categoryValue(sample.type, *value)
                             : (sample.type == SampleType::mindfulSession ? std::optional<double>(0) : std::nullopt);
       if (!category) {
-        state.recordError = "record with an unreadable category value";
-        return;
+        recordError_ = "record with an unreadable category value";
+        return true;
       }
       sample.value = *category;
     } else {
-      auto number = value ? parseNumber(value) : std::nullopt;
-      auto converted = number ? convert(sample.type, *number, unit ? unit : "") : std::nullopt;
+      auto number = value ? parseNumber(*value) : std::nullopt;
+      auto converted = number ? convert(sample.type, *number, unit.value_or("")) : std::nullopt;
       if (!converted) {
-        state.recordError = "record with an unreadable value or unit";
-        return;
+        recordError_ = "record with an unreadable value or unit";
+        return true;
       }
       sample.value = *converted;
     }
-    state.record = std::move(sample);
-  } else if (state.inRecord && std::strcmp(name, "MetadataEntry") == 0 && state.record) {
-    const char* key = attribute(attributes, "key");
-    const char* value = attribute(attributes, "value");
-    if (key && value && std::strcmp(key, "HKWasUserEntered") == 0) {
-      state.record->wasUserEntered = std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0 ||
-                                     std::strcmp(value, "YES") == 0;
-    }
+    record_ = std::move(sample);
+    return true;
   }
-}
 
-void XMLCALL endElement(void* data, const XML_Char* name) {
-  auto& state = *static_cast<XmlState*>(data);
-  if (std::strcmp(name, "Record") != 0 || !state.inRecord) return;
-  state.inRecord = false;
-  if (!state.recordWanted) return;
-  if (!state.record) {
-    state.importer->skip(XML_GetCurrentLineNumber(state.parser), state.recordError);
-    return;
-  }
-  if (state.inferredBundle) state.importer->countInferredBundle();
-  if (!state.importer->add(std::move(*state.record), XML_GetCurrentLineNumber(state.parser))) {
-    state.fatal = state.importer->failure();
-    XML_StopParser(state.parser, XML_FALSE);
-  }
-  state.record.reset();
-}
+  Importer& importer_;
+  const ImportOptions& options_;
+  XmlStream* stream_ = nullptr;
+  bool inRecord_ = false;
+  bool recordWanted_ = false;
+  std::optional<Sample> record_;
+  std::string recordError_;
+  bool inferredBundle_ = false;  // of the record being read
+  std::optional<Error> fatal_;
+};
 
 Result<ImportSummary> importXml(HealthStore& store, const std::string& path, const ImportProgressHandler& progress,
-                                      const ImportOptions& options) {
+                                const ImportOptions& options) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Error{"cannot open " + path};
   const std::uint64_t total = fileSize(in);
   Importer importer(store, path, progress);
-  std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"),
-                                                                               XML_ParserFree);
-  if (!parser) return Error{"out of memory"};
-  XmlState state;
-  state.importer = &importer;
-  state.parser = parser.get();
-  state.path = path;
-  state.inferWatchBundle = options.inferWatchBundle;
-  XML_SetUserData(parser.get(), &state);
-  XML_SetElementHandler(parser.get(), startElement, endElement);
-  std::vector<char> buffer(kChunk);
-  std::uint64_t bytes = 0;
-  for (;;) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad()) return Error{"cannot read " + path};
-    const bool last = got < buffer.size();
-    bytes += got;
-    if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) ==
-        XML_STATUS_ERROR) {
-      if (state.fatal) return *state.fatal;
-      return Error{path + ":" + std::to_string(XML_GetCurrentLineNumber(parser.get())) +
-                         ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get()))};
-    }
-    importer.report(bytes, total);
-    if (last) break;
+  ExportReader reader(importer, options);
+  XmlStream stream(in, reader);
+  reader.setStream(&stream);
+  auto status = stream.read([&](std::uint64_t bytes) { importer.report(bytes, total); });
+  if (reader.fatal()) return *reader.fatal();
+  if (!status.ok()) {
+    return Error{path + ":" + std::to_string(stream.line()) + ": malformed XML: " + status.error().message};
   }
   return importer.finish();
 }

@@ -58,6 +58,8 @@ class SimulatedBedroom final : public audio::AudioBackend {
  protected:
   Status doOpen(Date time, bool usesInput) override;
   void doRender(Date time, std::span<const float> speaker, std::span<float> microphone) override;
+  // The noise is written to every sample before the sound paths add to it.
+  bool rendersWholeMicrophone() const override { return true; }
 
  private:
   struct Part {

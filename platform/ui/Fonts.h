@@ -2,9 +2,11 @@
 //
 // Free fonts stand in for the system fonts: Inter for the default design (its display cut from
 // 20 points up), Quicksand for the rounded one, DejaVu Serif and DejaVu Sans Mono for serif and
-// monospaced, Noto Sans CJK for Chinese, Japanese and Korean, Noto Color Emoji for pictographs,
-// DejaVu Sans for any other symbol. Only these files are handed to fontconfig (a
-// configuration of our own, not the machine's), so text measures and renders the same everywhere.
+// monospaced, Noto Sans CJK (its Japanese face, which holds the glyphs of all three) for Chinese,
+// Japanese and Korean, Noto Color Emoji for pictographs, DejaVu Sans for any other symbol. Only
+// these files (of the CJK collections, that one face) are handed to fontconfig, in a configuration
+// of our own made the process's current one, never the machine's: text measures and renders the
+// same everywhere, and no other installed font is ever loaded.
 // `NT_UI_FONT_DIR`, when set, names a folder searched first for the same file names.
 #pragma once
 

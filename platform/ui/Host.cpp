@@ -3,9 +3,10 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <png.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -830,70 +831,275 @@ Color Bitmap::pixel(int x, int y) const {
   return Color::rgb(un(px >> 16), un(px >> 8), un(px), a);
 }
 
-Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
-  out.clear();
-  if (bitmap.width <= 0 || bitmap.height <= 0 ||
-      bitmap.data.size() < static_cast<size_t>(bitmap.stride) * static_cast<size_t>(bitmap.height)) {
-    return Error{"empty bitmap"};
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    return Error{"PNG encoder unavailable"};
-  }
-  std::vector<std::uint8_t> row(static_cast<size_t>(bitmap.width) * 4);
-  // Un-premultiplying by table: one lookup per channel instead of a division.
-  static const std::vector<std::uint8_t> unpremultiply = [] {
+namespace {
+
+// Straight-alpha RGBA from premultiplied native ARGB, by table: one lookup per channel instead
+// of a division.
+const std::uint8_t* unpremultiplyTable() {
+  static const std::vector<std::uint8_t> table = [] {
     std::vector<std::uint8_t> t(256 * 256);
     for (std::uint32_t a = 1; a < 256; ++a) {
       for (std::uint32_t v = 0; v < 256; ++v) t[a * 256 + v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
     }
     return t;
   }();
-  if (setjmp(png_jmpbuf(png))) {  // NOLINT: libpng reports errors by long jump
-    png_destroy_write_struct(&png, &info);
+  return table.data();
+}
+
+// Bytes in file order R, G, B, A, as one little-endian word. Opaque and clear pixels, most of
+// a rendering, need no table.
+inline std::uint32_t straightRGBA(std::uint32_t px, const std::uint8_t* table) {
+  const std::uint32_t a = px >> 24;
+  if (a == 255) {
+    // 0xAARRGGBB to 0xAABBGGRR.
+    return (px & 0xFF00FF00U) | ((px >> 16) & 0xFFU) | ((px & 0xFFU) << 16);
+  }
+  if (a == 0) return 0;
+  const std::uint8_t* t = table + a * 256;
+  return static_cast<std::uint32_t>(t[(px >> 16) & 0xFF]) | static_cast<std::uint32_t>(t[(px >> 8) & 0xFF]) << 8 |
+         static_cast<std::uint32_t>(t[px & 0xFF]) << 16 | a << 24;
+}
+
+// Each byte of `a` less the same byte of `b`, modulo 256.
+inline std::uint32_t byteDifferences(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t high = 0x80808080U;
+  return ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
+}
+
+// One row as a PNG scanline: the filter byte (1, "sub": each byte less the same byte of the pixel
+// to its left, which turns flat interface colours into runs of zeros), then the pixels. `dst`
+// may start past `src` (in-place use): pixels are converted right to left.
+void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std::uint8_t* table) {
+  std::uint32_t px = 0;
+  if (width > 0) std::memcpy(&px, src + static_cast<std::size_t>(width - 1) * 4, 4);
+  std::uint32_t cur = straightRGBA(px, table);
+  for (int x = width - 1; x >= 0; --x) {
+    std::uint32_t prev = 0;
+    if (x > 0) {
+      std::memcpy(&px, src + static_cast<std::size_t>(x - 1) * 4, 4);
+      prev = straightRGBA(px, table);
+    }
+    const std::uint32_t d = byteDifferences(cur, prev);
+    std::memcpy(dst + 1 + static_cast<std::size_t>(x) * 4, &d, 4);
+    cur = prev;
+  }
+  dst[0] = 1;
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+  out.insert(out.end(), b, b + 4);
+}
+
+// A chunk's length and type; its data follows, then `closeChunk`.
+void openChunk(std::vector<std::uint8_t>& out, const char (&type)[5]) {
+  putU32(out, 0);
+  out.insert(out.end(), type, type + 4);
+}
+
+// Fills in the length of the chunk opened at `start` and appends the CRC of its type and data.
+void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
+  auto length = static_cast<std::uint32_t>(out.size() - start - 8);
+  for (int k = 0; k < 4; ++k) out[start + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
+  putU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start + 4, out.size() - start - 4)));
+}
+
+// Renders are mostly flat colour: after the "sub" filter, long runs of zeros and of repeated
+// pixel steps, and rows that repeat the row above. A general-purpose compressor spends its time
+// hashing every byte of those runs; this encoder looks only for them (a match with the pixel to
+// the left or with the row above) and writes one DEFLATE block with the fixed Huffman codes.
+// Lossless and standard; a little larger than a searching compressor, several times faster.
+class RunDeflater {
+ public:
+  explicit RunDeflater(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void compress(const std::uint8_t* data, std::size_t size, std::size_t rowBytes) {
+    put(0x78, 8);  // zlib: deflate, 32 KiB window
+    put(0x01, 8);
+    put(0b011, 3);  // the last block, fixed codes
+    // The row above is a usable distance only within the 32 KiB window.
+    const std::size_t above = rowBytes <= 32768 ? rowBytes : 0;
+    std::size_t i = 0;
+    while (i < size) {
+      std::size_t run = 0, distance = 0;
+      if (i >= 4) {
+        run = matchLength(data, i, 4, size);
+        distance = 4;
+      }
+      if (above && i >= above && run < 258) {
+        std::size_t up = matchLength(data, i, above, size);
+        if (up > run) run = up, distance = above;
+      }
+      if (run >= 3) {
+        putLength(run);
+        putDistance(distance);
+        i += run;
+      } else {
+        putLiteral(data[i]);
+        ++i;
+      }
+    }
+    putLiteral(256);  // end of block
+    if (count_ > 0) put(0, (8 - count_ % 8) % 8);
+    flushBytes();
+    const auto adler = static_cast<std::uint32_t>(libdeflate_adler32(1, data, size));
+    for (int k = 3; k >= 0; --k) out_.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
+  }
+
+ private:
+  static std::size_t matchLength(const std::uint8_t* data, std::size_t i, std::size_t distance, std::size_t size) {
+    const std::size_t limit = std::min<std::size_t>(258, size - i);
+    std::size_t n = 0;
+    while (n + 8 <= limit) {
+      std::uint64_t a = 0, b = 0;
+      std::memcpy(&a, data + i + n, 8);
+      std::memcpy(&b, data + i + n - distance, 8);
+      if (a != b) return n + static_cast<std::size_t>(__builtin_ctzll(a ^ b) / 8);
+      n += 8;
+    }
+    while (n < limit && data[i + n] == data[i + n - distance]) ++n;
+    return n;
+  }
+
+  static std::uint32_t reversed(std::uint32_t code, int bits) {
+    std::uint32_t r = 0;
+    for (int k = 0; k < bits; ++k) r |= ((code >> k) & 1U) << (bits - 1 - k);
+    return r;
+  }
+
+  // Fixed literal/length codes: 0-143 in 8 bits, 144-255 in 9, 256-279 in 7, 280-287 in 8.
+  void putLiteral(std::uint32_t symbol) {
+    struct Code {
+      std::uint16_t bits;
+      std::uint8_t length;
+    };
+    static const std::array<Code, 288> codes = [] {
+      std::array<Code, 288> t{};
+      for (std::uint32_t s = 0; s < 288; ++s) {
+        std::uint32_t code = 0;
+        int length = 0;
+        if (s < 144) code = 0x30 + s, length = 8;
+        else if (s < 256) code = 0x190 + (s - 144), length = 9;
+        else if (s < 280) code = s - 256, length = 7;
+        else code = 0xC0 + (s - 280), length = 8;
+        t[s] = {static_cast<std::uint16_t>(reversed(code, length)), static_cast<std::uint8_t>(length)};
+      }
+      return t;
+    }();
+    put(codes[symbol].bits, codes[symbol].length);
+  }
+
+  void putLength(std::size_t length) {
+    static const std::uint16_t base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const std::uint8_t extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    int k = 28;
+    while (base[k] > length) --k;
+    putLiteral(257 + static_cast<std::uint32_t>(k));
+    if (extra[k]) put(static_cast<std::uint32_t>(length - base[k]), extra[k]);
+  }
+
+  void putDistance(std::size_t distance) {
+    static const std::uint16_t base[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
+                                         193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const std::uint8_t extra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    int k = 29;
+    while (base[k] > distance) --k;
+    put(reversed(static_cast<std::uint32_t>(k), 5), 5);  // fixed distance codes: 5 bits
+    if (extra[k]) put(static_cast<std::uint32_t>(distance - base[k]), extra[k]);
+  }
+
+  void put(std::uint32_t bits, int length) {
+    buffer_ |= static_cast<std::uint64_t>(bits) << count_;
+    count_ += length;
+    if (count_ >= 32) flushBytes();
+  }
+
+  void flushBytes() {
+    while (count_ >= 8) {
+      out_.push_back(static_cast<std::uint8_t>(buffer_));
+      buffer_ >>= 8;
+      count_ -= 8;
+    }
+  }
+
+  std::vector<std::uint8_t>& out_;
+  std::uint64_t buffer_ = 0;
+  int count_ = 0;
+};
+
+// The PNG of `height` scanlines already filtered (1 + 4 * `width` bytes each), 8-bit RGBA.
+Status writePNGStream(const std::uint8_t* rows, int width, int height, std::vector<std::uint8_t>& out) {
+  out.clear();
+  const std::size_t size = static_cast<std::size_t>(height) * (1 + static_cast<std::size_t>(width) * 4);
+  static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+  std::size_t chunk = out.size();
+  openChunk(out, "IHDR");
+  putU32(out, static_cast<std::uint32_t>(width));
+  putU32(out, static_cast<std::uint32_t>(height));
+  const std::uint8_t header[] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, per-row filters, no interlace
+  out.insert(out.end(), std::begin(header), std::end(header));
+  closeChunk(out, chunk);
+  chunk = out.size();
+  openChunk(out, "IDAT");
+  out.reserve(out.size() + size / 8 + 64);
+  RunDeflater(out).compress(rows, size, 1 + static_cast<std::size_t>(width) * 4);
+  if (out.size() - chunk - 8 > 0x7FFFFFFF) {
     out.clear();
     return Error{"PNG encoding failed"};
   }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        o->insert(o->end(), data, data + length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, 3);  // Z_RLE: flat interface colours compress well and fast
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  for (int y = 0; y < bitmap.height; ++y) {
-    const std::uint8_t* src = bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
-    for (int x = 0; x < bitmap.width; ++x) {
-      std::uint32_t px = 0;
-      std::memcpy(&px, src + static_cast<size_t>(x) * 4, 4);
-      std::uint32_t a = px >> 24;
-      std::uint8_t* d = row.data() + static_cast<size_t>(x) * 4;
-      const std::uint8_t* t = unpremultiply.data() + a * 256;
-      auto un = [t](std::uint32_t v) { return t[v & 0xFF]; };
-      d[0] = un(px >> 16);
-      d[1] = un(px >> 8);
-      d[2] = un(px);
-      d[3] = static_cast<std::uint8_t>(a);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  closeChunk(out, chunk);
+  chunk = out.size();
+  openChunk(out, "IEND");
+  closeChunk(out, chunk);
+  out.shrink_to_fit();
   return Status{};
 }
 
+bool isWellFormed(const Bitmap& bitmap) {
+  return bitmap.width > 0 && bitmap.height > 0 && bitmap.stride >= bitmap.width * 4 &&
+         bitmap.data.size() >= static_cast<size_t>(bitmap.stride) * static_cast<size_t>(bitmap.height);
+}
+
+}  // namespace
+
+Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (!isWellFormed(bitmap)) return Error{"empty bitmap"};
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(bitmap.width) * 4;
+  std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(bitmap.height));
+  const std::uint8_t* table = unpremultiplyTable();
+  for (int y = 0; y < bitmap.height; ++y) {
+    filterRow(bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride), bitmap.width,
+              rows.data() + static_cast<size_t>(y) * rowBytes, table);
+  }
+  return writePNGStream(rows.data(), bitmap.width, bitmap.height, out);
+}
+
 Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
+  int w = 0, h = 0;
+  if (Status s = checkScale(scale, size_, w, h); !s) return s;
+  // The rendering is filtered where it lies, each scanline one byte longer than its row of
+  // pixels: no second picture-sized buffer.
   Bitmap bitmap;
+  const auto stride = static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w));
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(w) * 4;
+  bitmap.data.reserve(std::max(stride, rowBytes) * static_cast<std::size_t>(h));
   if (Status s = render(scale, bitmap); !s) return s;
-  return encodePNG(bitmap, out);
+  if (!isWellFormed(bitmap) || bitmap.width != w || static_cast<std::size_t>(bitmap.stride) != stride) {
+    return Error{"empty bitmap"};
+  }
+  bitmap.data.resize(std::max(bitmap.data.size(), rowBytes * static_cast<std::size_t>(h)));
+  const std::uint8_t* table = unpremultiplyTable();
+  // Bottom up: a scanline reaches past its own row of pixels only into rows already converted.
+  for (int y = h - 1; y >= 0; --y) {
+    filterRow(bitmap.data.data() + static_cast<size_t>(y) * stride, w,
+              bitmap.data.data() + static_cast<size_t>(y) * rowBytes, table);
+  }
+  return writePNGStream(bitmap.data.data(), w, h, out);
 }
 
 Status ViewHost::writePNG(const std::string& path, double scale) const {

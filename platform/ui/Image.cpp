@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <vector>
 
 #include "platform/ui/AssetCatalogue.h"
 #include "platform/ui/Internal.h"
@@ -142,6 +143,68 @@ double imageScaleFactor(ImageScale scale) {
   return 1;
 }
 
+// A picture drawn smaller than its pixels is filtered by Cairo with a convolution over every
+// source pixel, the most costly drawing a frame does; the same picture comes back frame after
+// frame at the same place and size. The reduced picture is kept, aligned to the device's pixels
+// (the same filter, offsets and clip as drawing it directly), and drawn again pixel for pixel.
+struct ReducedPicture {
+  SurfacePtr source;
+  double matrix[6];  // image pixels to device pixels, less the whole pixels of the offset
+  int width, height;
+  SurfacePtr reduced;
+};
+
+// With the current transform taking `source`'s pixels to the device, paints it reduced; false
+// when it is not drawn smaller on a plain scale, or that fails.
+bool paintReduced(cairo_t* cr, const SurfacePtr& source, int pw, int ph) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0) || (m.xx > 0.75 && m.yy > 0.75)) return false;
+  double x0 = m.x0, y0 = m.y0, x1 = m.x0 + m.xx * pw, y1 = m.y0 + m.yy * ph;
+  double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_user_to_device(cr, &cx0, &cy0);
+  cairo_user_to_device(cr, &cx1, &cy1);
+  x0 = std::max(x0, cx0), y0 = std::max(y0, cy0), x1 = std::min(x1, cx1), y1 = std::min(y1, cy1);
+  if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x0 + y0 + x1 + y1)) return false;
+  const double ox = std::floor(x0), oy = std::floor(y0);
+  const int w = static_cast<int>(std::ceil(x1) - ox), h = static_cast<int>(std::ceil(y1) - oy);
+  if (w > Image::kMaxImagePixels || h > Image::kMaxImagePixels) return false;
+  const double key[6] = {m.xx, m.yx, m.xy, m.yy, m.x0 - ox, m.y0 - oy};
+  static std::vector<ReducedPicture> kept;
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const ReducedPicture& r) {
+    return r.source == source && r.width == w && r.height == h && std::equal(key, key + 6, r.matrix);
+  });
+  if (it == kept.end()) {
+    cairo_surface_t* reduced = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* rc = cairo_create(reduced);
+    cairo_matrix_t local = m;
+    local.x0 -= ox;
+    local.y0 -= oy;
+    cairo_set_matrix(rc, &local);
+    cairo_set_source_surface(rc, source.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(rc), CAIRO_FILTER_GOOD);
+    cairo_paint(rc);
+    cairo_destroy(rc);
+    if (cairo_surface_status(reduced) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(reduced);
+      return false;
+    }
+    // A few pictures at a time: widgets show one or two.
+    if (kept.size() >= 4) kept.erase(kept.begin());
+    ReducedPicture r{source, {}, w, h, SurfacePtr(reduced, cairo_surface_destroy)};
+    std::copy(key, key + 6, r.matrix);
+    kept.push_back(std::move(r));
+    it = kept.end() - 1;
+  }
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, it->reduced.get(), ox, oy);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, ox, oy, w, h);
+  cairo_fill(cr);
+  return true;
+}
+
 class ImageNode final : public Node {
  public:
   ImageNode(const BuildContext& ctx, std::shared_ptr<const Image::Source> source, bool resizable,
@@ -255,7 +318,7 @@ class ImageNode final : public Node {
       cairo_scale(cr, frame.width() / pw, frame.height() / ph);
       cairo_mask(cr, mask);
       cairo_pattern_destroy(mask);
-    } else {
+    } else if (!paintReduced(cr, drawn, pw, ph)) {
       cairo_set_source_surface(cr, drawn.get(), 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
       cairo_paint(cr);

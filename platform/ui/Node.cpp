@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -435,82 +436,92 @@ void addStops(cairo_pattern_t* pat, const Gradient& g, ColorScheme scheme, doubl
   }
 }
 
-// Cairo 1.16 has no conic gradient: a mesh of thin sectors around the centre, each shaded from
-// the colour at its first edge to the colour at its second, reaching past the bounds' corners.
-cairo_pattern_t* angularPattern(const AngularGradient& g, const Rect& bounds, ColorScheme scheme, double opacity) {
+// Cairo 1.16 has no conic gradient: the colour of each pixel is looked up by its angle around the
+// centre, into an image covering what can be painted (the bounds with a margin for strokes,
+// within the clip) at the device's resolution. Outside it the edge colours carry on.
+cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rect& bounds, ColorScheme scheme,
+                                double opacity) {
   Point c = g.absoluteCenter ? *g.absoluteCenter : g.center.in(bounds);
-  double reach = 1;
-  for (Point corner : {Point{bounds.minX(), bounds.minY()}, Point{bounds.maxX(), bounds.minY()},
-                       Point{bounds.minX(), bounds.maxY()}, Point{bounds.maxX(), bounds.maxY()}}) {
-    reach = std::max(reach, std::hypot(corner.x - c.x, corner.y - c.y));
-  }
   const double turn = 2 * std::numbers::pi;
   double s = g.startAngle.radians, e = g.endAngle.radians;
   if (!std::isfinite(s) || !std::isfinite(e)) s = 0, e = turn;
   if (e < s) std::swap(s, e);
   if (e - s > turn) e = s + turn;
-  double span = e - s;
+  const double span = e - s;
+  cairo_pattern_t* clear = cairo_pattern_create_rgba(0, 0, 0, 0);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y)) return clear;
 
-  // Angles at which the colour is sampled: every stop, plus enough in between for a smooth sweep.
-  struct Sample {
-    double angle;
-    Color color;
-  };
-  std::vector<Sample> samples;
-  auto colorAt = [&](double a) {
-    if (span <= 0) return g.gradient.colorAt(0, scheme);
-    return g.gradient.colorAt((a - s) / span, scheme);
-  };
-  const int steps = 96;
-  std::vector<double> angles;
-  for (int i = 0; i <= steps; ++i) angles.push_back(s + span * i / steps);
-  for (const GradientStop& st : g.gradient.stops) angles.push_back(s + span * std::clamp(st.location, 0.0, 1.0));
-  std::sort(angles.begin(), angles.end());
-  angles.erase(std::unique(angles.begin(), angles.end(), [](double a, double b) { return std::abs(a - b) < 1e-9; }),
-               angles.end());
-  for (double a : angles) samples.push_back({a, colorAt(a)});
-  if (span < turn - 1e-9) {
-    // The rest of the turn keeps the end colours, meeting half way.
-    double gap = turn - span;
-    Color endColor = colorAt(e), startColor = colorAt(s);
-    samples.push_back({e + gap / 2, endColor});
-    samples.push_back({e + gap / 2, startColor});
-    samples.push_back({s + turn, startColor});
+  // Premultiplied colours around the turn from the start angle. A span shorter than a turn keeps
+  // its end colours beyond it, meeting half way through the gap.
+  constexpr int kEntries = 4096;
+  std::vector<std::uint32_t> table(kEntries);
+  for (int i = 0; i < kEntries; ++i) {
+    double a = turn * (i + 0.5) / kEntries;
+    double t = span <= 0 ? 0 : a <= span ? a / span : a < span + (turn - span) / 2 ? 1 : 0;
+    Color col = g.gradient.colorAt(t, scheme);
+    double alpha = std::clamp(col.a() * opacity, 0.0, 1.0);
+    auto channel = [alpha](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)); };
+    table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | channel(col.r()) << 16 |
+                                         channel(col.g()) << 8 | channel(col.b());
   }
 
-  double maxStep = turn / steps;
-  double radius = (reach * 1.5 + 50) / std::cos(maxStep / 2);
-  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
-  for (size_t i = 1; i < samples.size(); ++i) {
-    const Sample& a = samples[i - 1];
-    const Sample& b = samples[i];
-    if (b.angle - a.angle <= 1e-9) continue;
-    // Sectors wider than a step are split so their straight rim still lies outside the bounds.
-    int parts = std::max(1, static_cast<int>(std::ceil((b.angle - a.angle) / maxStep - 1e-9)));
-    for (int k = 0; k < parts; ++k) {
-      double a0 = a.angle + (b.angle - a.angle) * k / parts;
-      double a1 = a.angle + (b.angle - a.angle) * (k + 1) / parts;
-      double t0 = static_cast<double>(k) / parts, t1 = static_cast<double>(k + 1) / parts;
-      auto mix = [&](double t) {
-        return Color::rgb(a.color.r() + (b.color.r() - a.color.r()) * t,
-                          a.color.g() + (b.color.g() - a.color.g()) * t,
-                          a.color.b() + (b.color.b() - a.color.b()) * t,
-                          a.color.a() + (b.color.a() - a.color.a()) * t);
-      };
-      Color c0 = mix(t0), c1 = mix(t1);
-      cairo_mesh_pattern_begin_patch(mesh);
-      cairo_mesh_pattern_move_to(mesh, c.x, c.y);
-      cairo_mesh_pattern_line_to(mesh, c.x + radius * std::cos(a0), c.y + radius * std::sin(a0));
-      cairo_mesh_pattern_line_to(mesh, c.x + radius * std::cos(a1), c.y + radius * std::sin(a1));
-      cairo_mesh_pattern_line_to(mesh, c.x, c.y);
-      cairo_mesh_pattern_set_corner_color_rgba(mesh, 0, c0.r(), c0.g(), c0.b(), c0.a() * opacity);
-      cairo_mesh_pattern_set_corner_color_rgba(mesh, 1, c0.r(), c0.g(), c0.b(), c0.a() * opacity);
-      cairo_mesh_pattern_set_corner_color_rgba(mesh, 2, c1.r(), c1.g(), c1.b(), c1.a() * opacity);
-      cairo_mesh_pattern_set_corner_color_rgba(mesh, 3, c1.r(), c1.g(), c1.b(), c1.a() * opacity);
-      cairo_mesh_pattern_end_patch(mesh);
+  double margin = std::min(16.0, 0.25 * std::max(bounds.width(), bounds.height())) + 1;
+  double x0 = bounds.minX() - margin, y0 = bounds.minY() - margin, x1 = bounds.maxX() + margin, y1 = bounds.maxY() + margin;
+  double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  x0 = std::max(x0, cx0), y0 = std::max(y0, cy0), x1 = std::min(x1, cx1), y1 = std::min(y1, cy1);
+  if (!(x1 > x0) || !(y1 > y0)) return clear;
+  // The device pixels covering that area.
+  double dx0 = INFINITY, dy0 = INFINITY, dx1 = -INFINITY, dy1 = -INFINITY;
+  for (Point p : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
+    cairo_user_to_device(cr, &p.x, &p.y);
+    dx0 = std::min(dx0, p.x), dy0 = std::min(dy0, p.y), dx1 = std::max(dx1, p.x), dy1 = std::max(dy1, p.y);
+  }
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  cairo_matrix_t toUser = ctm;
+  if (!std::isfinite(dx0 + dy0 + dx1 + dy1) || cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return clear;
+  const double ox = std::floor(dx0), oy = std::floor(dy0);
+  double pw = std::ceil(dx1) - ox, ph = std::ceil(dy1) - oy;
+  // At most a million pixels: a larger area is sampled more coarsely (the colours change slowly).
+  const double k = std::min(1.0, std::sqrt(1048576.0 / std::max(1.0, pw * ph)));
+  const int w = std::max(1, static_cast<int>(std::ceil(pw * k))), h = std::max(1, static_cast<int>(std::ceil(ph * k)));
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return clear;
+  }
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  // User coordinates, relative to the centre, move by fixed steps per image pixel.
+  const double stepX = 1 / k;
+  for (int j = 0; j < h; ++j) {
+    double ux = ox + 0.5 / k, uy = oy + (j + 0.5) / k;
+    cairo_matrix_transform_point(&toUser, &ux, &uy);
+    double ex = stepX, ey = 0;
+    cairo_matrix_transform_distance(&toUser, &ex, &ey);
+    ux -= c.x, uy -= c.y;
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
+    for (int i = 0; i < w; ++i, ux += ex, uy += ey) {
+      double a = std::atan2(uy, ux) - s;
+      a -= turn * std::floor(a / turn);
+      int index = std::min(kEntries - 1, static_cast<int>(a / turn * kEntries));
+      row[i] = table[static_cast<std::size_t>(std::max(0, index))];
     }
   }
-  return mesh;
+  cairo_surface_mark_dirty(image);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+  cairo_surface_destroy(image);
+  // From user space through the device to the image's pixels.
+  cairo_matrix_t toImage, shift, scale;
+  cairo_matrix_init_translate(&shift, -ox, -oy);
+  cairo_matrix_init_scale(&scale, k, k);
+  cairo_matrix_multiply(&toImage, &ctm, &shift);
+  cairo_matrix_multiply(&toImage, &toImage, &scale);
+  cairo_pattern_set_matrix(pattern, &toImage);
+  cairo_pattern_destroy(clear);
+  return pattern;
 }
 
 }  // namespace
@@ -532,7 +543,7 @@ void setPaint(cairo_t* cr, const Paint& paint, const Rect& bounds, ColorScheme s
                                       std::max(0.0, rg->endRadius));
     addStops(pat, rg->gradient, scheme, opacity);
   } else if (const auto* ag = std::get_if<AngularGradient>(&paint)) {
-    pat = angularPattern(*ag, bounds, scheme, opacity);
+    pat = angularPattern(cr, *ag, bounds, scheme, opacity);
   }
   if (pat == nullptr) return;
   cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);

@@ -1,6 +1,10 @@
 // Text through Pango, with a fontconfig configuration that holds only the fonts we ship.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+// After fontconfig and FreeType, whose types it uses.
+#include <fontconfig/fcfreetype.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -53,6 +57,39 @@ struct FontSystem {
   PangoContext* context = nullptr;
 };
 
+// The face of the CJK collections the fallback list names. The collections hold ten faces each
+// (regional cuts, monospaced ones) of which only this one is drawn with.
+constexpr const char* kCollectionFace = "Noto Sans CJK JP";
+
+// Hands fontconfig only the face named `family` of the collection at `path`: fontconfig otherwise
+// reads every face's character map at start-up, most of the layer's start-up memory. False when
+// `path` is no collection, or has no such face (the caller then adds the file whole).
+bool addCollectionFace(FcConfig* config, const std::string& path, const char* family) {
+  if (!path.ends_with(".ttc")) return false;
+  FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+  FT_Library library = nullptr;
+  if (!set || FT_Init_FreeType(&library) != 0) return false;
+  bool added = false;
+  FT_Long count = 1;
+  for (FT_Long index = 0; index < count && !added; ++index) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) != 0) break;
+    count = face->num_faces;
+    if (face->family_name && std::strcmp(face->family_name, family) == 0) {
+      FcPattern* pattern =
+          FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned>(index), nullptr);
+      if (pattern && FcFontSetAdd(set, pattern)) {
+        added = true;
+      } else if (pattern) {
+        FcPatternDestroy(pattern);
+      }
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return added;
+}
+
 FontSystem* createFontSystem() {
   auto* fs = new FontSystem();  // lives for the process, like the platform's font registry
   std::vector<std::string> dirs;
@@ -90,11 +127,15 @@ FontSystem* createFontSystem() {
         break;
       }
     }
-    if (!st.path.empty()) {
+    if (!st.path.empty() && !addCollectionFace(config, st.path, kCollectionFace)) {
       FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(st.path.c_str()));
     }
     fs->files.push_back(st);
   }
+  // Made the process's configuration before any font map exists: Pango's map otherwise loads the
+  // machine's whole configuration (every installed font) on a thread of its own, which costs
+  // megabytes and is never consulted, and Cairo would resolve fonts against it.
+  FcConfigSetCurrent(config);
   fs->map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap*>(fs->map), config);
   FcConfigDestroy(config);
@@ -532,7 +573,7 @@ std::string fontFamilies(const Font& font) {
       case FontDesign::monospaced: primary = "DejaVu Sans Mono"; break;
     }
   }
-  return primary + ",Inter,Noto Sans CJK JP,Noto Color Emoji,DejaVu Sans";
+  return primary + ",Inter," + kCollectionFace + ",Noto Color Emoji,DejaVu Sans";
 }
 
 // ---- Text -------------------------------------------------------------------------------------

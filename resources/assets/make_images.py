@@ -54,10 +54,44 @@ def union(*shapes):
     return lambda x, y: min(s(x, y) for s in shapes)
 
 
+def arc(cx, cy, r, width, start, end):
+    """A stroke of `width` along the circle of radius r from `start` to `end` degrees (clockwise
+    from three o'clock, y down), with round ends."""
+    a0, a1 = math.radians(start), math.radians(end)
+    ends = [(cx + r * math.cos(a), cy + r * math.sin(a)) for a in (a0, a1)]
+
+    def d(x, y):
+        a = math.atan2(y - cy, x - cx)
+        while a < a0:
+            a += 2 * math.pi
+        if a <= a1:
+            return abs(math.hypot(x - cx, y - cy) - r) - width / 2
+        return min(math.hypot(x - ex, y - ey) for ex, ey in ends) - width / 2
+    return d
+
+
+def bell_body(cx, top, bottom, half):
+    """A bell from its crown at `top` to its rim at `bottom`, `half` wide at the rim, with its clapper."""
+    body = union(circle(cx, top + half * 0.75, half * 0.72),
+                 polygon([(cx - half * 0.72, top + half * 0.75), (cx + half * 0.72, top + half * 0.75),
+                          (cx + half * 0.9, bottom - 1.6), (cx - half * 0.9, bottom - 1.6)]),
+                 bar(cx - half, bottom - 2.2, cx + half, bottom, 1))
+    return union(body, circle(cx, bottom + 1.7, 1.6), circle(cx, top - 0.4, 1.1))
+
+
 # ---- Glyphs on a 24-unit grid -----------------------------------------------------------------
 
 def heart():
     return union(circle(8, 9, 4.6), circle(16, 9, 4.6), polygon([(3.8, 11), (20.2, 11), (12, 20.5)]))
+
+
+def star_shape(cx, cy, outer, inner, points=5):
+    pts = []
+    for i in range(points * 2):
+        a = -math.pi / 2 + i * math.pi / points
+        r = outer if i % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(pts)
 
 
 def glyph(kind):
@@ -124,6 +158,16 @@ def glyph(kind):
     if kind == "eye":
         return union(cut(union(circle(12, 19, 10.5)) if False else polygon([(2, 12), (7, 7), (17, 7), (22, 12), (17, 17), (7, 17)]),
                          circle(12, 12, 4.5)), circle(12, 12, 2.5))
+    if kind == "bell-ringing":
+        # The bell with sound on both sides: the state icon of a ringing alarm (drawn as a template).
+        return union(bell_body(12, 5, 17.5, 6), arc(12, 11, 9.2, 1.6, -35, 35), arc(12, 11, 9.2, 1.6, 145, 215))
+    if kind == "bell-snooze":
+        # A smaller bell with a "z" above it: the state icon of a snoozed alarm (drawn as a template).
+        z = union(segment(14.5, 3, 20, 3, 1.8), segment(20, 3, 14.5, 9, 1.8), segment(14.5, 9, 20, 9, 1.8))
+        return union(bell_body(9.5, 8.5, 19, 5.2), z)
+    if kind == "tovrel-mark":
+        # The brand's crescent with a small star beside it.
+        return union(cut(circle(11, 12.5, 7.5), circle(15.2, 9.2, 6)), star_shape(17.2, 15.2, 2.6, 1.1))
     if kind == "tovrel":
         return union(ring(12, 12, 9.5, 2), cut(circle(11, 12.8, 6), circle(14.6, 9.6, 4.6)))
     raise ValueError(kind)
@@ -217,9 +261,10 @@ def main():
     icon("duration_bell", 16, "bell", ORANGE)
     icon("alarm_bell", 16, "bell", ORANGE)
     # Alarm and sleep-aid views.
-    icon("tovrelLogoMark", 32, "tovrel", WHITE)
-    icon("iconAlarmBell", 32, "bell", WHITE, PURPLE, 0.6)
-    icon("iconAlarmSnooze", 32, "zzz", WHITE, PURPLE, 0.6)
+    # The scheduled alarm's brand mark (in colour) and its state icons (templates, tinted by the view).
+    icon("tovrelLogoMark", 32, "tovrel-mark", WHITE, PURPLE, 0.78)
+    icon("iconAlarmBell", 32, "bell-ringing", WHITE)
+    icon("iconAlarmSnooze", 32, "bell-snooze", WHITE)
     icon("standby_sleepAid", 40, "note", WHITE, PURPLE, 0.55)
     icon("start_sleep_aid", 32, "play", WHITE, PURPLE, 0.55)
     icon("stop_sleep_aid", 32, "stop", WHITE, PURPLE, 0.55)

@@ -6,13 +6,17 @@
 //   exthost activity end [--id ID] [--state S.json] [--dismissal default|immediate|SECONDS]
 //   exthost activity list
 //   exthost activity tap-sleep-aid [--player FILE|rain|none] [--out WAV]
-//   exthost activity render [--attrs A.json --state S.json] --out DIR [--device NAME]
+//   exthost activity tap-alarm stop|snooze|cancel [--alarm ID] [--out DIR]
+//   exthost activity render [--attrs A.json --state S.json [--type T] | --running] --out DIR [--device NAME]
 //
 // Activities live in a state file of the private temporary directory, so one run starts an activity
 // and the next updates, taps or ends it. A tap runs the sleep-aid intent under simulated dispatch
 // from the host's "now", so its fades finish at once and exactly; with --player the track plays
-// (from where the activity says it stands) into --out, a WAV file. Without attribute and state
-// files, render draws the fixtures of resources/Glanceboard/live-activity, one folder each.
+// (from where the activity says it stands) into --out, a WAV file. The kept alarms (exthost alarms)
+// show as activities of type AlarmAttributes, started, updated and ended by the alarm service;
+// tap-alarm taps a button of one, whose intent stops or snoozes it. Without attribute and state
+// files, render draws the fixtures of resources/Glanceboard/live-activity, one folder each; with
+// --running, the activities running now.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,13 +25,16 @@
 #include "platform/activities/Activities.h"
 #include "platform/activities/ActivityConfiguration.h"
 #include "platform/activities/ActivityRendering.h"
+#include "platform/alarms/AlarmActivities.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/RainNoise.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/intents/Intents.h"
+#include "platform/ui/Host.h"
 #include "platform/widgets/Widgets.h"
+#include "tools/exthost/HostAlarms.h"
 #include "tools/exthost/Verb.h"
 
 #ifndef NT_ACTIVITY_FIXTURES
@@ -44,6 +51,7 @@ namespace widgets = platform::widgets;
 
 constexpr const char* kModule = "Glanceboard";
 constexpr const char* kSleepAidIntent = "LiveActivitySleepAidAppIntent";
+constexpr const char* kSleepTrackingType = "SleepTrackingAttributes";
 
 struct ActivityOptions {
   std::optional<std::string> attributes;
@@ -55,26 +63,44 @@ struct ActivityOptions {
   std::string player = "none";
   std::optional<std::string> out;
   std::optional<std::string> device;
+  std::string type = kSleepTrackingType;
+  bool running = false;
+  std::string button;
 };
 
-// The extension's live activity: its attachment, with the service's store attached.
-platform::Result<activities::ActivityAttachment::Value> loadActivity(const HostOptions& options) {
+// The live activities the extension presents, in bundle order, with the activity store attached and
+// the kept alarms (whose activities the system shows) opened.
+struct LoadedActivities {
+  std::vector<activities::ActivityAttachment::Value> all;
+  const activities::ActivityAttachment::Value* find(const std::string& type) const {
+    for (const auto& a : all) {
+      if (a.activityType == type) return &a;
+    }
+    return nullptr;
+  }
+};
+
+platform::Result<LoadedActivities> loadActivities(const HostOptions& options) {
   auto module = options.load(kModule);
   if (!module) return module.error();
   auto factories = module.value()->context().provided<widgets::WidgetBundleRegistration>();
   if (factories.empty()) return platform::Error{"the extension registered no widget bundle", module.value()->path()};
   const auto bundle = factories.front()();
+  LoadedActivities loaded;
   for (const auto* member : bundle.membersOf(widgets::MemberRole::liveActivity)) {
-    if (const auto* attachment = member->attachment<activities::ActivityAttachment>()) {
-      auto store = activities::ActivityCenter::defaultStorePath();
-      if (!store) return store.error();
-      if (auto attached = activities::ActivityCenter::shared().attachStore(store.value()); !attached) {
-        return attached.error();
-      }
-      return *attachment;
-    }
+    if (const auto* attachment = member->attachment<activities::ActivityAttachment>()) loaded.all.push_back(*attachment);
   }
-  return platform::Error{"the bundle has no live activity with a configuration", bundle.name};
+  if (loaded.all.empty()) return platform::Error{"the bundle has no live activity with a configuration", bundle.name};
+  if (auto alarms = openHostAlarms(); !alarms) return alarms.error();
+  return loaded;
+}
+
+// The sleep-tracking activity, which start, update, end and tap-sleep-aid drive.
+platform::Result<activities::ActivityAttachment::Value> loadActivity(const HostOptions& options) {
+  auto loaded = loadActivities(options);
+  if (!loaded) return loaded.error();
+  if (const auto* sleep = loaded.value().find(kSleepTrackingType)) return *sleep;
+  return loaded.value().all.front();
 }
 
 json::Value snapshotJSON(const activities::ActivitySnapshot& s) {
@@ -166,13 +192,17 @@ int runEnd(const HostOptions& host, const ActivityOptions& o) {
 
 int runList(const HostOptions& host) {
   if (auto applied = host.apply(); !applied) return fail(applied.error().describe());
-  auto attachment = loadActivity(host);
-  if (!attachment) return fail(attachment.error().describe());
+  auto loaded = loadActivities(host);
+  if (!loaded) return fail(loaded.error().describe());
+  json::Value types = json::Value::array();
   json::Value list = json::Value::array();
-  for (const auto& s : activities::ActivityCenter::shared().activities(attachment.value().activityType)) {
-    list.push_back(snapshotJSON(s));
+  for (const auto& attachment : loaded.value().all) {
+    types.push_back(attachment.activityType);
+    for (const auto& s : activities::ActivityCenter::shared().activities(attachment.activityType)) {
+      list.push_back(snapshotJSON(s));
+    }
   }
-  return printJSON({{"type", attachment.value().activityType}, {"activities", list}});
+  return printJSON({{"types", types}, {"activities", list}});
 }
 
 int runTap(const HostOptions& host, const ActivityOptions& o) {
@@ -235,17 +265,16 @@ int renderOne(const activities::ActivityAttachment::Value& attachment, const jso
       std::fprintf(stderr, "exthost: %s %s: missing images %s\n", name.c_str(),
                    entry["presentation"].get<std::string>().c_str(), entry["missingImages"].dump().c_str());
     }
+    for (const auto& part : entry["brokenParts"]) {
+      std::fprintf(stderr, "exthost: %s %s: %s\n", name.c_str(), entry["presentation"].get<std::string>().c_str(),
+                   part.get<std::string>().c_str());
+    }
   }
   index.push_back({{"fixture", name}, {"presentations", rendered.value()}});
   return 0;
 }
 
-int runRender(const HostOptions& host, const ActivityOptions& o) {
-  if (!o.out) return fail("render needs --out DIR");
-  if (o.attributes.has_value() != o.state.has_value()) return fail("render needs both --attrs and --state, or neither");
-  if (auto applied = host.apply(); !applied) return fail(applied.error().describe());
-  auto attachment = loadActivity(host);
-  if (!attachment) return fail(attachment.error().describe());
+activities::RenderOptions renderOptions(const ActivityOptions& o) {
   activities::RenderOptions options;
   options.release = platform::extension::runningRelease();
   options.now = platform::currentClock().now();
@@ -255,13 +284,49 @@ int runRender(const HostOptions& host, const ActivityOptions& o) {
     const std::string device = *o.device;
     options.customize = [device](platform::ui::EnvironmentValues& env) { env.set<activities::DeviceModelNameKey>(device); };
   }
+  return options;
+}
+
+// Each running activity of every type the extension presents, into DIR/<type>-<id>/.
+int renderRunning(const LoadedActivities& loaded, const activities::RenderOptions& options, const std::string& out,
+                  json::Value& index) {
+  for (const auto& attachment : loaded.all) {
+    for (const auto& s : activities::ActivityCenter::shared().activities(attachment.activityType)) {
+      if (s.state == activities::ActivityState::ended) continue;
+      const std::string name = s.type + "-" + s.id;
+      if (int status = renderOne(attachment, s.attributes, s.content.state, options,
+                                 (std::filesystem::path(out) / name).string(), index, name)) {
+        return status;
+      }
+    }
+  }
+  return 0;
+}
+
+int runRender(const HostOptions& host, const ActivityOptions& o) {
+  if (!o.out) return fail("render needs --out DIR");
+  if (o.attributes.has_value() != o.state.has_value()) return fail("render needs both --attrs and --state, or neither");
+  if (o.running && o.attributes) return fail("render takes --running or --attrs and --state, not both");
+  if (auto applied = host.apply(); !applied) return fail(applied.error().describe());
+  auto loaded = loadActivities(host);
+  if (!loaded) return fail(loaded.error().describe());
+  auto attachmentOf = [&](const std::string& type) -> const activities::ActivityAttachment::Value* {
+    return loaded.value().find(type);
+  };
+  const activities::RenderOptions options = renderOptions(o);
   json::Value index = json::Value::array();
+  if (o.running) {
+    if (int status = renderRunning(loaded.value(), options, *o.out, index)) return status;
+    return printJSON(index);
+  }
   if (o.attributes) {
+    const auto* attachment = attachmentOf(o.type);
+    if (!attachment) return fail("the extension presents no activity of type " + o.type + " on this release");
     auto attributes = activities::readPayloadFile(*o.attributes);
     if (!attributes) return fail(attributes.error().describe());
     auto state = activities::readPayloadFile(*o.state);
     if (!state) return fail(state.error().describe());
-    if (int status = renderOne(attachment.value(), attributes.value(), state.value(), options, *o.out, index, "given")) {
+    if (int status = renderOne(*attachment, attributes.value(), state.value(), options, *o.out, index, "given")) {
       return status;
     }
     return printJSON(index);
@@ -274,23 +339,99 @@ int runRender(const HostOptions& host, const ActivityOptions& o) {
   if (!host.timeZone && fixtures.value().contains("timeZone")) {
     if (auto zone = platform::TimeZone::named(fixtures.value()["timeZone"].get<std::string>())) {
       platform::TimeZone::setCurrent(*zone);
-      options.timeZone = zone->identifier();
     }
   }
   for (const auto& fixture : fixtures.value()["fixtures"]) {
     const std::string name = fixture.value("name", "fixture");
+    const std::string type = fixture.value("activityType", std::string(kSleepTrackingType));
+    const auto* attachment = attachmentOf(type);
+    if (!attachment) {
+      std::fprintf(stderr, "exthost: %s: no %s activity on this release; skipped\n", name.c_str(), type.c_str());
+      continue;
+    }
     activities::RenderOptions each = options;
+    each.timeZone = platform::TimeZone::current().identifier();
     // A fixture pins its own moment and release unless the host was given them.
     if (!host.now) each.now = platform::Date(fixture.value("now", 0.0));
     if (!host.release) {
       if (auto release = platform::extension::releaseFromString(fixture.value("release", "18.0"))) each.release = *release;
     }
-    if (int status = renderOne(attachment.value(), fixture["attributes"], fixture["state"], each,
+    if (int status = renderOne(*attachment, fixture["attributes"], fixture["state"], each,
                                (std::filesystem::path(*o.out) / name).string(), index, name)) {
       return status;
     }
   }
   return printJSON(index);
+}
+
+// The alarm's activity: the one showing alarm `id`, else the first one showing.
+std::optional<activities::ActivitySnapshot> alarmActivity(const std::optional<std::string>& id) {
+  const auto wanted = id ? platform::alarms::parseUUID(*id) : std::nullopt;
+  for (const auto& s : activities::ActivityCenter::shared().activities(platform::alarms::kAlarmActivityType)) {
+    if (s.state == activities::ActivityState::ended) continue;
+    auto state = platform::alarms::AlarmPresentationState::decode(s.content.state);
+    if (state && (!wanted || state.value().alarmID == *wanted)) return s;
+  }
+  return std::nullopt;
+}
+
+// Taps a button of the scheduled alarm's lock-screen presentation, as a person would: the button
+// runs the alarm intent, the alarm service stops or snoozes the alarm, and its activity follows.
+int runTapAlarm(const HostOptions& host, const ActivityOptions& o) {
+  if (auto applied = host.apply(); !applied) return fail(applied.error().describe());
+  // The intent performs on a pool queue; simulated dispatch runs it to its end before we look.
+  platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
+  auto loaded = loadActivities(host);
+  if (!loaded) return fail(loaded.error().describe());
+  const auto* attachment = loaded.value().find(platform::alarms::kAlarmActivityType);
+  if (!attachment) return fail("the extension presents no scheduled-alarm activity on this release (26.1 and later)");
+  if (o.id && !platform::alarms::parseUUID(*o.id)) return fail("--alarm: not an alarm identifier: " + *o.id);
+  const auto before = alarmActivity(o.id);
+  if (!before) return fail("no scheduled alarm is showing; `exthost alarms reset` schedules the fixture's again");
+  auto presented = attachment->present(before->attributes, before->content.state, platform::extension::runningRelease());
+  if (!presented) return fail(presented.error().describe());
+
+  platform::ui::EnvironmentValues env;
+  env.locale = platform::Locale::current().identifier();
+  env.timeZone = platform::TimeZone::current().identifier();
+  env.colorScheme = platform::ui::ColorScheme::dark;
+  env.set<platform::ui::ShowsWidgetContainerBackgroundKey>(true);
+  env.set<platform::ui::ActivityFamilyKey>(platform::ui::ActivityFamily::medium);
+  platform::ui::ViewHost view(presented.value().lockScreen, env);
+  view.update(activities::kLockScreenMediumSize);
+  const auto beforeState = platform::alarms::AlarmPresentationState::decode(before->content.state);
+  if (auto tapped = view.tap(o.button); !tapped) {
+    const auto mode = beforeState ? beforeState.value().mode : platform::alarms::AlarmMode::paused;
+    return fail("the alarm shows no " + o.button + " button while it is " +
+                (mode == platform::alarms::AlarmMode::alert       ? "ringing"
+                 : mode == platform::alarms::AlarmMode::countdown ? "snoozed"
+                                                                  : "paused"));
+  }
+  sim.runUntilIdle();
+
+  const std::string alarmID = beforeState ? beforeState.value().alarmID : "";
+  const auto alarm = platform::alarms::AlarmManager::shared().alarm(alarmID);
+  const auto after = activities::ActivityCenter::shared().activity(before->id);
+  json::Value out = json::Value::object();
+  out["button"] = o.button;
+  out["intents"] = view.intentsRun();
+  out["alarmID"] = alarmID;
+  out["before"] = before->content.state;
+  out["after"] = alarm ? alarm->state.encode() : json::Value(nullptr);
+  out["activity"] = {{"id", before->id},
+                     {"activityState", after ? activities::name(after->state) : "dismissed"}};
+  const bool changed = !alarm || alarm->state.encode() != before->content.state;
+  out["changed"] = changed;
+  if (o.out && after && after->state != activities::ActivityState::ended) {
+    json::Value index = json::Value::array();
+    if (int status = renderOne(*attachment, after->attributes, after->content.state, renderOptions(o), *o.out, index,
+                               "after")) {
+      return status;
+    }
+    out["rendered"] = index;
+  }
+  if (int status = printJSON(out)) return status;
+  return changed ? 0 : fail("the alarm did not change");
 }
 
 VerbRegistration registration("activity", [](CLI::App& parent) -> VerbAction {
@@ -328,11 +469,23 @@ VerbRegistration registration("activity", [](CLI::App& parent) -> VerbAction {
   tap->add_option("--id", o->id, "Activity identifier (default: the first running)");
   host->addTo(*tap);
 
+  auto* tapAlarm = verb->add_subcommand(
+      "tap-alarm", "Tap a button of the scheduled alarm's activity (stop, snooze while it rings; cancel while snoozed); "
+                   "print the alarm before and after");
+  tapAlarm->add_option("button", o->button, "stop, snooze or cancel")->required()->check(CLI::IsMember({"stop", "snooze", "cancel"}));
+  tapAlarm->add_option("--alarm", o->id, "Alarm identifier (default: the first showing)");
+  tapAlarm->add_option("--out", o->out, "Draw the activity after the tap into this directory");
+  tapAlarm->add_option("--device", o->device, "Device model name for the drawing");
+  host->addTo(*tapAlarm);
+
   auto* render = verb->add_subcommand("render", "Draw every presentation to PNG with its accessibility tree, links and intents");
   render->add_option("--attrs", o->attributes, "Attributes, a JSON file (default: the fixtures)");
   render->add_option("--state", o->state, "Content state, a JSON file");
   render->add_option("--out", o->out, "Directory for the pictures")->required();
   render->add_option("--device", o->device, "Device model name, e.g. \"iPhone SE (3rd generation)\"");
+  render->add_option("--type", o->type, "Activity type of --attrs and --state (default: SleepTrackingAttributes; "
+                                        "AlarmAttributes for a scheduled alarm)");
+  render->add_flag("--running", o->running, "Draw the running activities (the kept alarm's too) in place of the fixtures");
   host->addTo(*render);
 
   return [=]() -> int {
@@ -341,6 +494,7 @@ VerbRegistration registration("activity", [](CLI::App& parent) -> VerbAction {
     if (end->parsed()) return runEnd(*host, *o);
     if (list->parsed()) return runList(*host);
     if (tap->parsed()) return runTap(*host, *o);
+    if (tapAlarm->parsed()) return runTapAlarm(*host, *o);
     if (render->parsed()) return runRender(*host, *o);
     return fail("activity: no command given; see --help");
   };

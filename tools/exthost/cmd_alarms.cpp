@@ -5,12 +5,13 @@
 //
 // Both print {"stateDirectory", "presets", "selectedPresetID", "alarms"} as JSON. The first run of
 // any verb that uses the alarms writes the fixture (tools/alarm-fixture); a kept file that does not
-// read is reported and left as it is.
+// read is reported and left as it is. Each alarm shows as a live activity (`exthost activity list`).
 #include <memory>
 
 #include "Glanceboard/Model/WidgetSharedStoreManager.h"
 #include "Glanceboard/Shared/Supporting Files/AppGroupUtils.h"
 #include "tools/alarm-fixture/AlarmFixture.h"
+#include "tools/exthost/HostAlarms.h"
 #include "tools/exthost/Verb.h"
 
 namespace exthost {
@@ -43,8 +44,7 @@ VerbRegistration registration("alarms", [](CLI::App& parent) -> VerbAction {
 
   return [=]() -> int {
     if (auto applied = host->apply(); !applied) return fail(applied.error().describe());
-    const auto now = platform::currentClock().now();
-    auto state = reset->parsed() ? glanceboard::fixture::resetAlarmState(now) : glanceboard::fixture::openAlarmState(now);
+    auto state = openHostAlarms(std::nullopt, reset->parsed());
     if (!state) return fail(state.error().describe());
     return printJSON(stateJSON(state.value()));
   };

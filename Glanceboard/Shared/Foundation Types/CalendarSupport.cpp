@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace glanceboard {
 namespace {
@@ -119,6 +121,22 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const DateFormatter& formatter
   return format;
 }
 
+// Formats kept for formatting, per thread (an ICU format is not safe to share): building one
+// loads its locale's data and costs far more than formatting, and views format the same few
+// patterns (weekday letters, hours) for every frame they draw.
+icu::SimpleDateFormat* cachedFormat(const DateFormatter& formatter) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  std::string key = formatter.locale + '\x1f' + formatter.timeZone + '\x1f' +
+                    std::to_string(static_cast<int>(formatter.dateStyle)) + '\x1f' +
+                    std::to_string(static_cast<int>(formatter.timeStyle)) + '\x1f' +
+                    (formatter.dateFormat ? "p" + *formatter.dateFormat : std::string("-"));
+  if (auto it = formats.find(key); it != formats.end()) return it->second.get();
+  auto format = makeFormat(formatter);
+  if (!format) return nullptr;
+  if (formats.size() >= 64) formats.clear();
+  return formats.emplace(std::move(key), std::move(format)).first->second.get();
+}
+
 }  // namespace
 
 std::string DateFormatter::string(Date date) const {
@@ -127,7 +145,7 @@ std::string DateFormatter::string(Date date) const {
     return {};
   }
   if (!inCalendarRange(date)) return {};
-  auto format = makeFormat(*this);
+  icu::SimpleDateFormat* format = cachedFormat(*this);
   if (!format) return {};
   icu::UnicodeString out;
   format->format(toUDate(date), out);

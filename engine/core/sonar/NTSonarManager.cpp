@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <any>
+#include <atomic>
 #include <cmath>
 
 namespace nocterra {
@@ -31,6 +32,9 @@ std::optional<std::uint64_t> interruptionType(const dispatch::Notification& noti
   if (const auto* i32 = std::any_cast<int>(&value); i32 && *i32 >= 0) return static_cast<std::uint64_t>(*i32);
   return std::nullopt;
 }
+
+// Chunks kept for reuse: the heard buffer the main queue holds still has the latest to leave.
+constexpr std::size_t kSpareChunks = 4;
 
 }  // namespace
 
@@ -222,11 +226,13 @@ void NTSonarManager::refreshTick() {
     Signal difference;
     difference.buffer.resize(std::min(now.size(), before.size()));
     for (std::size_t j = 0; j < difference.buffer.size(); ++j) difference.buffer[j] = std::abs(now[j] - before[j]);
-    oldSonarMesurements_ = measurements_;
     audioMotionProcessor_->enqueue(std::move(difference));
-  } else {
-    oldSonarMesurements_ = measurements_;
   }
+  // The tick's profile becomes the previous one by a swap rather than a copy: the next profile is
+  // written over the lists the swap leaves behind, and until it comes the current one is copied
+  // back on demand.
+  std::swap(oldSonarMesurements_, measurements_);
+  measurementsAreOld_ = true;
 }
 
 void NTSonarManager::chirp() {
@@ -268,7 +274,18 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
   // The history is the newest kInputHistory samples of the kept chunks; the oldest chunk goes once
   // the others hold enough without it.
   if (count > 0) {
-    auto chunk = std::make_shared<InputChunk>();
+    std::shared_ptr<InputChunk> chunk;
+    for (auto& spare : spareChunks_) {
+      // Held here only: nobody reads it any more, and only this queue hands it out.
+      if (spare.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        chunk = std::move(spare);
+        spare = std::move(spareChunks_.back());
+        spareChunks_.pop_back();
+        break;
+      }
+    }
+    if (!chunk) chunk = std::make_shared<InputChunk>();
     chunk->samples.assign(samples, samples + count);
     chunk->largest = signalkernels::largest(std::span<const float>(chunk->samples));
     inputChunks_.push_back(std::move(chunk));
@@ -276,9 +293,12 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
   }
   while (inputChunks_.size() > 1 && inputSamples_ - inputChunks_.front()->samples.size() >= kInputHistory) {
     inputSamples_ -= inputChunks_.front()->samples.size();
+    if (spareChunks_.size() < kSpareChunks) spareChunks_.push_back(std::move(inputChunks_.front()));
     inputChunks_.erase(inputChunks_.begin());
   }
-  Heard heard{inputChunks_, inputSamples_ > kInputHistory ? inputSamples_ - kInputHistory : 0, nullptr};
+  Heard heard{{inputChunks_.begin(), inputChunks_.end()},
+              inputSamples_ > kInputHistory ? inputSamples_ - kInputHistory : 0,
+              nullptr};
   {
     std::lock_guard lock(chirpMutex_);
     heard.chirp = chirpSignal_;
@@ -292,7 +312,13 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
 }
 
 void NTSonarManager::updateMeasurements() const {
-  if (!heard_) return;
+  if (!heard_) {
+    if (measurementsAreOld_) {
+      measurements_ = oldSonarMesurements_;
+      measurementsAreOld_ = false;
+    }
+    return;
+  }
   // The history is read where the chunks hold it: no copy of the whole second is made.
   std::vector<AudioInputProcessor::HistoryPiece>& pieces = historyPieces_;
   pieces.clear();
@@ -308,6 +334,7 @@ void NTSonarManager::updateMeasurements() const {
   static const std::vector<double> kNoChirp;
   if (!measurements_) measurements_.emplace();
   audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
+  measurementsAreOld_ = false;
   heard_.reset();
 }
 

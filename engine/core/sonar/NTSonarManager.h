@@ -164,13 +164,17 @@ class NTSonarManager : public MotionDetectionDelegate,
   AudioInputProcessor audioInputProcessor_;
   std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;
-  // Main thread; computed from `heard_` when first needed.
+  // Main thread; computed from `heard_` when first needed. After a tick swapped it into
+  // `oldSonarMesurements_`, `measurementsAreOld_` says that it stands for that profile.
   mutable std::optional<EchoProfile> measurements_;
+  mutable bool measurementsAreOld_ = false;
   mutable std::optional<Heard> heard_;
   mutable std::vector<AudioInputProcessor::HistoryPiece> historyPieces_;
   mutable AudioInputProcessor::Workspace workspace_;
-  // Audio queue only: the newest buffers, at least kInputHistory samples once that many came.
-  std::vector<std::shared_ptr<const InputChunk>> inputChunks_;
+  // Audio queue only: the newest buffers, at least kInputHistory samples once that many came; and
+  // chunks that left the history, whose storage the next buffers take once no heard buffer holds them.
+  std::vector<std::shared_ptr<InputChunk>> inputChunks_;
+  std::vector<std::shared_ptr<InputChunk>> spareChunks_;
   std::size_t inputSamples_ = 0;
   std::optional<EchoProfile> oldSonarMesurements_;
   bool sonarIsRunning_ = false;

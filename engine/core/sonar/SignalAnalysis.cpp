@@ -20,6 +20,12 @@
 #define NT_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define NT_NO_PREDICTIVE_COMMONING __attribute__((optimize("no-predictive-commoning")))
+#else
+#define NT_NO_PREDICTIVE_COMMONING
+#endif
+
 namespace nocterra {
 
 std::vector<double> RampGeneratorAnalysis::ramp(std::size_t count, double first, double last) {
@@ -107,7 +113,7 @@ inline UnalignedLanes* at(double* p) { return reinterpret_cast<UnalignedLanes*>(
 // Four copies of a row t[0, span) of the correlation, copy s holding t[s, span) from a 32-byte
 // boundary, `stride` values apart: t + j, for any j, is then the aligned row
 // base + (j % 4) * stride + (j - j % 4), so that none of the correlation's loads straddles a cache
-// line. The caller writes t into the first copy and then calls `shift()`.
+// line. `foldRows` writes them.
 struct ShiftedRows {
   double* base;
   std::size_t stride;
@@ -121,39 +127,66 @@ struct ShiftedRows {
       ++base;
     }
   }
-  void shift() const {
-    for (std::size_t s = 1; s < 4 && s < span; ++s) {
-      std::memcpy(base + s * stride, base + s, (span - s) * sizeof(double));
-    }
-  }
 };
 
+// sums[l] = sum over q < taps of c[q] * t[i + 4 l + q], l < 8, for the 32 outputs from i (any i),
+// each summed in tap order from zero. Taps go four at a time: tap q reads copy q % 4 of the rows,
+// so each copy's pointer only advances, and the loop has no address arithmetic beyond that.
+// Eight independent accumulators hide the adds' latency.
+__attribute__((always_inline)) inline void correlateBlock(const ShiftedRows& rows, std::size_t i, const double* c, std::size_t taps, Lanes* sums) {
+  const double* r0 = rows.base + i;
+  const double* r1 = r0 + rows.stride;
+  const double* r2 = r1 + rows.stride;
+  const double* r3 = r2 + rows.stride;
+  // Named accumulators stay in registers where an array would not.
+  Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+  const auto step = [&](double tapValue, const double* row) __attribute__((always_inline)) {
+    const Lanes tap = {tapValue, tapValue, tapValue, tapValue};
+    a0 += tap * *at(row);
+    a1 += tap * *at(row + 4);
+    a2 += tap * *at(row + 8);
+    a3 += tap * *at(row + 12);
+    a4 += tap * *at(row + 16);
+    a5 += tap * *at(row + 20);
+    a6 += tap * *at(row + 24);
+    a7 += tap * *at(row + 28);
+  };
+  std::size_t q = 0;
+  for (; q + 4 <= taps; q += 4) {
+    step(c[q], r0 + q);
+    step(c[q + 1], r1 + q);
+    step(c[q + 2], r2 + q);
+    step(c[q + 3], r3 + q);
+  }
+  const double* const copies[4] = {r0, r1, r2, r3};
+  for (; q < taps; ++q) step(c[q], copies[q & 3] + (q & ~std::size_t{3}));
+  sums[0] = a0, sums[1] = a1, sums[2] = a2, sums[3] = a3;
+  sums[4] = a4, sums[5] = a5, sums[6] = a6, sums[7] = a7;
+}
+
 // out[i] += sum over q < taps of c[q] * t[i + q], for i < count, t being the first of `rows`. Each
-// output sums its products in tap order, as the textbook loop does; eight independent
-// accumulators hide the adds' latency.
-NT_KERNEL_CLONES
+// output sums its products in tap order, as the textbook loop does; blocks of 32 outputs run side by
+// side. The outputs left after the last whole block are taken from one more block ending at
+// `count`: an output's sum is the same in any block. GCC would otherwise carry the rows' loads from
+// one group of taps to the next (a tap four on reads the same vectors one further), which needs far
+// more registers than there are and spills them.
+NT_KERNEL_CLONES NT_NO_PREDICTIVE_COMMONING
 void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, std::size_t taps, double* out) {
   const double* t = rows.base;
   constexpr std::size_t kWide = 32;
+  Lanes sums[kWide / 4];
   std::size_t i = 0;
   for (; i + kWide <= count; i += kWide) {
-    // Named accumulators stay in registers where an array would not.
-    Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
-    for (std::size_t q = 0; q < taps; ++q) {
-      const Lanes tap = {c[q], c[q], c[q], c[q]};
-      const double* row = rows.base + (q & 3) * rows.stride + i + (q & ~std::size_t{3});
-      a0 += tap * *at(row);
-      a1 += tap * *at(row + 4);
-      a2 += tap * *at(row + 8);
-      a3 += tap * *at(row + 12);
-      a4 += tap * *at(row + 16);
-      a5 += tap * *at(row + 20);
-      a6 += tap * *at(row + 24);
-      a7 += tap * *at(row + 28);
-    }
-    const Lanes sums[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
-    for (std::size_t l = 0; l < 8; ++l) {
+    correlateBlock(rows, i, c, taps, sums);
+    for (std::size_t l = 0; l < kWide / 4; ++l) {
       *at(out + i + 4 * l) += sums[l];
+    }
+  }
+  if (i > 0 && i < count) {
+    const std::size_t from = count - kWide;
+    correlateBlock(rows, from, c, taps, sums);
+    for (; i < count; ++i) {
+      out[i] += sums[(i - from) / 4][(i - from) % 4];
     }
   }
   for (; i + 4 <= count; i += 4) {
@@ -172,15 +205,44 @@ void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, 
   }
 }
 
-// sum[j] += s[j] for j < count.
+// Writes t[j] = sum over k < runs of s[offsets[k] + j] (summed in that order) for j < rows.span
+// into all four copies of `rows` in one pass: copy c holds t[j] at index j - c. Plain loads and
+// stores: the library's copy of rows whose source and destination are misaligned to each other is
+// several times slower on some processors.
 NT_KERNEL_CLONES
-void addInto(const double* s, std::size_t count, double* sum) {
+void foldRows(const ShiftedRows& rows, const double* s, const std::size_t* offsets, std::size_t runs) {
+  const std::size_t span = rows.span;
+  double* const copy0 = rows.base;
+  double* const copy1 = rows.base + rows.stride - 1;
+  double* const copy2 = rows.base + 2 * rows.stride - 2;
+  double* const copy3 = rows.base + 3 * rows.stride - 3;
+  const auto store = [&](std::size_t j, double v) {
+    copy0[j] = v;
+    if (j >= 1) copy1[j] = v;
+    if (j >= 2) copy2[j] = v;
+    if (j >= 3) copy3[j] = v;
+  };
   std::size_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    *at(sum + j) += *at(s + j);
+  for (; j + 4 <= span; j += 4) {
+    Lanes v = *at(s + offsets[0] + j);
+    for (std::size_t k = 1; k < runs; ++k) {
+      v += *at(s + offsets[k] + j);
+    }
+    if (j >= 4) {
+      *at(copy0 + j) = v;
+      *at(copy1 + j) = v;
+      *at(copy2 + j) = v;
+      *at(copy3 + j) = v;
+    } else {
+      for (std::size_t l = 0; l < 4; ++l) store(j + l, v[l]);
+    }
   }
-  for (; j < count; ++j) {
-    sum[j] += s[j];
+  for (; j < span; ++j) {
+    double v = s[offsets[0] + j];
+    for (std::size_t k = 1; k < runs; ++k) {
+      v += s[offsets[k] + j];
+    }
+    store(j, v);
   }
 }
 
@@ -377,11 +439,7 @@ void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, std::
     const double* taps = &kernel[run.offsets.front()];
     const ShiftedRows rows(count + run.length - 1, folded);
     // Identical runs at offsets o_k: sum_k sum_q c[q] S[n + o_k + q] = sum_q c[q] (sum_k S[n + q + o_k]).
-    std::memcpy(rows.base, &signal[run.offsets[0]], rows.span * sizeof(double));
-    for (std::size_t k = 1; k < run.offsets.size(); ++k) {
-      addInto(&signal[run.offsets[k]], rows.span, rows.base);
-    }
-    rows.shift();
+    foldRows(rows, signal.data(), run.offsets.data(), run.offsets.size());
     correlateInto(rows, count, taps, run.length, result.data());
   }
   divideAll(result.data(), count, static_cast<double>(count));

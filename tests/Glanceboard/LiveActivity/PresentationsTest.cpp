@@ -6,6 +6,7 @@
 
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
 #include "Glanceboard/Live Activity/Lock Screen/LockScreenLiveActivityView.h"
+#include "Glanceboard/Live Activity/ScheduledAlarmLiveActivity.h"
 #include "Glanceboard/Live Activity/SleepTrackingLiveWidget.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
 #include "platform/activities/ActivityRendering.h"
@@ -279,14 +280,19 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
     options.release = release;
     options.timeZone = "Europe/Berlin";
     options.now = Date(fixture["now"].get<double>());
-    auto index = platform::activities::renderPresentations(SleepTrackingLiveWidget::attachment(),
-                                                           fixture["attributes"], fixture["state"], options,
-                                                           (root / name).string());
+    // The scheduled alarm's fixtures are drawn by its own activity, which has no small family.
+    const bool alarm = fixture.value("activityType", "") == platform::alarms::kAlarmActivityType;
+    auto index = platform::activities::renderPresentations(
+        alarm ? ScheduledAlarmLiveActivity::attachment() : SleepTrackingLiveWidget::attachment(), fixture["attributes"],
+        fixture["state"], options, (root / name).string());
     ASSERT_TRUE(index) << name << ": " << index.error().describe();
-    const std::size_t expected = release >= ui::PlatformRelease{18, 0} ? 8 : 7;
+    const std::size_t expected = !alarm && release >= ui::PlatformRelease{18, 0} ? 9 : 8;
     EXPECT_EQ(index.value().size(), expected) << name;
     for (const auto& entry : index.value()) {
       EXPECT_TRUE(entry["missingImages"].empty()) << name << " " << entry["presentation"] << entry["missingImages"];
+      if (alarm) {
+        EXPECT_TRUE(entry["brokenParts"].empty()) << name << " " << entry["presentation"] << entry["brokenParts"];
+      }
       EXPECT_TRUE(std::filesystem::file_size(root / name / entry["file"].get<std::string>()) > 0);
     }
   }
@@ -297,7 +303,8 @@ TEST_F(PresentationsTest, EveryImageTheViewsNameIsInTheCatalogue) {
       "padded_duration_icon", "padded_alarm_icon", "padded_no_alarm_icon", "paused_duration_session",
       "paused_time_session", "paused_session", "duration_icon", "liveActivity_duration_icon", "purple_alarm_icon",
       "live_activity_no_alarm_icon", "duration_bell", "alarm_bell", "standby_sleepAid", "select_sleep_aid",
-      "start_sleep_aid", "stop_sleep_aid", "stop_duration_session", "stop_alarm_session"};
+      "start_sleep_aid", "stop_sleep_aid", "stop_duration_session", "stop_alarm_session", "tovrelLogoMark",
+      "iconAlarmBell", "iconAlarmSnooze", "xmark", "pause.fill"};
   const auto& catalogue = ui::AssetCatalogue::shared();
   for (const char* name : names) EXPECT_TRUE(catalogue.hasImage(name) || catalogue.symbol(name)) << name;
 }

@@ -128,6 +128,24 @@ TEST(HealthStore, RefusedSaveKeepsWhatWasStored) {
   EXPECT_EQ(samples->back().sourceRevision.source.name, "New");
 }
 
+// A writer dropped unfinished rolls back the sources it saved; later samples keep their own source.
+TEST(HealthStore, ADroppedWriterForgetsTheSourcesItSaved) {
+  auto store = memoryStore();
+  {
+    auto writer = store->makeWriter(100, HealthStore::Duplicates::skip);
+    ASSERT_TRUE(writer->add(sample(SampleType::heartRate, 10, 10, 1, Source{"Gone", "gone"})).ok());
+  }
+  ASSERT_TRUE(store->save({sample(SampleType::heartRate, 20, 20, 2, Source{"Other", "other"})}).ok());
+  auto writer = store->makeWriter(100, HealthStore::Duplicates::skip);
+  ASSERT_TRUE(writer->add(sample(SampleType::heartRate, 10, 10, 1, Source{"Gone", "gone"})).ok());
+  ASSERT_TRUE(writer->finish().ok());
+  EXPECT_EQ(writer->duplicates(), 0u);
+  auto [samples, error] = query(*store, SampleType::heartRate, SamplePredicate{}, SortOrder::startDateAscending);
+  ASSERT_EQ(samples->size(), 2u);
+  EXPECT_EQ(samples->front().sourceRevision.source.name, "Gone");
+  EXPECT_EQ(samples->back().sourceRevision.source.name, "Other");
+}
+
 TEST(HealthStore, SamplesSurviveReopening) {
   const std::string path = ::testing::TempDir() + "health-reopen.db";
   std::remove(path.c_str());

@@ -1,7 +1,9 @@
 #include "platform/health/SampleImport.h"
+#include "platform/health/XmlStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace platform::health {
@@ -124,6 +126,96 @@ TEST(SampleImport, MalformedXmlFailsAndKeepsWhatWasStored) {
 
   EXPECT_FALSE(importSamples(*store, writeFile("neither.txt", "hello")).ok());
   EXPECT_FALSE(importSamples(*store, "/nonexistent/file.jsonl").ok());
+}
+
+// The export reader's own parsing: what a conforming parser accepts is read the same, what it refuses
+// fails the import with the line at fault.
+TEST(SampleImport, ExportXmlIsReadAsAConformingParserReadsIt) {
+  const std::string record = R"(<Record type="HKQuantityTypeIdentifierHeartRate" sourceName="W" )"
+                             R"(startDate="2026-03-29 03:10:00 +0200" value="60"/>)";
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::optional<std::string> sourceName;  // of the one sample stored; absent when the import fails
+    const char* error = "";                 // part of the error when it fails
+  };
+  const Case cases[] = {
+      {"references", R"(<H><Record type="HKQuantityTypeIdentifierHeartRate" sourceName="A &amp; B &#233;&#x4E2D;&lt;&quot;" )"
+                     R"(startDate="2026-03-29 03:10:00 +0200" value="60"/></H>)",
+       "A & B \xC3\xA9\xE4\xB8\xAD<\""},
+      {"single quotes, spaces around =, a tag over lines",
+       "<H><Record type = 'HKQuantityTypeIdentifierHeartRate'\n sourceName='say \"hi\"' "
+       "startDate='2026-03-29 03:10:00 +0200'\r\n value='60' ></Record></H>",
+       "say \"hi\""},
+      {"white space in a value reads as spaces", "<H><Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"a\tb\r\nc\" "
+                                                 "startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/></H>",
+       "a b c"},
+      {"prolog, DOCTYPE, comments, CDATA and PIs", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE H [<!ATTLIST H a CDATA \"]>\">"
+                                                   "<!-- ]> -->]>\n<!-- c --><H><?pi x?><![CDATA[<Record/> &]]>text &amp; more" +
+                                                       record + "</H>\n<!-- after -->\n",
+       "W"},
+      {"truncated in a value", "<H>" + record.substr(0, 60), std::nullopt, ":1: malformed XML: the document ends inside a tag"},
+      {"truncated after a record", "<H>\n" + record + "\n", std::nullopt, ":3: malformed XML: the document ends inside the element H"},
+      {"mismatched end tag", "<H><A></B></H>", std::nullopt, "mismatched tag"},
+      {"duplicate attribute", "<H a='1' a='2'/>", std::nullopt, "duplicate attribute a"},
+      {"unquoted attribute", "<H a=1/>", std::nullopt, "unquoted"},
+      {"'<' in a value", "<H a='<'/>", std::nullopt, "'<' in an attribute value"},
+      {"stray '&'", "<H a='a & b'/>", std::nullopt, "stray '&'"},
+      {"undefined entity in text", "<!DOCTYPE H [<!ENTITY e 'x'>]><H>&e;</H>", std::nullopt, "undefined entity"},
+      {"junk after the root", "<H/><H/>", std::nullopt, "junk after the document element"},
+      {"text before the root", "<!-- c -->x<H/>", std::nullopt, "text before the root element"},
+      {"no element", "<?xml version='1.0'?>", std::nullopt, "no element found"},
+      {"bad UTF-8 in a comment", "<H><!-- \xFF --></H>", std::nullopt, "not UTF-8"},
+      {"control character", "<H>\x01</H>", std::nullopt, "not UTF-8, or a character XML does not allow"},
+      {"character reference to no character", "<H a='&#0;'/>", std::nullopt, "stray '&'"},
+      {"late XML declaration", "<H/><?xml version='1.0'?>", std::nullopt, "XML declaration not at the start"},
+      {"'--' in a comment", "<H><!-- a -- b --></H>", std::nullopt, "'--' in a comment"},
+      {"nested too deep", std::string("<H>") + [] {
+         std::string deep;
+         for (std::size_t i = 0; i < kMaxXmlDepth; ++i) deep += "<a>";
+         return deep;
+       }(), std::nullopt, "nested deeper than"},
+  };
+  for (const Case& c : cases) {
+    auto store = memoryStore();
+    auto summary = importSamples(*store, writeFile("case.xml", c.xml));
+    ASSERT_EQ(summary.ok(), c.sourceName.has_value()) << c.name << (summary.ok() ? "" : ": " + summary.error().message);
+    if (!summary.ok()) {
+      EXPECT_NE(summary.error().message.find(c.error), std::string::npos) << c.name << ": " << summary.error().message;
+      EXPECT_EQ(store->sampleCount().value(), 0u) << c.name;
+      continue;
+    }
+    auto all = store->allSamples();
+    ASSERT_EQ(all.value().size(), 1u) << c.name;
+    EXPECT_EQ(all.value()[0].sourceRevision.source.name, *c.sourceName) << c.name;
+  }
+}
+
+// Records across the reader's buffer, a tag longer than it, and the lines of warnings past it.
+TEST(SampleImport, ExportXmlReadsAcrossItsBuffer) {
+  std::string xml = "<HealthData>\n";
+  std::size_t lines = 1;
+  for (int i = 0; i < 20000; ++i) {
+    char start[32];
+    std::snprintf(start, sizeof start, "2026-03-29 %02d:%02d:%02d +0200", i / 3600, i / 60 % 60, i % 60);
+    xml += std::string(" <Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W &amp; co\" startDate=\"") +
+           start + "\" value=\"" + std::to_string(40 + i % 100) + "\"/>\n";
+    ++lines;
+  }
+  xml += " <Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W\" padding=\"" + std::string(3 << 20, 'p') +
+         "\"\n startDate=\"2026-03-29 03:10:00 +0200\" value=\"1\"/>\n";
+  lines += 2;
+  xml += " <Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W\" startDate=\"2026-02-30 03:10:00 +0200\" "
+         "value=\"1\"/>\n</HealthData>\n";
+  auto store = memoryStore();
+  auto summary = importSamples(*store, writeFile("long-export.xml", xml));
+  ASSERT_TRUE(summary.ok()) << summary.error().message;
+  EXPECT_EQ(summary.value().imported, 20001u);
+  EXPECT_EQ(summary.value().skipped, 1u);
+  ASSERT_EQ(summary.value().warnings.size(), 1u);
+  EXPECT_NE(summary.value().warnings[0].find(":" + std::to_string(lines + 1) + ": record with a missing or unreadable date"),
+            std::string::npos)
+      << summary.value().warnings[0];
 }
 
 TEST(SampleImport, EntityExpansionIsRefused) {

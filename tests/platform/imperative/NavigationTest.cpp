@@ -4,6 +4,7 @@
 
 #include "platform/imperative/Navigation.h"
 #include "platform/imperative/VerticalBar.h"
+#include "platform/ui/Navigation.h"
 
 namespace platform::imperative {
 namespace {
@@ -108,6 +109,14 @@ TEST(VerticalBarEdge, InheritedFromTheWindowAndReportedToRegistrations) {
   EXPECT_EQ(verticalBarEdge(screen->traitCollection()), RectEdge::left);
   window->setHorizontalSizeClass(UserInterfaceSizeClass::regular);
   EXPECT_EQ(changes, 2);
+
+  // Hosted declarative views read the bar's side as a leading or trailing edge.
+  using ui::HorizontalEdge;
+  EXPECT_EQ(screen->view()->environment().get<ui::ToolbarVerticalEdgeKey>(), std::optional<HorizontalEdge>(HorizontalEdge::leading));
+  window->traitOverrides().setLayoutDirection(LayoutDirection::rightToLeft);
+  EXPECT_EQ(screen->view()->environment().get<ui::ToolbarVerticalEdgeKey>(), std::optional<HorizontalEdge>(HorizontalEdge::trailing));
+  window->setSystemTrait<VerticalBarEdgeTrait>(RectEdge::none);
+  EXPECT_FALSE(screen->view()->environment().get<ui::ToolbarVerticalEdgeKey>().has_value());
 }
 
 }  // namespace

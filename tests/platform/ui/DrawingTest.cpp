@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 
+#include "platform/imaging/ImageDecoding.h"
 #include "tests/platform/support/UiTestSupport.h"
 
 namespace platform::ui::test {
@@ -125,6 +127,13 @@ TEST(UiDrawing, ConicGradientSweepsClockwiseFromItsAngle) {
                  {100, 100});
   expectColor(probe(partial, 1, 10, 52), Color::rgb(0, 0, 1), "after the end, before half the gap", 0.04);
   expectColor(probe(partial, 1, 60, 12), Color::rgb(1, 0, 0), "before the start", 0.04);
+
+  // The colours follow the drawing's transform: a view turned a quarter, drawn at scale 3.
+  Hosted rotated(Rectangle().fill(AngularGradient::conic(g)).frame(100, 100).rotationEffect(Angle::degrees(90)),
+                 {100, 100});
+  expectColor(probe(rotated, 3, 48 * 3, 90 * 3), Color::rgb(0.99, 0, 0.01), "turned: just past the start", 0.04);
+  expectColor(probe(rotated, 3, 52 * 3, 90 * 3), Color::rgb(0.01, 0, 0.99), "turned: just before it", 0.04);
+  expectColor(probe(rotated, 3, 10 * 3, 50 * 3), Color::rgb(0.75, 0, 0.25), "turned: a quarter on", 0.04);
 }
 
 TEST(UiDrawing, LinearGradientAndTemplateSymbols) {
@@ -186,6 +195,81 @@ TEST(UiDrawing, VectorOutputs) {
   EXPECT_FALSE(h->writePNG((dir / "x.png").string(), 0));
   EXPECT_FALSE(h->writePNG((dir / "x.png").string(), 1e6));
   std::filesystem::remove_all(dir);
+}
+
+// The encoder writes its own compressed stream: every pixel must come back from a standard
+// decoder, and the in-place path of `pngData` must match `encodePNG`.
+TEST(UiDrawing, PNGRoundTripsEveryPixel) {
+  struct Case {
+    const char* what;
+    View view;
+    Size size;
+  };
+  const Gradient spectrum({Color::rgb(1, 0, 0), Color::rgb(0, 1, 0), Color::rgb(0, 0, 1, 0.4)});
+  Case cases[] = {
+      {"flat runs, a gradient, text edges and half-transparent ink",
+       VStack({Rectangle().fill(Color::rgb(0.2, 0.4, 0.6)).frame(37, 9),
+               Rectangle().fill(LinearGradient{spectrum, UnitPoint::leading(), UnitPoint::trailing()}).frame(41, 7),
+               Text("Sleep 7:42").foregroundColor(Color::rgb(1, 1, 1, 0.55)),
+               Circle().fill(AngularGradient(spectrum, UnitPoint::center(), Angle::degrees(0), Angle::degrees(360))).frame(23, 23)}),
+       {45, 60}},
+      {"a picture wider than the window the row above can be matched in",
+       Rectangle().fill(LinearGradient{spectrum, UnitPoint::leading(), UnitPoint::trailing()}), {8300, 3}},
+      {"one pixel", Color::rgb(0, 0.5, 1), {1, 1}},
+  };
+  for (Case& c : cases) {
+    Hosted h(c.view, c.size);
+    Bitmap original;
+    ASSERT_TRUE(h->render(1, original)) << c.what;
+    std::vector<std::uint8_t> png, copied;
+    ASSERT_TRUE(h->pngData(png, 1)) << c.what;
+    ASSERT_TRUE(encodePNG(original, copied)) << c.what;
+    EXPECT_EQ(png, copied) << c.what;
+    platform::imaging::Limits limits;
+    limits.maximumSide = 16384;
+    auto decoded = platform::imaging::decode(png, limits);
+    ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().message;
+    ASSERT_EQ(decoded.value().width, original.width) << c.what;
+    ASSERT_EQ(decoded.value().height, original.height) << c.what;
+    // Premultiplied again, the straight colours give back the rendering's bytes exactly.
+    int differing = 0;
+    for (int y = 0; y < original.height; ++y) {
+      for (int x = 0; x < original.width; ++x) {
+        const std::uint8_t* rgba = decoded.value().rgba.data() + (static_cast<std::size_t>(y) * original.width + x) * 4;
+        auto premultiplied = [&](int k) { return static_cast<std::uint32_t>(std::lround(rgba[k] * rgba[3] / 255.0)); };
+        const std::uint32_t expected = static_cast<std::uint32_t>(rgba[3]) << 24 | premultiplied(0) << 16 |
+                                       premultiplied(1) << 8 | premultiplied(2);
+        std::uint32_t actual = 0;
+        std::memcpy(&actual, original.data.data() + static_cast<std::size_t>(y) * original.stride + x * 4, 4);
+        differing += actual != expected;
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.what << ": pixels differing";
+  }
+  Bitmap empty;
+  std::vector<std::uint8_t> out;
+  EXPECT_FALSE(encodePNG(empty, out));
+}
+
+// A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
+// each place, and come out the same when drawn again.
+TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
+  Hosted source(HStack(VerticalAlignment::center, 0,
+                       {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
+                {80, 40});
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(source->pngData(png, 1));
+  for (double shift : {0.0, 10.5}) {
+    Hosted h(Image::fromData(png).resizable().frame(20, 10).offset(shift, 0), {60, 10});
+    const int left = static_cast<int>(20 + shift);
+    expectColor(probe(h, 2, left * 2 + 6, 10), Color::rgb(1, 0, 0), "the left half, shifted " + std::to_string(shift));
+    expectColor(probe(h, 2, left * 2 + 34, 10), Color::rgb(0, 0, 1), "the right half, shifted " + std::to_string(shift));
+    EXPECT_LT(probe(h, 2, left * 2 - 4, 10).a(), 0.05) << "left of the picture";
+    Bitmap first, again;
+    ASSERT_TRUE(h->render(2, first));
+    ASSERT_TRUE(h->render(2, again));
+    EXPECT_EQ(first.data, again.data);
+  }
 }
 
 TEST(UiImages, AssetsBytesAndBadInput) {

@@ -28,6 +28,28 @@ fi
 "$tool" activity end --dismissal immediate > "$work/end.json"
 "$tool" activity list > "$work/after.json"
 
+# The kept alarm: it rings on a fresh clone; Snooze counts it down and the next run still sees it
+# snoozed; Cancel stops it, after which nothing is left to tap until the fixture is written again.
+"$tool" alarms list --now $now > "$work/alarms.json"
+if "$tool" activity tap-alarm cancel --now $now 2> "$work/cancel-ringing.err"; then
+  echo "a ringing alarm offered Cancel" >&2; exit 1
+fi
+"$tool" activity tap-alarm snooze --now $now --out "$work/snoozed" > "$work/snooze.json"
+"$tool" activity list --now $((now + 60)) > "$work/snoozed-list.json"
+"$tool" activity render --running --now $((now + 60)) --out "$work/running" > "$work/running.json"
+"$tool" activity tap-alarm cancel --now $((now + 120)) > "$work/cancel.json"
+if "$tool" activity tap-alarm stop --now $((now + 180)) 2> "$work/none.err"; then
+  echo "a stopped alarm could be tapped again" >&2; exit 1
+fi
+"$tool" alarms list > "$work/alarms-after.json"
+"$tool" alarms reset > "$work/reset.json"
+# A kept store that does not read is reported and left as it is.
+state=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['stateDirectory'])" "$work/alarms.json")
+echo '[{"id": 3' > "$state/alarms.json"
+if "$tool" alarms list 2> "$work/corrupt.err"; then echo "a corrupt alarm store was accepted" >&2; exit 1; fi
+grep -q "alarms.json" "$work/corrupt.err"
+test "$(cat "$state/alarms.json")" = '[{"id": 3'
+
 python3 - "$work" <<'PY'
 import json, os, sys
 w = sys.argv[1]
@@ -44,17 +66,41 @@ assert t1["after"]["alarmEndTime"] == t1["before"]["alarmEndTime"]
 for wav in ("play.wav", "pause.wav"):
     assert os.path.getsize(f"{w}/{wav}") > 1000, wav
 render = load("render")
-assert len(render) == 8, len(render)
+assert len(render) == 11, len(render)
 for fixture in render:
     names = [p["presentation"] for p in fixture["presentations"]]
-    assert "lock-screen" in names and "island-expanded" in names, names
-    assert ("small" in names) == (fixture["fixture"] != "release-17"), (fixture["fixture"], names)
+    alarm = fixture["fixture"].startswith("alarm-") and fixture["fixture"] != "alarm-smart-window"
+    assert "lock-screen" in names and "lock-screen-light" in names and "island-expanded" in names, names
+    assert ("small" in names) == (fixture["fixture"] != "release-17" and not alarm), (fixture["fixture"], names)
     for p in fixture["presentations"]:
         assert not p["missingImages"], (fixture["fixture"], p["presentation"], p["missingImages"])
+        if alarm:
+            assert not p["brokenParts"], (fixture["fixture"], p["presentation"], p["brokenParts"])
+            assert "liveActivity://open-scheduled-alarm" in p["links"] or p["presentation"] != "island-expanded"
         assert os.path.getsize(p["file"]) > 0
+ringing = {p["presentation"]: p for p in next(f for f in render if f["fixture"] == "alarm-ringing")["presentations"]}
+assert [i.split("action:")[1] for i in ringing["lock-screen"]["intents"]] == ["stop)", "snooze)"], ringing["lock-screen"]["intents"]
 ended = {p["presentation"]: p for p in next(f for f in render if f["fixture"] == "ended")["presentations"]}
 assert "liveActivity://stop" in ended["island-expanded"]["links"], ended["island-expanded"]["links"]
 playing = {p["presentation"]: p for p in next(f for f in render if f["fixture"] == "sleep-aid-playing")["presentations"]}
 assert "LiveActivitySleepAidAppIntent" in playing["lock-screen"]["intents"], playing["lock-screen"]
-assert load("after")["activities"] == []
+assert [a for a in load("after")["activities"] if a["type"] == "SleepTrackingAttributes"] == []
+
+alarms = load("alarms")
+assert len(alarms["presets"]) == 4 and len(alarms["alarms"]) == 1, alarms
+alarm_id = alarms["alarms"][0]["id"]
+snooze = load("snooze")
+assert snooze["before"]["mode"] == "alert" and snooze["after"]["mode"] == "countdown", snooze
+assert snooze["after"]["fireDate"] == 820368000 + alarms["alarms"][0]["snoozeDuration"], snooze["after"]
+assert snooze["intents"] == [f"RecurringAlarmActionIntent(alarmID:{alarm_id},action:snooze)"], snooze["intents"]
+assert os.path.getsize(f"{w}/snoozed/lock-screen.png") > 0
+shown = [a for a in load("snoozed-list")["activities"] if a["type"] == "AlarmAttributes"]
+assert len(shown) == 1 and shown[0]["state"]["mode"] == "countdown", shown
+running = load("running")
+assert any(f["fixture"].startswith("AlarmAttributes-") for f in running), [f["fixture"] for f in running]
+cancel = load("cancel")
+assert cancel["after"] is None and cancel["activity"]["activityState"] == "dismissed", cancel
+assert cancel["intents"][0].endswith("action:stop)"), cancel["intents"]
+assert load("alarms-after")["alarms"] == []
+assert load("reset")["alarms"][0]["state"]["mode"] == "alert"
 PY
