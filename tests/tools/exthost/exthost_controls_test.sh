@@ -22,6 +22,7 @@ if "$tool" intents run RecurringAlarmActionIntent alarmID=x action=dance 2> "$wo
   echo "an unsupported action was accepted" >&2; exit 1
 fi
 "$tool" controls render --out "$work/renders" > "$work/render.json"
+"$tool" alarms list > "$work/kept.json"
 
 python3 - "$work" $weekdays $nap <<'PY'
 import json, os, sys
@@ -48,4 +49,11 @@ for p in render["pictures"]:
 assert {p["state"] for p in render["pictures"]} == {"on", "off", "button"}
 assert {p["scheme"] for p in render["pictures"]} == {"light", "dark"}
 assert os.path.exists(render["sheet"])
+toggles = [p for p in render["pictures"] if p["kind"] == "Start_Sleep_Control_Widget"]
+on = [p for p in toggles if p["state"] == "on" and p["presetsStored"]]
+assert on and all(p["template"]["valueText"] == "Tracking" for p in on), [p["template"]["valueText"] for p in on]
+empty = [p for p in toggles if not p["presetsStored"]]
+assert empty and all(p["template"]["image"]["name"] == "plus.circle.fill" for p in empty), empty[0]["template"]
+# Drawing leaves the kept presets as they were: no night started.
+assert all("startedDate" not in p for p in load("kept")["presets"]), load("kept")["presets"]
 PY
