@@ -296,6 +296,10 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
 
   // Inserts the rows held back by `insertLocked(..., deferred)`.
   Status flushRows() {
+    // In key order, each insert lands next to the one before.
+    std::sort(pendingRows.begin(), pendingRows.end(), [](const Row& a, const Row& b) {
+      return std::tie(a.type, a.start, a.seq) < std::tie(b.type, b.start, b.seq);
+    });
     std::size_t done = 0;
     const auto bind = [](sqlite3_stmt* stmt, int first, const Row& row) {
       sqlite3_bind_int(stmt, first, row.type);

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
@@ -360,6 +362,43 @@ class ExportReader final : public XmlHandler {
   }
 
  private:
+  // A record's source revision and device, read from its attribute texts (kept to compare with).
+  struct Origin {
+    std::array<std::optional<std::string>, 5> texts;  // source name, bundle, version, device, product type
+    SourceRevision revision;
+    std::optional<Device> device;
+    bool inferredBundle = false;
+    std::optional<std::string> problem;  // why records of this origin are refused
+  };
+
+  Origin readOrigin(std::string_view sourceName, std::optional<std::string_view> bundle,
+                    std::optional<std::string_view> version, std::optional<std::string_view> device,
+                    std::optional<std::string_view> productType) const {
+    Origin origin;
+    Sample sample;  // checked as a whole, as the lines' samples are
+    sample.sourceRevision.source.name = sourceName;
+    if (bundle) sample.sourceRevision.source.bundleIdentifier = *bundle;
+    if (version) sample.sourceRevision.version = std::string(*version);
+    if (device) {
+      DeviceText parsed = parseDevice(*device);
+      sample.device = Device{std::move(parsed.model), std::move(parsed.manufacturer)};
+      sample.sourceRevision.productType = std::move(parsed.hardware);
+    }
+    if (productType) sample.sourceRevision.productType = std::string(*productType);
+    if (auto problem = recordTextProblem(sample)) {
+      origin.problem = "record whose " + *problem;
+      return origin;
+    }
+    if (options_.inferWatchBundle && sample.sourceRevision.source.bundleIdentifier.empty() && sample.device &&
+        sample.sourceRevision.productType && sample.sourceRevision.productType->rfind("Watch", 0) == 0) {
+      sample.sourceRevision.source.bundleIdentifier = kHealthAppBundleIdentifier;
+      origin.inferredBundle = true;
+    }
+    origin.revision = std::move(sample.sourceRevision);
+    origin.device = std::move(sample.device);
+    return origin;
+  }
+
   // Whether the record is of one of the five types; `record_` holds it when it could be read.
   bool readRecord(std::span<const XmlAttribute> attributes) {
     std::optional<std::string_view> type, sourceName, bundle, version, device, productType, start, end, value, unit;
@@ -386,24 +425,22 @@ class ExportReader final : public XmlHandler {
     }
     Sample sample;
     sample.type = *sampleType;
-    sample.sourceRevision.source.name = *sourceName;
-    if (bundle) sample.sourceRevision.source.bundleIdentifier = *bundle;
-    if (version) sample.sourceRevision.version = std::string(*version);
-    if (device) {
-      DeviceText parsed = parseDevice(*device);
-      sample.device = Device{std::move(parsed.model), std::move(parsed.manufacturer)};
-      sample.sourceRevision.productType = std::move(parsed.hardware);
+    // An export's records come from a few origins, one after another: one read serves a run of them.
+    const std::optional<std::string_view> originTexts[] = {sourceName, bundle, version, device, productType};
+    if (!origin_ || !std::equal(std::begin(originTexts), std::end(originTexts), origin_->texts.begin(),
+                                [](const auto& text, const auto& kept) { return text == kept; })) {
+      origin_ = readOrigin(*sourceName, bundle, version, device, productType);
+      for (std::size_t i = 0; i < std::size(originTexts); ++i) {
+        origin_->texts[i] = originTexts[i] ? std::optional<std::string>(*originTexts[i]) : std::nullopt;
+      }
     }
-    if (productType) sample.sourceRevision.productType = std::string(*productType);
-    if (auto problem = recordTextProblem(sample)) {
-      recordError_ = "record whose " + *problem;
+    if (origin_->problem) {
+      recordError_ = *origin_->problem;
       return true;
     }
-    if (options_.inferWatchBundle && sample.sourceRevision.source.bundleIdentifier.empty() && sample.device &&
-        sample.sourceRevision.productType && sample.sourceRevision.productType->rfind("Watch", 0) == 0) {
-      sample.sourceRevision.source.bundleIdentifier = kHealthAppBundleIdentifier;
-      inferredBundle_ = true;
-    }
+    sample.sourceRevision = origin_->revision;
+    sample.device = origin_->device;
+    inferredBundle_ = origin_->inferredBundle;
     auto startDate = start ? parseSampleDate(*start) : std::nullopt;
     auto endDate = end ? parseSampleDate(*end) : startDate;
     if (!startDate || !endDate) {
@@ -439,6 +476,7 @@ class ExportReader final : public XmlHandler {
   bool inRecord_ = false;
   bool recordWanted_ = false;
   std::optional<Sample> record_;
+  std::optional<Origin> origin_;  // of the last record read
   std::string recordError_;
   bool inferredBundle_ = false;  // of the record being read
   std::optional<Error> fatal_;

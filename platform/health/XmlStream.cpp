@@ -424,8 +424,8 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
       std::string& out = decoded_[decodedCount];
       out.assign(raw.substr(0, special));
       for (std::size_t k = special; k < raw.size();) {
-        std::size_t run = k;
-        while (run < raw.size() && (kClasses[static_cast<unsigned char>(raw[run])] & kValueSpecial) == 0) ++run;
+        // '&' stands for the quote: the value holds none.
+        const auto run = static_cast<std::size_t>(findValueStop(raw.data() + k, raw.data() + raw.size(), '&') - raw.data());
         out.append(raw.substr(k, run - k));
         k = run;
         if (k == raw.size()) break;

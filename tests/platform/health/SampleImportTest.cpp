@@ -310,13 +310,18 @@ TEST(SampleImport, TextsMustBeShortUtf8) {
   EXPECT_NE(summary.value().warnings[1].find(":3: source name is not UTF-8"), std::string::npos);
   EXPECT_LT(summary.value().warnings[0].size(), 200u);
 
-  // The XML reader's own checks refuse bad bytes; long texts are refused as in lines.
-  auto xml = importSamples(*store, writeFile("long.xml", "<HealthData><Record type=\"HKQuantityTypeIdentifierHeartRate\" "
-                                                         "sourceName=\"" + std::string(kMaxSampleTextBytes + 1, 'n') +
-                                                         "\" startDate=\"2026-03-29 03:10:00 +0200\" value=\"60\"/>"
-                                                         "</HealthData>"));
+  // The XML reader's own checks refuse bad bytes; long texts are refused as in lines, in each record
+  // of a run from one source.
+  const auto record = [](const std::string& name, const char* value) {
+    return "<Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"" + name +
+           "\" startDate=\"2026-03-29 03:10:00 +0200\" value=\"" + value + "\"/>";
+  };
+  const std::string longName(kMaxSampleTextBytes + 1, 'n');
+  auto xml = importSamples(*store, writeFile("long.xml", "<HealthData>" + record(longName, "60") + record(longName, "61") +
+                                                         record("short", "62") + "</HealthData>"));
   ASSERT_TRUE(xml.ok());
-  EXPECT_EQ(xml.value().skipped, 1u);
+  EXPECT_EQ(xml.value().skipped, 2u);
+  EXPECT_EQ(xml.value().imported, 1u);
 }
 
 }  // namespace
