@@ -209,9 +209,9 @@ void collectPreferences(Node* n, std::map<std::type_index, std::any>& acc,
   for (const PreferenceValue& p : n->preferences) {
     auto it = acc.find(p.key);
     if (it == acc.end()) {
-      std::any v = p.reducer.defaultValue();
-      p.reducer.reduce(v, p.value);
-      acc.emplace(p.key, std::move(v));
+      // The first value written starts the reduction (the default stands only for no writer), so
+      // a key that keeps the value it holds keeps the first one written.
+      acc.emplace(p.key, p.value);
       reducers.emplace(p.key, p.reducer);
     } else {
       p.reducer.reduce(it->second, p.value);
