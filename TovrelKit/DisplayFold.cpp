@@ -27,11 +27,14 @@ const bool kBridged = [] {
 // registration, it refers to the window weakly.
 struct DisplayFoldObserver {
   std::weak_ptr<imperative::View> window;
+  // A window no shared pointer owns: the interaction and registration calling the observer are
+  // the window's own and go with it.
+  imperative::Window* unshared = nullptr;
   bool isPartiallyOpen = false;
 
   void update() const {
     auto view = window.lock();
-    auto* w = dynamic_cast<imperative::Window*>(view.get());
+    auto* w = view ? dynamic_cast<imperative::Window*>(view.get()) : unshared;
     if (w == nullptr || w->windowScene() == nullptr) return;
     DisplayFold value = DisplayFold::none;
     if (isPartiallyOpen) {
@@ -83,7 +86,8 @@ void observeDisplayFold(imperative::Window& window) {
     if (dynamic_cast<const DisplayFoldInteraction*>(interaction.get()) != nullptr) return;  // observed already
   }
   auto observer = std::make_shared<DisplayFoldObserver>();
-  observer->window = window.shared_from_this();
+  observer->window = window.weak_from_this();
+  if (observer->window.expired()) observer->unshared = &window;
   window.addInteraction(std::make_shared<DisplayFoldInteraction>([observer](imperative::HingeInteraction& hinge) {
     const std::optional<imperative::Hinge> state = hinge.hinge();
     observer->isPartiallyOpen = state && state->status == imperative::kHingeStatusPartiallyOpen;

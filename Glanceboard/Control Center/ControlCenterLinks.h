@@ -9,6 +9,15 @@
 
 namespace glanceboard {
 
+// The parts of the links, for the host application (the intents write their links whole).
+struct ControlCenterConstants {
+  static constexpr const char* urlType = "controlCenter://";
+  static constexpr const char* openTovrelButton = "open-tovrel";
+  static constexpr const char* openAlarmsButton = "open-alarms";
+  static constexpr const char* startSleepTrackingButton = "start-sleep-tracking";
+  static inline std::string openLatestSessionButton = "open-latest-session";  // no control uses it
+};
+
 inline constexpr const char* kOpenTovrelLink = "controlCenter://open-tovrel";
 inline constexpr const char* kStartSleepTrackingLinkPrefix = "controlCenter://start-sleep-tracking/";
 

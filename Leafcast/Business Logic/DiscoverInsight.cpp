@@ -277,6 +277,12 @@ std::vector<std::string> createWatchSubtitleStrings(DiscoverInsight insight, con
 
 }  // namespace insight
 
+std::size_t hashValue(const DiscoverInsightModel& model) {
+  std::size_t seed = std::hash<std::int64_t>{}(static_cast<std::int64_t>(model.insight));
+  seed ^= std::hash<std::int64_t>{}(model.priority) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  return seed;
+}
+
 DiscoverNoteDetail::DiscoverNoteDetail(const std::optional<std::string>& payload, bool positive) : isPositive(positive) {
   if (!payload) return;
   const auto impact = insight::decodeSleepNoteImpact(*payload);

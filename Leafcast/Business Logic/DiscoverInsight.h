@@ -5,7 +5,9 @@
 // come from the "DiscoverLocalizable" table; templates are filled with the safe "%@"/"%n$@" filler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +73,9 @@ struct DiscoverInsightModel {
   bool operator==(const DiscoverInsightModel&) const = default;
 };
 
+// The insight's raw value, then the priority.
+std::size_t hashValue(const DiscoverInsightModel& model);
+
 // The figures of a note insight; empty texts when the payload does not parse.
 struct DiscoverNoteDetail {
   std::string name;
@@ -91,3 +96,8 @@ struct DiscoverNoteDetail {
 };
 
 }  // namespace leafcast
+
+template <>
+struct std::hash<leafcast::DiscoverInsightModel> {
+  std::size_t operator()(const leafcast::DiscoverInsightModel& model) const { return leafcast::hashValue(model); }
+};

@@ -1,5 +1,7 @@
 #include "Leafcast/Views/NotificationViews.h"
 
+#include "platform/ui/Fonts.h"
+
 namespace leafcast {
 
 namespace ui = platform::ui;
@@ -51,6 +53,42 @@ ui::Text textFrom(const AttributedText& text) {
     first = false;
   }
   return result;
+}
+
+double FontWithLineHeight::spacing() const { return (lineHeight - ui::lineHeight(font)) * 0.5; }
+
+ui::View FontWithLineHeight::body(const ui::View& content) const {
+  const double amount = spacing();
+  return content.font(font).lineSpacing(amount).padding(ui::Edges::vertical(), amount);
+}
+
+ui::View fontWithLineHeight(const ui::View& view, const ui::Font& font, double lineHeight) {
+  return FontWithLineHeight{font, lineHeight}.body(view);
+}
+
+ui::View BecomingVisible::body(const ui::View& content) const {
+  const double limit = screenHeight - screenHeight * percentVisibility;
+  using Action = std::function<void()>;
+  return ui::WithState<Action>(action, [content, limit](ui::Binding<Action> held) {
+    return content.background(ui::GeometryReader([limit, held](const ui::GeometryProxy& geometry) {
+      // A NaN on either side compares false: not visible.
+      const bool visible = geometry.globalFrame.minY() <= limit;
+      return ui::View(ui::Color::clear())
+          .preference<VisibleKey>(visible)
+          .onPreferenceChange<VisibleKey>([held](const bool& isVisible) {
+            if (!isVisible) return;
+            const Action run = held.get();
+            if (!run) return;
+            run();
+            held.set(nullptr);
+          });
+    }));
+  });
+}
+
+ui::View onBecomingVisible(const ui::View& view, double percentVisibility, double screenHeight,
+                           std::function<void()> perform) {
+  return BecomingVisible{screenHeight, percentVisibility, std::move(perform)}.body(view);
 }
 
 }  // namespace leafcast

@@ -139,11 +139,14 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   }
   const DynamicIsland& island = p.dynamicIsland;
   jobs.push_back({"island-expanded", expandedIsland(island), kExpandedIslandSize, nullptr});
-  jobs.push_back({"island-compact-leading", regionBox(island.compactLeading, island, IslandMode::compactLeading),
+  // The island's link is where a tap on any of its presentations goes.
+  auto linked = [&](ui::View region) { return island.widgetURL ? ui::Link(*island.widgetURL, region) : region; };
+  jobs.push_back({"island-compact-leading", linked(regionBox(island.compactLeading, island, IslandMode::compactLeading)),
                   kCompactRegionSize, nullptr});
-  jobs.push_back({"island-compact-trailing", regionBox(island.compactTrailing, island, IslandMode::compactTrailing),
+  jobs.push_back({"island-compact-trailing", linked(regionBox(island.compactTrailing, island, IslandMode::compactTrailing)),
                   kCompactRegionSize, nullptr});
-  jobs.push_back({"island-minimal", regionBox(island.minimal, island, IslandMode::minimal), kMinimalRegionSize, nullptr});
+  jobs.push_back({"island-minimal", linked(regionBox(island.minimal, island, IslandMode::minimal)), kMinimalRegionSize,
+                  nullptr});
 
   json::Value index = json::Value::array();
   auto clock = std::make_shared<VirtualClock>(options.now);

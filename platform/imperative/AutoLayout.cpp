@@ -26,11 +26,6 @@ std::shared_ptr<LayoutGuide> guideOf(const LayoutItem& item) {
   if (const auto* g = std::get_if<std::weak_ptr<LayoutGuide>>(&item)) return g->lock();
   return nullptr;
 }
-const void* keyOf(const LayoutItem& item) {
-  if (auto v = viewOf(item)) return v.get();
-  if (auto g = guideOf(item)) return g.get();
-  return nullptr;
-}
 
 // The views whose layout could solve a constraint on `item`, the likelier first.
 std::vector<View*> containersOf(const LayoutItem& item) {
@@ -102,7 +97,7 @@ class DifferenceSystem {
 }  // namespace
 
 Anchors anchors(View& view) {
-  LayoutItem item = std::weak_ptr<View>(view.shared_from_this());
+  LayoutItem item = view.weak_from_this();  // empty for a view no shared pointer owns
   return {{item, LayoutAttribute::left},  {item, LayoutAttribute::right}, {item, LayoutAttribute::top},
           {item, LayoutAttribute::bottom}, {item, LayoutAttribute::width}, {item, LayoutAttribute::height}};
 }
@@ -187,19 +182,21 @@ void solveConstraints(View& container) {
   if (mine.empty()) return;
 
   // Four variables per item (minX, maxX, minY, maxY) after the origin, variable 0.
+  // Items are the container, its subviews and its guides, alive while it lays out.
   struct Item {
-    std::shared_ptr<View> view;
-    std::shared_ptr<LayoutGuide> guide;
+    View* view = nullptr;
+    LayoutGuide* guide = nullptr;
     size_t base = 0;
   };
   std::vector<Item> items;
   std::map<const void*, size_t> indexOf;
-  auto itemIndex = [&](const LayoutItem& item) {
-    const void* key = keyOf(item);
+  auto add = [&](View* view, LayoutGuide* guide) {
+    const void* key = view ? static_cast<const void*>(view) : static_cast<const void*>(guide);
     auto [it, added] = indexOf.emplace(key, items.size());
-    if (added) items.push_back({viewOf(item), guideOf(item), 1 + 4 * items.size()});
+    if (added) items.push_back({view, guide, 1 + 4 * items.size()});
     return it->second;
   };
+  auto itemIndex = [&](const LayoutItem& item) { return add(viewOf(item).get(), guideOf(item).get()); };
   auto variable = [&](const LayoutAnchor& anchor, bool sizeMax) {
     const Item& item = items[itemIndex(anchor.item)];
     switch (anchor.attribute) {
@@ -216,12 +213,11 @@ void solveConstraints(View& container) {
     itemIndex(c->first().item);
     if (c->second()) itemIndex(c->second()->item);
   }
-  std::shared_ptr<View> self = container.shared_from_this();
-  itemIndex(std::weak_ptr<View>(self));
+  add(&container, nullptr);
 
   DifferenceSystem system(1 + 4 * items.size());
   // The container's own edges are its bounds.
-  const Item& own = items[indexOf.at(self.get())];
+  const Item& own = items[indexOf.at(&container)];
   const Rect& b = container.bounds();
   system.add(own.base, 0, LayoutRelation::equal, b.minX());
   system.add(own.base + 1, 0, LayoutRelation::equal, b.maxX());

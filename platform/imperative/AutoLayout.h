@@ -16,6 +16,7 @@
 // A view solves the active constraints among itself, its subviews and its layout guides when it
 // lays out its subviews (`layoutSubviews` of the base class): its bounds are given, the subviews
 // get frames and the guides layout frames. An edge no constraint decides keeps the frame's value.
+// Constraints refer to their items weakly: a view that no shared pointer owns takes no part.
 // Main thread only.
 //
 //   auto guide = std::make_shared<LayoutGuide>();  view->addLayoutGuide(guide);

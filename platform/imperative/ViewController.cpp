@@ -104,6 +104,8 @@ ui::View HostingView::content() const {
   // The hosted view starts from the environment of its traits, not from what surrounds the drawing;
   // only "now" and the asset folder carry over from the host.
   ui::EnvironmentValues own = environment();
+  // The window is drawn as the root of its declarative tree: its regions are in root coordinates.
+  if (const Window* w = window()) own.set<ui::ReservedRegionsKey>(w->reservedRegions(ui::ReservedRegionKind::division));
   return root_.transformEnvironment([own](ui::EnvironmentValues& env) {
     ui::EnvironmentValues next = own;
     next.now = env.now;

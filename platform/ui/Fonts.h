@@ -26,5 +26,8 @@ struct FontFileStatus {
 const std::vector<FontFileStatus>& fontFiles();
 // The family list Pango is asked for when drawing `font`.
 std::string fontFamilies(const Font& font);
+// The height of one line of text set in `font` with no spacing added: the distance between the
+// baselines of its lines (its ascent and descent), as the layer lays text out.
+double lineHeight(const Font& font);
 
 }  // namespace platform::ui

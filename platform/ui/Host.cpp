@@ -209,9 +209,9 @@ void collectPreferences(Node* n, std::map<std::type_index, std::any>& acc,
   for (const PreferenceValue& p : n->preferences) {
     auto it = acc.find(p.key);
     if (it == acc.end()) {
-      std::any v = p.reducer.defaultValue();
-      p.reducer.reduce(v, p.value);
-      acc.emplace(p.key, std::move(v));
+      // The first value written starts the reduction (the default stands only for no writer), so
+      // a key that keeps the value it holds keeps the first one written.
+      acc.emplace(p.key, p.value);
       reducers.emplace(p.key, p.reducer);
     } else {
       p.reducer.reduce(it->second, p.value);
@@ -860,30 +860,22 @@ inline std::uint32_t straightRGBA(std::uint32_t px, const std::uint8_t* table) {
          static_cast<std::uint32_t>(t[px & 0xFF]) << 16 | a << 24;
 }
 
-// Each byte of `a` less the same byte of `b`, modulo 256.
-inline std::uint32_t byteDifferences(std::uint32_t a, std::uint32_t b) {
-  constexpr std::uint32_t high = 0x80808080U;
-  return ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
-}
-
 // One row as a PNG scanline: the filter byte (1, "sub": each byte less the same byte of the pixel
-// to its left, which turns flat interface colours into runs of zeros), then the pixels. `dst`
-// may start past `src` (in-place use): pixels are converted right to left.
-void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std::uint8_t* table) {
-  std::uint32_t px = 0;
-  if (width > 0) std::memcpy(&px, src + static_cast<std::size_t>(width - 1) * 4, 4);
-  std::uint32_t cur = straightRGBA(px, table);
-  for (int x = width - 1; x >= 0; --x) {
-    std::uint32_t prev = 0;
-    if (x > 0) {
-      std::memcpy(&px, src + static_cast<std::size_t>(x - 1) * 4, 4);
-      prev = straightRGBA(px, table);
-    }
-    const std::uint32_t d = byteDifferences(cur, prev);
-    std::memcpy(dst + 1 + static_cast<std::size_t>(x) * 4, &d, 4);
-    cur = prev;
+// to its left, which turns flat interface colours into runs of zeros), then the pixels. The row
+// is converted into `straight` (4 * `width` bytes) first, so `dst` may overlap `src` (in-place
+// use), and both loops stay simple enough to vectorise.
+void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std::uint8_t* table,
+               std::uint8_t* straight) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t px = 0;
+    std::memcpy(&px, src + static_cast<std::size_t>(x) * 4, 4);
+    px = straightRGBA(px, table);
+    std::memcpy(straight + static_cast<std::size_t>(x) * 4, &px, 4);
   }
+  const std::size_t bytes = static_cast<std::size_t>(width) * 4;
   dst[0] = 1;
+  for (std::size_t i = 0; i < std::min<std::size_t>(4, bytes); ++i) dst[1 + i] = straight[i];
+  for (std::size_t i = 4; i < bytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(straight[i] - straight[i - 4]);
 }
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -920,20 +912,19 @@ class RunDeflater {
     put(0b011, 3);  // the last block, fixed codes
     // The row above is a usable distance only within the 32 KiB window.
     const std::size_t above = rowBytes <= 32768 ? rowBytes : 0;
+    const DistanceCode left = distanceCode(4), up = above ? distanceCode(above) : DistanceCode{};
     std::size_t i = 0;
     while (i < size) {
-      std::size_t run = 0, distance = 0;
-      if (i >= 4) {
-        run = matchLength(data, i, 4, size);
-        distance = 4;
-      }
+      std::size_t run = 0;
+      const DistanceCode* distance = &left;
+      if (i >= 4) run = matchLength(data, i, 4, size);
       if (above && i >= above && run < 258) {
-        std::size_t up = matchLength(data, i, above, size);
-        if (up > run) run = up, distance = above;
+        std::size_t fromAbove = matchLength(data, i, above, size);
+        if (fromAbove > run) run = fromAbove, distance = &up;
       }
       if (run >= 3) {
         putLength(run);
-        putDistance(distance);
+        put(distance->bits, distance->length);
         i += run;
       } else {
         putLiteral(data[i]);
@@ -990,25 +981,38 @@ class RunDeflater {
     put(codes[symbol].bits, codes[symbol].length);
   }
 
+  // A length (3 to 258) as its code and extra bits.
   void putLength(std::size_t length) {
     static const std::uint16_t base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
     static const std::uint8_t extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    int k = 28;
-    while (base[k] > length) --k;
+    static const std::array<std::uint8_t, 259> codeOf = [] {
+      std::array<std::uint8_t, 259> t{};
+      int k = 0;
+      for (std::size_t n = 3; n <= 258; ++n) {
+        while (k < 28 && base[k + 1] <= n) ++k;
+        t[n] = static_cast<std::uint8_t>(k);
+      }
+      return t;
+    }();
+    const int k = codeOf[length];
     putLiteral(257 + static_cast<std::uint32_t>(k));
     if (extra[k]) put(static_cast<std::uint32_t>(length - base[k]), extra[k]);
   }
 
-  void putDistance(std::size_t distance) {
+  // A distance (1 to 32768) as its fixed 5-bit code and extra bits, ready to put.
+  struct DistanceCode {
+    std::uint32_t bits = 0;
+    int length = 0;
+  };
+  static DistanceCode distanceCode(std::size_t distance) {
     static const std::uint16_t base[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     static const std::uint8_t extra[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     int k = 29;
     while (base[k] > distance) --k;
-    put(reversed(static_cast<std::uint32_t>(k), 5), 5);  // fixed distance codes: 5 bits
-    if (extra[k]) put(static_cast<std::uint32_t>(distance - base[k]), extra[k]);
+    return {reversed(static_cast<std::uint32_t>(k), 5) | static_cast<std::uint32_t>(distance - base[k]) << 5, 5 + extra[k]};
   }
 
   void put(std::uint32_t bits, int length) {
@@ -1071,10 +1075,11 @@ Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
   if (!isWellFormed(bitmap)) return Error{"empty bitmap"};
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(bitmap.width) * 4;
   std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(bitmap.height));
+  std::vector<std::uint8_t> straight(rowBytes);
   const std::uint8_t* table = unpremultiplyTable();
   for (int y = 0; y < bitmap.height; ++y) {
     filterRow(bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride), bitmap.width,
-              rows.data() + static_cast<size_t>(y) * rowBytes, table);
+              rows.data() + static_cast<size_t>(y) * rowBytes, table, straight.data());
   }
   return writePNGStream(rows.data(), bitmap.width, bitmap.height, out);
 }
@@ -1094,10 +1099,11 @@ Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
   }
   bitmap.data.resize(std::max(bitmap.data.size(), rowBytes * static_cast<std::size_t>(h)));
   const std::uint8_t* table = unpremultiplyTable();
+  std::vector<std::uint8_t> straight(rowBytes);
   // Bottom up: a scanline reaches past its own row of pixels only into rows already converted.
   for (int y = h - 1; y >= 0; --y) {
     filterRow(bitmap.data.data() + static_cast<size_t>(y) * stride, w,
-              bitmap.data.data() + static_cast<size_t>(y) * rowBytes, table);
+              bitmap.data.data() + static_cast<size_t>(y) * rowBytes, table, straight.data());
   }
   return writePNGStream(bitmap.data.data(), w, h, out);
 }

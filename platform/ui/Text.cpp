@@ -272,7 +272,7 @@ PangoLayout* makeLayout(const TextSpec& spec, std::optional<double> width, std::
   if (tracking != 0) {
     pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(std::lround(-tracking * scale * PANGO_SCALE))));
   }
-  if (spec.lineSpacing > 0) pango_layout_set_spacing(layout, static_cast<int>(spec.lineSpacing * scale * PANGO_SCALE));
+  if (spec.lineSpacing != 0) pango_layout_set_spacing(layout, static_cast<int>(spec.lineSpacing * scale * PANGO_SCALE));
   if (spec.lineHeight) pango_layout_set_line_spacing(layout, static_cast<float>(*spec.lineHeight));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
@@ -449,7 +449,7 @@ class TextNode final : public Node {
     if (placed_.lineCount > 1) out += " lines=" + std::to_string(placed_.lineCount);
     if (placed_.truncated) out += " truncated";
     if (placed_.tracking > 0) out += " tightened";
-    if (spec_.lineSpacing > 0) out += " lineSpacing=" + formatNumber(spec_.lineSpacing);
+    if (spec_.lineSpacing != 0) out += " lineSpacing=" + formatNumber(spec_.lineSpacing);
     if (spec_.lineHeight) out += " lineHeight=" + formatNumber(*spec_.lineHeight);
   }
   double firstBaseline(Size size) override {
@@ -576,6 +576,22 @@ std::string fontFamilies(const Font& font) {
   return primary + ",Inter," + kCollectionFace + ",Noto Color Emoji,DejaVu Sans";
 }
 
+double lineHeight(const Font& font) {
+  static std::unordered_map<std::string, double> heights;  // by description: main thread only
+  const std::string key = font.description();
+  if (auto it = heights.find(key); it != heights.end()) return it->second;
+  // An empty line is as tall as the font's ascent and descent, as every line set in it.
+  PangoLayout* layout = pango_layout_new(fontSystem().context);
+  PangoFontDescription* d = describeFont(font, 1);
+  pango_layout_set_font_description(layout, d);
+  pango_font_description_free(d);
+  const double height = layoutSize(layout).height;
+  g_object_unref(layout);
+  if (heights.size() > 256) heights.clear();
+  heights.emplace(key, height);
+  return height;
+}
+
 // ---- Text -------------------------------------------------------------------------------------
 
 Text::Text(std::string text) {
@@ -641,7 +657,8 @@ void Text::rebuild() {
             spec.alignment = env.multilineTextAlignment;
             spec.truncation = env.truncationMode;
             spec.rtl = env.layoutDirection == LayoutDirection::rightToLeft;
-            spec.lineSpacing = std::isfinite(env.lineSpacing) ? std::max(0.0, env.lineSpacing) : 0;
+            // Negative spacing draws lines closer, at most onto one another, never crossing.
+            spec.lineSpacing = std::isfinite(env.lineSpacing) ? std::max(-platform::ui::lineHeight(env.font), env.lineSpacing) : 0;
             spec.lineHeight = env.lineHeightMultiple;
             spec.tightening = env.allowsTightening;
             for (const TextRun& run : runs) {

@@ -104,6 +104,14 @@ TEST_F(FoldFixture, ObservesAWindowOnce) {
   EXPECT_EQ(scene.traitOverrides().writes(), 1);
 }
 
+TEST_F(FoldFixture, AWindowNoSharedPointerOwns) {
+  Window onStack(&scene, Rect(0, 0, 1000, 800));
+  onStack.setReservedRegions({division({0, 390, 1000, 20})});
+  observeDisplayFold(onStack);
+  imperative::setDeviceHinge(Hinge{2});
+  EXPECT_EQ(sceneFold(), DisplayFold::horizontal);
+}
+
 TEST_F(FoldFixture, NothingBeforeTheHingeRelease) {
   testing::RunningRelease older({27, 0});
   window->setReservedRegions({division({490, 0, 20, 800})});

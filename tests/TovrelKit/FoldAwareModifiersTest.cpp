@@ -3,6 +3,9 @@
 
 #include "TovrelKit/DisplayFold.h"
 #include "TovrelKit/Views/FoldAwareModifiers.h"
+#include "tests/TovrelKit/support/RunningRelease.h"
+#include "platform/imperative/Hinge.h"
+#include "platform/imperative/Host.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/WidgetEnvironment.h"
 
@@ -77,6 +80,26 @@ TEST(AvoidsFold, NoVerticalFoldNoAvoiding) {
   }
   ui::ViewHost empty(avoidsFold(ui::View(), ui::HorizontalAlignment::center), foldedEnvironment());
   empty.update({1000, 800});  // no child: nothing placed, no trap
+}
+
+TEST(AvoidsFold, HostedInAWindowOnAFoldedDevice) {
+  testing::RunningRelease release({27, 1});
+  platform::imperative::WindowScene scene;
+  auto window = std::make_shared<platform::imperative::Window>(&scene, Rect(0, 0, 1000, 800));
+  window->setRootViewController(std::make_shared<platform::imperative::HostingController>(
+      avoidsFold(child(600), ui::HorizontalAlignment::center)));
+  window->setReservedRegions({{ui::ReservedRegionKind::division, Rect(480, 0, 40, 800), true}});
+  observeDisplayFold(*window);
+  platform::imperative::WindowHost host(window);
+  auto across = [&host] {
+    host.update();
+    const Rect f = host.frameOf("child").value_or(Rect());
+    return std::pair(f.minX(), f.width());
+  };
+  EXPECT_EQ(across(), std::pair(200.0, 600.0));  // flat: no fold yet
+  platform::imperative::setDeviceHinge(platform::imperative::Hinge{2});
+  EXPECT_EQ(across(), std::pair(520.0, 480.0)) << host.dump();
+  platform::imperative::setDeviceHinge(std::nullopt);
 }
 
 TEST(OnVerticalFoldChange, ReportsTheExtentOnChangeOnly) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/TovrelKit/support/FakeThemeServices.h"
 #include "TovrelKit/SystemAppearance.h"
@@ -350,7 +351,7 @@ namespace {
 class ThemeProviderOnDefaults : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ = testing::TempDir() + "tovrel-defaults-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory_ = testing::TempDir() + "tovrel-defaults-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(directory_);
     platform::UserDefaults::setStorageDirectory(directory_);
     suite_ = platform::UserDefaults::suite(std::string(appGroupIdentifier()));

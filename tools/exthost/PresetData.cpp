@@ -1,6 +1,6 @@
 #include "tools/exthost/PresetData.h"
 
-#include "tools/alarm-fixture/AlarmFixture.h"
+#include "tools/exthost/HostAlarms.h"
 #include "tools/exthost/WidgetData.h"
 
 namespace exthost {
@@ -18,7 +18,8 @@ platform::Result<void> PresetDataOptions::apply() const {
     data.defaults = defaults;
     return data.apply();
   }
-  auto state = glanceboard::fixture::openAlarmState(platform::currentClock().now(), stateDirectory);
+  // The alarm activities follow too, so an alarm intent run here ends or updates its activity.
+  auto state = openHostAlarms(stateDirectory);
   if (!state) return state.error();
   return {};
 }

@@ -9,10 +9,12 @@
 // --config names the entity the control is configured with (for the start-sleep control, a preset
 // identifier), resolved through the configuration intent's query as the system does. A tap runs the
 // control's intent with the toggle's new state under simulated dispatch and prints the link the
-// system hands to the application. Render draws every control, configured with each entity its
-// configuration offers and unconfigured, on and off, in the light and the dark scheme: a PNG and
-// its accessibility tree each, a contact sheet "controls.png", and the index as JSON.
+// system hands to the application. Render draws every control, unconfigured and configured with each
+// entity its configuration offers, off and on (a night of its preset running), in the light and the
+// dark scheme: a PNG and its accessibility tree each, a contact sheet "controls.png", and the index as
+// JSON. It draws from a private copy of the suite, leaving the kept state as it was.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "Glanceboard/Model/WidgetSharedStoreManager.h"
+#include "Glanceboard/Shared/Supporting Files/AppGroupUtils.h"
 #include "platform/calendar/Calendar.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/controls/ControlView.h"
 #include "platform/controls/Controls.h"
 #include "platform/dispatch/Dispatch.h"
@@ -157,10 +162,60 @@ std::string fileSafe(std::string text) {
   return text;
 }
 
+// The render draws from a copy of the suite, so that an "on" picture can show its preset running and
+// nothing the provider writes while drawing reaches the kept state.
+class ScratchSuite {
+ public:
+  ScratchSuite() : kept_(platform::UserDefaults::storageDirectory()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "exthost-controls-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    directory_ = pattern;
+    const auto name = glanceboard::AppGroupUtils::suiteName() + ".json";
+    std::error_code ignored;
+    std::filesystem::copy_file(std::filesystem::path(kept_) / name, std::filesystem::path(directory_) / name, ignored);
+    platform::UserDefaults::setStorageDirectory(directory_);
+  }
+  ~ScratchSuite() {
+    if (directory_.empty()) return;
+    platform::UserDefaults::setStorageDirectory(kept_);
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  ScratchSuite(const ScratchSuite&) = delete;
+  ScratchSuite& operator=(const ScratchSuite&) = delete;
+  bool ok() const { return !directory_.empty(); }
+
+ private:
+  std::string kept_, directory_;
+};
+
+// Starts a night an hour ago from the preset `id` (the active alarm); the returned function undoes it.
+std::function<void()> startNight(const std::string& id) {
+  glanceboard::WidgetSharedStoreManager store;
+  const auto presets = store.alarmPresetEntries();
+  const auto active = store.activeAlarmID();
+  auto running = presets.value_or(std::vector<glanceboard::AlarmPresetEntry>{});
+  for (auto& p : running) {
+    if (p.id != id) continue;
+    p.startedDate = platform::currentClock().now() - 3600;
+    p.isSleepTrackingPaused = false;
+    break;
+  }
+  store.setAlarmPresetEntries(running);
+  store.setActiveAlarmID(id);
+  return [presets, active] {
+    glanceboard::WidgetSharedStoreManager restore;
+    restore.setAlarmPresetEntries(presets);
+    restore.setActiveAlarmID(active);
+  };
+}
+
 int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOptions& o) {
   platform::dispatch::SimulatedDispatch sim(platform::currentClock().now());
   auto service = loadService(host, data);
   if (!service) return fail(service.error().describe());
+  ScratchSuite scratch;
+  if (!scratch.ok()) return fail("cannot make a private copy of the suite");
   if (auto made = platform::files::createDirectory(o.out); !made) return fail(made.error().describe());
   auto& registry = intents::IntentRegistry::shared();
   json::Value index = json::Value::array();
@@ -168,7 +223,8 @@ int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOpt
   int flagged = 0;
   for (const auto& control : service.value()->controls()) {
     if (o.onlyKind && control.kind != *o.onlyKind) continue;
-    // Unconfigured, then configured with each entity its configuration offers.
+    // Unconfigured, then configured with each entity its configuration offers, then (configurable
+    // controls) unconfigured with no presets stored.
     std::vector<std::optional<std::string>> configurations{std::nullopt};
     if (control.isConfigurable) {
       if (auto intent = registry.description(control.configurationIntent)) {
@@ -181,7 +237,17 @@ int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOpt
         }
       }
     }
-    for (const auto& config : configurations) {
+    const std::size_t withoutPresets = control.isConfigurable ? configurations.size() : configurations.size() + 1;
+    if (control.isConfigurable) configurations.emplace_back(std::nullopt);
+    for (std::size_t i = 0; i < configurations.size(); ++i) {
+      const auto& config = configurations[i];
+      std::function<void()> restore = [] {};
+      if (i == withoutPresets) {
+        glanceboard::WidgetSharedStoreManager store;
+        restore = [saved = store.alarmPresetEntries()] { glanceboard::WidgetSharedStoreManager().setAlarmPresetEntries(saved); };
+        store.setAlarmPresetEntries(std::vector<glanceboard::AlarmPresetEntry>{});
+      }
+      const std::string label = i == withoutPresets ? "no-presets" : config ? *config : "unconfigured";
       auto configuration = service.value()->configuration(control.kind, config);
       if (!configuration) return fail(configuration.error().describe());
       auto value = service.value()->currentValue(control.kind, configuration.value());
@@ -189,14 +255,25 @@ int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOpt
       auto shown = service.value()->render(control.kind, value.value());
       if (!shown) return fail(shown.error().describe());
       const bool toggle = shown.value().kind == controls::ControlTemplate::Kind::toggle;
-      SheetRow row{control.kind + (config ? " · " + *config : std::string(" · unconfigured")), {}};
+      SheetRow row{control.kind + " · " + label, {}};
       for (bool on : toggle ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        auto drawn = shown.value();
+        const auto& entry = value.value().json.is_object() ? value.value().json["tovrelAlarmEntry"] : json::Value();
+        if (on && entry.is_object() && entry.contains("id") && entry["id"].is_string()) {
+          // The same control while a night started from its preset runs.
+          const auto undo = startNight(entry["id"].get<std::string>());
+          auto running = service.value()->currentValue(control.kind, configuration.value());
+          if (running) {
+            if (auto t = service.value()->render(control.kind, running.value())) drawn = t.value();
+          }
+          undo();
+        }
+        drawn.isOn = on;
         for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-          auto t = shown.value();
-          t.isOn = on;
+          auto t = drawn;
           const std::string state = toggle ? (on ? "on" : "off") : "button";
           const std::string schemeName = scheme == ui::ColorScheme::dark ? "dark" : "light";
-          const std::string base = fileSafe(control.kind + "-" + (config ? *config : "unconfigured")) + "-" + state + "-" + schemeName;
+          const std::string base = fileSafe(control.kind + "-" + label) + "-" + state + "-" + schemeName;
           const auto picture = draw(t, scheme, o.scale);
           const auto png = (std::filesystem::path(o.out) / (base + ".png")).string();
           const auto tree = (std::filesystem::path(o.out) / (base + ".json")).string();
@@ -212,6 +289,7 @@ int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOpt
           }
           index.push_back({{"kind", control.kind},
                            {"configuration", config ? json::Value(*config) : json::Value(nullptr)},
+                           {"presetsStored", i != withoutPresets},
                            {"state", state},
                            {"scheme", schemeName},
                            {"file", png},
@@ -223,6 +301,7 @@ int runRender(const HostOptions& host, PresetDataOptions& data, const ControlOpt
         }
       }
       rows.push_back(std::move(row));
+      restore();
     }
   }
   const auto sheet = (std::filesystem::path(o.out) / "controls.png").string();

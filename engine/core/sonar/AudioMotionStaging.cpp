@@ -73,9 +73,13 @@ bool isTimeSorted(std::span<const RegisteredSignal> signals) {
 
 }  // namespace
 
+// Values few enough to select among a copy of them.
+constexpr std::size_t kFewIntensities = 4096;
+
 double medianIntensity(std::span<const RegisteredSignal> pairs) {
   // A radix selection over the intensities' order-keeping bit patterns, 11 bits a pass: exact, and
-  // without the copy of a night's intensities that a partial sort would need.
+  // without the copy of a night's intensities that a partial sort would need. Once few values share
+  // the leading bits found so far, the rest is selected among a copy of those few.
   const auto key = [](double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -103,6 +107,17 @@ double medianIntensity(std::span<const RegisteredSignal> pairs) {
     prefix |= digit << shift;
     mask |= digits << shift;
     left = shift;
+    if (left > 0 && counts[digit] <= kFewIntensities) {
+      std::vector<std::uint64_t> few;
+      few.reserve(counts[digit]);
+      for (const RegisteredSignal& s : pairs) {
+        const std::uint64_t k = key(s.intensity);
+        if ((k & mask) == prefix) few.push_back(k);
+      }
+      std::nth_element(few.begin(), few.begin() + static_cast<std::ptrdiff_t>(rank), few.end());
+      prefix = few[rank];
+      break;
+    }
   }
   const std::uint64_t bits = (prefix >> 63) != 0 ? prefix & ~(std::uint64_t{1} << 63) : ~prefix;
   double value;

@@ -17,3 +17,19 @@ TEST(ControlCenterLinks, EscapesThePresetAsOneSegmentAndFallsBackToOpeningTheApp
 
 }  // namespace
 }  // namespace glanceboard
+
+#include "Glanceboard/Shared/AppIntentLaunchSignal.h"
+
+namespace glanceboard {
+namespace {
+
+TEST(ControlCenterLinks, ConstantsSpellTheLinks) {
+  EXPECT_EQ(std::string(ControlCenterConstants::urlType) + ControlCenterConstants::openTovrelButton, kOpenTovrelLink);
+  EXPECT_EQ(std::string(ControlCenterConstants::urlType) + ControlCenterConstants::startSleepTrackingButton + "/",
+            kStartSleepTrackingLinkPrefix);
+  EXPECT_EQ(ControlCenterConstants::openAlarmsButton, std::string("open-alarms"));
+  EXPECT_TRUE(AppIntentLaunchSignal::notificationName().ends_with(".appIntentLaunchSignal"));
+}
+
+}  // namespace
+}  // namespace glanceboard

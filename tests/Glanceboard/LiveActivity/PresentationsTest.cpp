@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
 #include "Glanceboard/Live Activity/Lock Screen/LockScreenLiveActivityView.h"
@@ -271,7 +272,7 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
   ASSERT_TRUE(text);
   auto fixtures = platform::json::parse(text.value()).value();
   const char* keep = std::getenv("NT_LIVE_ACTIVITY_RENDERS");
-  const std::filesystem::path root = keep ? keep : std::filesystem::temp_directory_path() / "live-renders";
+  const std::filesystem::path root = keep ? keep : std::filesystem::temp_directory_path() / ("live-renders-" + std::to_string(::getpid()));
   for (const auto& fixture : fixtures["fixtures"]) {
     const std::string name = fixture["name"];
     const auto release = fixture["release"] == "17.0" ? ui::PlatformRelease{17, 0} : ui::PlatformRelease{18, 0};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "Leafcast/StringTables.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
@@ -10,6 +12,21 @@ namespace {
 
 using glanceboard::test::Pinned;
 using tovrel::Kit;
+
+TEST(DiscoverInsightModel, HashAgreesWithEqualityAndKeysASet) {
+  const DiscoverInsightModel bedtime{DiscoverInsight::optimalBedtime, 2};
+  const DiscoverInsightModel same{DiscoverInsight::optimalBedtime, 2};
+  ASSERT_EQ(bedtime, same);
+  EXPECT_EQ(std::hash<DiscoverInsightModel>{}(bedtime), std::hash<DiscoverInsightModel>{}(same));
+  // Raw value then priority: swapping the two is another hash.
+  EXPECT_NE(std::hash<DiscoverInsightModel>{}({DiscoverInsight::caloriesVsSleepQuality, 3}),
+            std::hash<DiscoverInsightModel>{}({DiscoverInsight::weeklyNotePositiveImpactOnSleepQuality, 1}));
+  const std::unordered_set<DiscoverInsightModel> models = {
+      bedtime, same, {DiscoverInsight::optimalBedtime, 3}, {DiscoverInsight::caloriesVsSleepQuality, 2}};
+  EXPECT_EQ(models.size(), 3u);
+  EXPECT_EQ(models.count({DiscoverInsight::optimalBedtime, 2}), 1u);
+  EXPECT_EQ(models.count({DiscoverInsight::optimalBedtime, -2}), 0u);
+}
 
 TEST(DiscoverInsight, CaloriesParserTable) {
   struct Case {

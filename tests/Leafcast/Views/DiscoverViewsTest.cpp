@@ -5,6 +5,7 @@
 #include "Leafcast/StringTables.h"
 #include "Leafcast/Views/NotificationViews.h"
 #include "platform/imaging/ImageDecoding.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Host.h"
 #include "tests/Glanceboard/support/Pinned.h"
 
@@ -111,6 +112,80 @@ TEST(NotificationViews, StyledTextKeepsRunsAndDropsZeroLines) {
   EXPECT_FALSE(converted.runs()[1].strikethrough);
   EXPECT_TRUE(converted.runs()[1].underline);
   EXPECT_TRUE(textFrom(AttributedText{}).runs().empty());
+}
+
+TEST(NotificationViews, LineHeightSpacingPaddingAndDrawnHeight) {
+  const ui::Font font = Kit::font(Kit::Font::baseRegular);
+  const double own = ui::lineHeight(font);
+  struct Case {
+    double lineHeight;
+    double spacing;  // between the lines, and above and below
+  };
+  for (const Case& c : {Case{own + 8, 4}, Case{own, 0}, Case{own - 6, -3}}) {
+    const FontWithLineHeight modifier{font, c.lineHeight};
+    EXPECT_NEAR(modifier.spacing(), c.spacing, 1e-9) << c.lineHeight;
+    // Another font on the text itself is replaced by the modifier's.
+    const ui::View view = fontWithLineHeight(ui::Text("first line\nsecond line"), font, c.lineHeight);
+    ui::ViewHost host(view.accessibilityIdentifier("t"));
+    host.update({359, 300});
+    ASSERT_TRUE(host.frameOf("t"));
+    // Two lines, one spacing between them and the padding above and below.
+    EXPECT_NEAR(host.frameOf("t")->height(), 2 * own + 3 * c.spacing, 0.01) << host.dump();
+    EXPECT_TRUE(has(host.dump(), "font=\"" + font.description() + "\"")) << host.dump();
+  }
+}
+
+// A feed that scrolls the watched row (50 high, 1000 down) under a screen 800 high.
+ui::View feed(double offset, double percentVisibility, int& runs) {
+  ui::View row = onBecomingVisible(ui::View(ui::Color::blue()).frame(std::nullopt, 50).accessibilityIdentifier("row"),
+                                   percentVisibility, 800, [&runs] { ++runs; });
+  return ui::ScrollView(ui::Axis::vertical,
+                        ui::VStack(ui::HorizontalAlignment::center, 0,
+                                   {ui::View(ui::Color::clear()).frame(std::nullopt, 1000), row,
+                                    ui::View(ui::Color::clear()).frame(std::nullopt, 1000)}),
+                        offset);
+}
+
+TEST(NotificationViews, BecomingVisibleRunsOnceAtEitherExtreme) {
+  struct Step {
+    double offset;
+    int runs;  // after the step
+  };
+  struct Case {
+    double percentVisibility;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      // 0: once the top reaches the screen's bottom edge (800); away and back runs nothing more.
+      {0, {{100, 0}, {199, 0}, {200, 1}, {0, 1}, {300, 1}}},
+      // 1: only once the top reaches Y = 0.
+      {1, {{200, 0}, {999, 0}, {1000, 1}, {1100, 1}, {500, 1}, {1000, 1}}},
+  };
+  for (const Case& c : cases) {
+    int runs = 0;
+    ui::ViewHost host(feed(c.steps.front().offset, c.percentVisibility, runs));
+    for (const Step& step : c.steps) {
+      host.setRoot(feed(step.offset, c.percentVisibility, runs));
+      host.update({359, 800});
+      ASSERT_TRUE(host.frameOf("row"));
+      EXPECT_EQ(runs, step.runs) << "percent " << c.percentVisibility << " offset " << step.offset << " top "
+                                 << host.frameOf("row")->minY();
+    }
+  }
+}
+
+TEST(NotificationViews, VisibleKeyKeepsTheFirstValueWritten) {
+  for (bool first : {true, false}) {
+    std::optional<bool> reported;
+    const ui::View view =
+        ui::VStack({ui::View(ui::Color::red()).frame(10, 10).preference<BecomingVisible::VisibleKey>(first),
+                    ui::View(ui::Color::blue()).frame(10, 10).preference<BecomingVisible::VisibleKey>(!first)})
+            .onPreferenceChange<BecomingVisible::VisibleKey>([&reported](const bool& v) { reported = v; });
+    ui::ViewHost host(view);
+    host.update({100, 100});
+    EXPECT_EQ(reported, first);
+  }
+  EXPECT_FALSE(BecomingVisible::VisibleKey::defaultValue());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <unistd.h>
 
 namespace platform::health {
 namespace {
@@ -147,7 +148,7 @@ TEST(HealthStore, ADroppedWriterForgetsTheSourcesItSaved) {
 }
 
 TEST(HealthStore, SamplesSurviveReopening) {
-  const std::string path = ::testing::TempDir() + "health-reopen.db";
+  const std::string path = ::testing::TempDir() + "health-reopen-" + std::to_string(::getpid()) + ".db";
   std::remove(path.c_str());
   {
     auto store = HealthStore::open(path);
@@ -166,7 +167,7 @@ TEST(HealthStore, SamplesSurviveReopening) {
 }
 
 TEST(HealthStore, OpeningSomethingElseFails) {
-  const std::string path = ::testing::TempDir() + "not-a-database.db";
+  const std::string path = ::testing::TempDir() + "not-a-database-" + std::to_string(::getpid()) + ".db";
   FILE* file = std::fopen(path.c_str(), "w");
   std::fputs("this is not a database, just some text that is long enough to be read as a header\n", file);
   std::fclose(file);

@@ -124,6 +124,16 @@ TEST(AutoLayout, ALayoutThatChangesAConstantRunsAgain) {
   EXPECT_EQ(resizes, 2);  // the same size is not reported again
 }
 
+TEST(AutoLayout, ViewsNoSharedPointerOwns) {
+  View container(Rect(0, 0, 300, 100));  // on the stack: it still lays out its shared subviews
+  auto child = std::make_shared<View>(Rect(0, 0, 10, 10));
+  container.addSubview(child);
+  Anchors c = anchors(*child);
+  activate({c.width == 120, c.left == anchors(container).left + 30});  // the second names no item
+  container.layoutIfNeeded();
+  EXPECT_EQ(child->frame(), Rect(0, 0, 120, 10));
+}
+
 TEST(Hinge, InteractionsOnViewsHearTheDevice) {
   auto window = std::make_shared<View>(Rect(0, 0, 100, 100));
   std::vector<std::optional<Hinge>> heard;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 namespace platform::motion {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(MotionActivityTest, Faults) {
 }
 
 TEST_F(MotionActivityTest, HistoryFileRoundTripAndBadLines) {
-  const std::string path = ::testing::TempDir() + "motion-history.jsonl";
+  const std::string path = ::testing::TempDir() + "motion-history-" + std::to_string(::getpid()) + ".jsonl";
   MotionActivityHistory history({at(10.5, true), at(20)});
   const Status saved = history.save(path);
   ASSERT_TRUE(saved.ok()) << saved.error().describe();

@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 
+#include <unistd.h>
+
 #include "platform/ui/AssetCatalogue.h"
 #include "tests/platform/support/UiTestSupport.h"
 
@@ -128,7 +130,7 @@ TEST(UiAssetCatalogue, SymbolsDrawAtTheFontSizeWithStrokesFollowingTheWeight) {
 }
 
 TEST(UiAssetCatalogue, BadLinesAndPathDataAreReportedNotDrawn) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "nt-ui-catalogue";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nt-ui-catalogue-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "symbols.txt") << "symbol ok\n  fill circle 12 12 4\n  fill wobble 1 2\n  stroke path M 1 1 X 3\n"
                                         "alias twin = ok\nalias lost = nowhere\n  fill circle 1 1 1\n";

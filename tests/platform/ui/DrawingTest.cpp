@@ -6,6 +6,8 @@
 #include <fstream>
 #include <numbers>
 
+#include <unistd.h>
+
 #include "platform/imaging/ImageDecoding.h"
 #include "tests/platform/support/UiTestSupport.h"
 
@@ -177,7 +179,7 @@ TEST(UiDrawing, BlurMaskShadowAndScrolling) {
 }
 
 TEST(UiDrawing, VectorOutputs) {
-  auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_vector";
+  auto dir = std::filesystem::temp_directory_path() / ("platform_ui_test_vector-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Hosted h(VStack({Text("Night"), Circle().fill(Color::blue()).frame(20, 20)}), {100, 60});
   ASSERT_TRUE(h->writeSVG((dir / "a.svg").string()));
@@ -273,7 +275,7 @@ TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
 }
 
 TEST(UiImages, AssetsBytesAndBadInput) {
-  auto dir = std::filesystem::temp_directory_path() / "platform_ui_test_assets";
+  auto dir = std::filesystem::temp_directory_path() / ("platform_ui_test_assets-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // An 8x4 pixel asset at 2x: 4x2 points.
   Hosted source(Rectangle().fill(Color::rgb(1, 0, 0)).frame(8, 4), {8, 4});
@@ -327,7 +329,7 @@ namespace platform::ui::test {
 namespace {
 
 TEST(UiImages, TheVariantDrawnFollowsTheRenderScale) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "nt-ui-variants";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nt-ui-variants-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto write = [&](const char* file, Color c, int px) {
     Hosted src(Rectangle().fill(c).frame(px, px), {static_cast<double>(px), static_cast<double>(px)});

@@ -204,6 +204,26 @@ TEST(UiPreferences, ReduceUpTheTreeAndReportChanges) {
   EXPECT_EQ(reported, (std::vector<double>{30, 10}));
 }
 
+// Keeps the first value written, whatever comes after.
+struct FirstWins {
+  using Value = bool;
+  static Value defaultValue() { return false; }
+  static void reduce(Value&, Value) {}
+};
+
+TEST(UiPreferences, AKeyThatKeepsTheFirstValueSeesTheFirstWriterNotTheDefault) {
+  std::vector<bool> reported;
+  auto make = [&reported](bool first) {
+    return VStack({View(Color::red()).frame(10, 10).preference<FirstWins>(first),
+                   View(Color::blue()).frame(10, 10).preference<FirstWins>(!first)})
+        .onPreferenceChange<FirstWins>([&reported](const bool& v) { reported.push_back(v); });
+  };
+  Hosted h(make(true), {100, 100});
+  h->setRoot(make(false));
+  h->update({100, 100});
+  EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+}
+
 TEST(UiState, PreferencesWriteIntoStateAndSettle) {
   // A child reports its width; the parent keeps it in state and shows it: two passes, one update.
   View v = WithState<double>(0, [](Binding<double> width) {

@@ -223,6 +223,23 @@ TEST(UiTextFeatures, LineSpacingHeightAndTightening) {
   EXPECT_NE(textLine(*tight.host).find(" tightened"), std::string::npos) << tight->dump();
 }
 
+TEST(UiTextFeatures, FontLineHeightAndNegativeLineSpacing) {
+  for (const Font& font : {Font::body(), Font::title(), Font::caption().withDesign(FontDesign::rounded)}) {
+    // One line of text is as tall as the font's line height, and lines are that far apart.
+    EXPECT_NEAR(measureText(Text("Sleep").font(font), ProposedSize{}).height, lineHeight(font), 0.01) << font.description();
+    Text two = Text("first line\nsecond line").font(font);
+    EXPECT_NEAR(measureText(two, ProposedSize{}).height, 2 * lineHeight(font), 0.01) << font.description();
+  }
+  // Negative spacing draws the lines closer; at most onto one another.
+  Text two = Text("first line\nsecond line").font(Font::body());
+  const double line = lineHeight(Font::body());
+  Hosted closer(two.lineSpacing(-4).accessibilityIdentifier("t"), {300, 200});
+  EXPECT_NEAR(closer.frame("t").height(), 2 * line - 4, 0.01);
+  EXPECT_NE(closer->dump().find(" lineSpacing=-4"), std::string::npos) << closer->dump();
+  Hosted onto(two.lineSpacing(-1000).accessibilityIdentifier("t"), {300, 200});
+  EXPECT_NEAR(onto.frame("t").height(), line, 0.01);
+}
+
 TEST(UiTextFeatures, RunsOfTheSameWordsInOtherColoursDrawInTheirOwn) {
   // The drawing cache once handed the second text the first one's colour.
   Hosted h(HStack({Text("Mm").font(Font::system(40, FontWeight::black)).foregroundColor(Color::rgb(1, 0, 0)).accessibilityIdentifier("a"),

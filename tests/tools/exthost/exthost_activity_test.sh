@@ -76,7 +76,7 @@ for fixture in render:
         assert not p["missingImages"], (fixture["fixture"], p["presentation"], p["missingImages"])
         if alarm:
             assert not p["brokenParts"], (fixture["fixture"], p["presentation"], p["brokenParts"])
-            assert "liveActivity://open-scheduled-alarm" in p["links"] or p["presentation"] != "island-expanded"
+            assert "liveActivity://open-scheduled-alarm" in p["links"] or not p["presentation"].startswith("island"), p
         assert os.path.getsize(p["file"]) > 0
 ringing = {p["presentation"]: p for p in next(f for f in render if f["fixture"] == "alarm-ringing")["presentations"]}
 assert [i.split("action:")[1] for i in ringing["lock-screen"]["intents"]] == ["stop)", "snooze)"], ringing["lock-screen"]["intents"]

@@ -21,7 +21,10 @@ nap=3F2B8C1E-6A4D-4E7B-9C1A-2D5E8F7A6B02
 if "$tool" intents run RecurringAlarmActionIntent alarmID=x action=dance 2> "$work/bad.err"; then
   echo "an unsupported action was accepted" >&2; exit 1
 fi
+"$tool" intents run RecurringAlarmActionIntent alarmID=9D4E7A2C-1B3F-4C5D-8E6F-0A1B2C3D4E5F action=snooze > "$work/snooze.json"
+"$tool" activity list > "$work/activities.json"
 "$tool" controls render --out "$work/renders" > "$work/render.json"
+"$tool" alarms list > "$work/kept.json"
 
 python3 - "$work" $weekdays $nap <<'PY'
 import json, os, sys
@@ -40,6 +43,9 @@ q = load("query")["entities"]
 assert [e["id"] for e in q] == [nap] and q[0]["properties"]["name"] == "power nap", q
 assert [e["id"] for e in load("presets")["entities"]] == [weekdays]
 assert "not one of stop, snooze" in open(f"{w}/bad.err").read()
+# The kept alarm, snoozed by its intent, and its activity following it.
+alarm = [a for a in load("activities")["activities"] if a["type"] == "AlarmAttributes"]
+assert alarm and alarm[0]["state"]["mode"] == "countdown", alarm
 render = load("render")
 assert render["flagged"] == 0 and len(render["pictures"]) >= 10, render["flagged"]
 for p in render["pictures"]:
@@ -48,4 +54,11 @@ for p in render["pictures"]:
 assert {p["state"] for p in render["pictures"]} == {"on", "off", "button"}
 assert {p["scheme"] for p in render["pictures"]} == {"light", "dark"}
 assert os.path.exists(render["sheet"])
+toggles = [p for p in render["pictures"] if p["kind"] == "Start_Sleep_Control_Widget"]
+on = [p for p in toggles if p["state"] == "on" and p["presetsStored"]]
+assert on and all(p["template"]["valueText"] == "Tracking" for p in on), [p["template"]["valueText"] for p in on]
+empty = [p for p in toggles if not p["presetsStored"]]
+assert empty and all(p["template"]["image"]["name"] == "plus.circle.fill" for p in empty), empty[0]["template"]
+# Drawing leaves the kept presets as they were: no night started.
+assert all("startedDate" not in p for p in load("kept")["presets"]), load("kept")["presets"]
 PY
