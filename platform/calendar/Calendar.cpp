@@ -510,6 +510,15 @@ DateFormatter DateFormatter::withFormat(std::string pattern, std::optional<TimeZ
   return DateFormatter(std::move(impl));
 }
 
+namespace {
+// An identifier ICU cannot read gives a bogus locale, which its date formats dereference as if it had
+// data: such identifiers format as the root locale.
+icu::Locale formatLocale(const Locale& locale) {
+  icu::Locale read(locale.identifier().c_str());
+  return read.isBogus() ? icu::Locale::getRoot() : read;
+}
+}  // namespace
+
 DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle, std::optional<Locale> locale,
                                         std::optional<TimeZone> zone) {
   auto impl = std::make_shared<Impl>();
@@ -517,7 +526,7 @@ DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle
   if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) {
     return DateFormatter(std::move(impl));
   }
-  const icu::Locale icuLocale((locale ? *locale : Locale::current()).identifier().c_str());
+  const icu::Locale icuLocale = formatLocale(locale ? *locale : Locale::current());
   std::unique_ptr<icu::DateFormat> format(
       icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale));
   if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get())) {
@@ -531,7 +540,7 @@ DateFormatter DateFormatter::withTemplate(std::string skeleton, std::optional<Lo
                                           std::optional<TimeZone> zone) {
   auto impl = std::make_shared<Impl>();
   impl->zone = std::move(zone);
-  const icu::Locale icuLocale((locale ? *locale : Locale::current()).identifier().c_str());
+  const icu::Locale icuLocale = formatLocale(locale ? *locale : Locale::current());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(icuLocale, status));

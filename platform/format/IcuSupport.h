@@ -19,7 +19,12 @@ inline std::string utf8(const icu::UnicodeString& text) {
 
 inline icu::UnicodeString unicode(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
 
-inline icu::Locale icuLocale(const std::string& identifier) { return icu::Locale::createFromName(identifier.c_str()); }
+// An identifier ICU cannot read (stored or received text, "en***_US") gives a bogus locale, which ICU's
+// date formats dereference as if it had data: such identifiers format as the root locale.
+inline icu::Locale icuLocale(const std::string& identifier) {
+  icu::Locale locale = icu::Locale::createFromName(identifier.c_str());
+  return locale.isBogus() ? icu::Locale::getRoot() : locale;
+}
 
 inline UDate icuDate(Date date) { return date.timeIntervalSince1970() * 1000.0; }
 

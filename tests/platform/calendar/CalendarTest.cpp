@@ -174,5 +174,15 @@ TEST_F(CalendarTest, StylesFollowTheLocale) {
   EXPECT_EQ(DateFormatter::withTemplate("MMMd", Locale("en_US")).string(date), "Jan 5");
 }
 
+// An identifier ICU cannot read formats as the root locale (it used to crash inside ICU).
+TEST_F(CalendarTest, AnUnreadableLocaleFormatsAsTheRootLocale) {
+  TimeZone::setCurrent(TimeZone::gmt());
+  const Date date = utc(789345000);
+  const Locale unreadable("en***********_US");
+  EXPECT_EQ(DateFormatter::withStyles(DateStyle::none, DateStyle::shortStyle, unreadable).string(date),
+            DateFormatter::withStyles(DateStyle::none, DateStyle::shortStyle, Locale("root")).string(date));
+  EXPECT_FALSE(DateFormatter::withTemplate("jmm", unreadable).string(date).empty());
+}
+
 }  // namespace
 }  // namespace platform

@@ -132,5 +132,21 @@ TEST(Patterns, HourCycleTemplateAndDayPeriodSymbols) {
   EXPECT_EQ(patternForStyles(DateStyle::none, DateStyle::short_, "en_GB"), "HH:mm");
 }
 
+// A locale identifier ICU cannot read (as a stored activity state may hold) formats as the root
+// locale; it used to crash inside ICU's date format.
+TEST(Patterns, AnUnreadableLocaleFormatsAsTheRootLocale) {
+  for (const char* locale : {"en***********_US"}) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(patternForStyles(DateStyle::none, DateStyle::short_, locale),
+              patternForStyles(DateStyle::none, DateStyle::short_, "root"));
+    DateIntervalFormatter times;
+    times.locale = locale;
+    times.timeStyle = DateStyle::short_;
+    EXPECT_TRUE(times.string(Date::fromUnix(0), Date::fromUnix(3600)));
+    (void)amSymbol(locale);
+    (void)dateFormatFromTemplate("j", locale);
+  }
+}
+
 }  // namespace
 }  // namespace platform::format
