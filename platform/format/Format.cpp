@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/format/IcuSupport.h"
 
@@ -23,48 +25,67 @@ using detail::icuLocale;
 using detail::unicode;
 using detail::utf8;
 
-std::optional<std::string> NumberFormatter::string(double value) const {
-  if (!std::isfinite(value)) return std::nullopt;
+namespace {
+
+// A decimal format for the formatter's locale, style and digits; null when ICU cannot make one.
+std::unique_ptr<icu::DecimalFormat> makeDecimalFormat(const NumberFormatter& formatter, int defaultMaxFraction) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale loc = icuLocale(locale);
+  const icu::Locale loc = icuLocale(formatter.locale);
   std::unique_ptr<icu::NumberFormat> format;
-  int defaultMaxFraction = 0;
-  double defaultMultiplier = 1.0;
-  switch (numberStyle) {
+  switch (formatter.numberStyle) {
     case NumberStyle::none: {
       auto symbols = std::make_unique<icu::DecimalFormatSymbols>(loc, status);
-      if (U_FAILURE(status)) return std::nullopt;
+      if (U_FAILURE(status)) return nullptr;
       format = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"0"), symbols.release(), status);
       break;
     }
-    case NumberStyle::decimal:
-      format.reset(icu::NumberFormat::createInstance(loc, status));
-      defaultMaxFraction = 3;
-      break;
-    case NumberStyle::percent:
-      format.reset(icu::NumberFormat::createPercentInstance(loc, status));
-      defaultMultiplier = 100.0;
-      break;
+    case NumberStyle::decimal: format.reset(icu::NumberFormat::createInstance(loc, status)); break;
+    case NumberStyle::percent: format.reset(icu::NumberFormat::createPercentInstance(loc, status)); break;
   }
-  if (U_FAILURE(status) || !format) return std::nullopt;
+  if (U_FAILURE(status) || !format) return nullptr;
   auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
-  if (decimal == nullptr) return std::nullopt;
-  // The multiplier is applied here so that fractional multipliers work too.
+  if (decimal == nullptr) return nullptr;
+  // The multiplier is applied by the caller so that fractional multipliers work too.
   decimal->setMultiplier(1);
-  const int maxFraction = maximumFractionDigits.value_or(defaultMaxFraction);
-  const int minFraction = minimumFractionDigits.value_or(0);
+  const int maxFraction = formatter.maximumFractionDigits.value_or(defaultMaxFraction);
+  const int minFraction = formatter.minimumFractionDigits.value_or(0);
   decimal->setMaximumFractionDigits(std::max(maxFraction, minFraction));
   decimal->setMinimumFractionDigits(minFraction);
   decimal->setRoundingMode(icu::DecimalFormat::kRoundHalfEven);
-  if (percentSymbol) {
+  if (formatter.percentSymbol) {
     icu::DecimalFormatSymbols symbols(*decimal->getDecimalFormatSymbols());
-    symbols.setSymbol(icu::DecimalFormatSymbols::kPercentSymbol, unicode(*percentSymbol));
+    symbols.setSymbol(icu::DecimalFormatSymbols::kPercentSymbol, unicode(*formatter.percentSymbol));
     decimal->setDecimalFormatSymbols(symbols);
+  }
+  format.release();
+  return std::unique_ptr<icu::DecimalFormat>(decimal);
+}
+
+}  // namespace
+
+std::optional<std::string> NumberFormatter::string(double value) const {
+  if (!std::isfinite(value)) return std::nullopt;
+  const int defaultMaxFraction = numberStyle == NumberStyle::decimal ? 3 : 0;
+  const double defaultMultiplier = numberStyle == NumberStyle::percent ? 100.0 : 1.0;
+  // Formats are kept per thread (an ICU format is not safe to share): building one loads its
+  // locale's data and costs far more than formatting, and views format the same few figures
+  // for every frame they draw.
+  thread_local std::unordered_map<std::string, std::unique_ptr<icu::DecimalFormat>> kept;
+  std::string key = locale + '\x1f' + std::to_string(static_cast<int>(numberStyle)) + '\x1f' +
+                    std::to_string(maximumFractionDigits.value_or(-1)) + '\x1f' +
+                    std::to_string(minimumFractionDigits.value_or(-1)) + '\x1f' +
+                    (percentSymbol ? "p" + *percentSymbol : std::string("-"));
+  auto found = kept.find(key);
+  if (found == kept.end()) {
+    auto made = makeDecimalFormat(*this, defaultMaxFraction);
+    if (!made) return std::nullopt;
+    if (kept.size() >= 64) kept.clear();
+    found = kept.emplace(std::move(key), std::move(made)).first;
   }
   const double scaled = value * multiplier.value_or(defaultMultiplier);
   if (!std::isfinite(scaled)) return std::nullopt;
   icu::UnicodeString out;
-  decimal->format(scaled, out);
+  found->second->format(scaled, out);
   return utf8(out);
 }
 

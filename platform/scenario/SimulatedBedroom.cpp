@@ -457,10 +457,9 @@ std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
 
 }  // namespace
 
-void SimulatedBedroom::findRuns() {
+void SimulatedBedroom::findRuns(std::size_t size) {
   runs_.clear();
   const float* x = signal_.data();
-  const std::size_t size = signal_.size();
   std::size_t i = 0;
   // Sixteen samples of silence (either zero) at once: their bits but the signs are all clear.
   using Bits = std::uint32_t __attribute__((vector_size(16)));
@@ -566,7 +565,8 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
   }
   cycleSilent_ = silent;
-  findRuns();
+  // A silent cycle's part of the signal holds only +0: its runs all lie in the history.
+  findRuns(silent ? historyLength_ : signal_.size());
   ++cycle_;
 
   // Noise, and the rustle of a moving body; the sound paths add to it.

@@ -93,7 +93,8 @@ class SimulatedBedroom final : public audio::AudioBackend {
   // Narrows [lowest, highest], the delays in samples the sleeper's echoes may take, for a stretch
   // ending at `before` in which no movement is under way.
   void settledDelays(TimeInterval before, double& lowest, double& highest) const;
-  void findRuns();
+  // The runs of the signal's first `size` samples (the rest, if any, being silence).
+  void findRuns(std::size_t size);
   // The filtered copies of the run's samples if they were played before, else null (and remembers them).
   FilteredRun* filteredRun(const Run& run);
   // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
