@@ -64,7 +64,10 @@ ui::View TRListGroup::body() const {
                               : given;
       const bool dragged = now.draggingRowID == given.id;
       row.isDragging = dragged;
-      ui::Views cell{row.body()};
+      // Built by push_back: from a one-element initializer list, GCC 12 at -O3 reports a read past
+      // that list when the vector grows (a false -Warray-bounds).
+      ui::Views cell;
+      cell.push_back(row.body());
       if (k + 1 < group.rows.size()) cell.push_back(TRListRowDivider());
       ui::View stacked = ui::VStack(ui::HorizontalAlignment::center, 0, cell);
       const double offset = dragged ? now.dragYOffset : ListDrag::displacement(static_cast<int>(k), d, t);

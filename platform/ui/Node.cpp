@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -472,7 +473,8 @@ cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rec
   x0 = std::max(x0, cx0), y0 = std::max(y0, cy0), x1 = std::min(x1, cx1), y1 = std::min(y1, cy1);
   if (!(x1 > x0) || !(y1 > y0)) return clear;
   // The device pixels covering that area.
-  double dx0 = INFINITY, dy0 = INFINITY, dx1 = -INFINITY, dy1 = -INFINITY;
+  constexpr double kInf = std::numeric_limits<double>::infinity();  // INFINITY is a float (clang warns)
+  double dx0 = kInf, dy0 = kInf, dx1 = -kInf, dy1 = -kInf;
   for (Point p : {Point{x0, y0}, Point{x1, y0}, Point{x0, y1}, Point{x1, y1}}) {
     cairo_user_to_device(cr, &p.x, &p.y);
     dx0 = std::min(dx0, p.x), dy0 = std::min(dy0, p.y), dx1 = std::max(dx1, p.x), dy1 = std::max(dy1, p.y);

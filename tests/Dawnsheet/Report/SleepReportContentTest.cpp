@@ -88,7 +88,7 @@ TEST_F(SleepReportContentTest, BadPayloadsGiveTheEmptyState) {
   bad[0] = delivering(sampleReport());
   bad[0].request.content.userInfo.push_back({"extra", platform::Date(1)});
   bad[1] = delivering(sampleReport());
-  bad[1].request.content.userInfo.push_back({7, "x"});
+  bad[1].request.content.userInfo.emplace_back(7, "x");  // in place: GCC 12 at -O3 misreads the temporary pair
   for (const notifications::Notification& notification : bad) {
     const SleepReportContent content = sleepReportContent(notification);
     EXPECT_FALSE(content.sessionBounds);

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 TEST(NotificationPayloadCorpus, EveryFileAndEveryPrefixDecodesOrFails) {
-  const std::filesystem::path corpus = std::filesystem::path(NT_SOURCE_DIR) / "tests/fuzz/notification-payloads/corpus";
+  const std::filesystem::path corpus = std::filesystem::path(NT_SOURCE_DIR) / "tests/fuzz/corpus/notification_payloads";
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::ifstream file(entry.path(), std::ios::binary);

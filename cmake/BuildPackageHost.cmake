@@ -1,5 +1,6 @@
 # cmake -P script: install BUILD_DIR into WORK_DIR/prefix, then configure, build and run the host
-# project of HOST_SOURCE (its CMakeLists is kept as host.cmake so the tree does not add it).
+# project of HOST_SOURCE (its CMakeLists is kept as host.cmake so the tree does not add it), which
+# must print EXPECT. See nt_add_package_host_test.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/host)
 
@@ -23,8 +24,8 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 file(GLOB_RECURSE scripts ${WORK_DIR}/build/build.ninja ${WORK_DIR}/build/*.make)
 foreach(file ${scripts})
   file(READ ${file} text)
-  foreach(area engine platform)
-    string(FIND "${text}" "${SOURCE_DIR}/${area}" at)
+  foreach(area engine platform TovrelKit Glanceboard)
+    string(FIND "${text}" "${SOURCE_DIR}/${area}/" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "the host build refers to the source tree: ${file}")
     endif()
@@ -32,8 +33,10 @@ foreach(file ${scripts})
 endforeach()
 set(ENV{NOCTERRA_HOST_TMP} ${WORK_DIR}/tmp)
 run(${WORK_DIR}/build/host)
-string(FIND "${last_output}" "host: night of" found)
+string(FIND "${last_output}" "${EXPECT}" found)
 if(found EQUAL -1)
   message(FATAL_ERROR "unexpected host output:\n${last_output}")
 endif()
 message(STATUS "${last_output}")
+# The installed copy is large; only a failure keeps it for a look.
+file(REMOVE_RECURSE ${WORK_DIR})

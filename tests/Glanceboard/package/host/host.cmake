@@ -1,0 +1,8 @@
+cmake_minimum_required(VERSION 3.25)
+project(WidgetDataHost LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+find_package(TovrelKit 0.1 REQUIRED)
+find_package(GlanceboardData 0.1 REQUIRED)
+add_executable(host main.cpp)
+target_link_libraries(host PRIVATE GlanceboardData::GlanceboardData TovrelKit::TovrelKit)
