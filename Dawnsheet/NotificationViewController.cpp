@@ -22,6 +22,9 @@ std::shared_ptr<imperative::Label> label(double size, ui::FontWeight weight, imp
   view->accessibilityIdentifier = std::move(identifier);
   // The background picture is dark in both styles.
   view->textColor = ui::Color::white();
+  // On a narrow phone a long locale's line would be cut: it shrinks a little first.
+  view->adjustsFontSizeToFitWidth = true;
+  view->minimumScaleFactor = 0.75;
   return view;
 }
 

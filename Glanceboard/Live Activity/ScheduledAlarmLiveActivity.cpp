@@ -148,6 +148,10 @@ View ScheduledAlarmCompactTrailing::body() const {
           .monospacedDigit()
           .multilineTextAlignment(ui::TextAlignment::trailing)
           .foregroundColor(color(Kit::Color::white))
+          // An hours-long count-down is wider than the region leaves: it shrinks rather than breaking a digit
+          // onto a second line.
+          .lineLimit(1)
+          .minimumScaleFactor(0.7)
           .maxWidth(64);
     case AlarmMode::paused: break;
   }

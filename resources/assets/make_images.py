@@ -206,6 +206,27 @@ def backdrop(name, w, h, top, bottom, glow=None):
         write_png(os.path.join(HERE, "%s@%dx.png" % (name, scale)), pw, ph, pixel)
 
 
+def banner(name, w, h, kind, color, disc):
+    """A full-width illustration of w x h points: the icon's disc and glyph in the middle of a clear canvas.
+
+    Drawn at the proportions the views lay it out in, so it is neither stretched nor blurred, and clear
+    around the disc so it sits on the light and the dark background alike."""
+    g = glyph(kind)
+    for scale in (2, 3):
+        pw, ph = w * scale, h * scale
+        d = ph * 0.62
+        unit = 24.0 / d / 0.55
+
+        def pixel(x, y):
+            r = math.hypot(x - pw / 2, y - ph / 2)
+            if r > d / 2 + 1:
+                return (*disc, 0.0)
+            a_disc = coverage(r - d / 2 + 0.5)
+            a_glyph = coverage(g((x - pw / 2) * unit + 12, (y - ph / 2) * unit + 12) / unit)
+            return (*[disc[i] * (1 - a_glyph) + color[i] * a_glyph for i in range(3)], a_disc)
+        write_png(os.path.join(HERE, "%s@%dx.png" % (name, scale)), pw, ph, pixel)
+
+
 def session_sample():
     """A night's stage diagram: awake, REM, light and deep bands in their colours."""
     stages = [(0, 0.04), (2, 0.1), (3, 0.18), (2, 0.26), (1, 0.31), (2, 0.4), (3, 0.47), (2, 0.55),
@@ -271,11 +292,12 @@ def main():
     icon("select_sleep_aid", 32, "note", WHITE, (0.3, 0.3, 0.38), 0.55)
     # Notifications.
     icon("report_icon", 24, "chart", WHITE, PURPLE, 0.6)
-    icon("optimal_bedtime_icon", 24, "moon", WHITE, PURPLE, 0.6)
     icon("insight_icon", 24, "bulb", WHITE, (0.95, 0.55, 0.2), 0.6)
     icon("challenge_icon", 24, "flag", WHITE, (0.2, 0.7, 0.55), 0.6)
     icon("icon_discover_category_tip_detail", 24, "star", WHITE, (0.3, 0.55, 0.95), 0.6)
-    icon("discover_challenge_chronotype_initial", 48, "clock", WHITE, (0.2, 0.7, 0.55), 0.55)
+    # Full-width illustrations under the insight and challenge texts, at their layout proportions.
+    banner("optimal_bedtime_icon", 179, 78, "moon", WHITE, PURPLE)
+    banner("discover_challenge_chronotype_initial", 359, 175, "clock", WHITE, (0.2, 0.7, 0.55))
     backdrop("background_mood_selection", 320, 200, (0.98, 0.72, 0.45), (0.52, 0.35, 0.8), (0.8, 0.15, (1, 0.9, 0.6)))
     backdrop("NotificationContentBackgroundImage", 320, 180, (0.2, 0.12, 0.42), NIGHT)
     backdrop("report_background", 320, 200, (0.24, 0.16, 0.5), NIGHT)

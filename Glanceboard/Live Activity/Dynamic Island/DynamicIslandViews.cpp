@@ -1,6 +1,10 @@
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
 
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
+#include "platform/ui/Host.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace glanceboard {
 
@@ -10,10 +14,16 @@ using ui::Text;
 View DynamicIslandExpandedView::body() const {
   ui::Views content;
   if (sessionDidEnd(context)) {
+    // The region has no top margin and the time's line is taller than its 40-point frame: the overhang goes
+    // above the stack, so it would be cut by the island's top edge. Lower the stack by that overhang.
+    const double lineHeight = ui::measureText(Text("0").font(style::font(tovrel::Kit::Font::xxlLight)),
+                                              ui::ProposedSize::unspecified())
+                                  .height;
     return ui::VStack(ui::HorizontalAlignment::center, 0,
                       {TimeToWakeUpView{context}.body(),
                        ActionButtonsView{context, true}.body().clipShape(
-                           ui::RoundedRectangle(40, ui::CornerStyle::continuous))});
+                           ui::RoundedRectangle(40, ui::CornerStyle::continuous))})
+        .padding(ui::Edge::top, std::max(0.0, std::ceil((lineHeight - 40) / 2)));
   }
   content.push_back(SessionProgressView{context, true, presetTypeColor()}.body());
   if (context.state.isSleepTrackingPaused) {

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace nocterra {
 
@@ -28,9 +31,23 @@ std::string num(double value) { return sonartext::number(value); }
 std::string stageName(Stage stage) { return std::string(caseName(stage)); }
 
 // The manager's time formatter: "yyyy-MM-dd-HH:mm" in the current time zone.
+// Every staging names the same window bounds again, and a text through the calendar costs
+// microseconds: the texts are kept per instant (its bits) and current zone, the formatter's inputs.
 std::string formatted(Date date) {
   static const platform::DateFormatter formatter = platform::DateFormatter::withFormat("yyyy-MM-dd-HH:mm");
-  return formatter.string(date);
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, std::uint64_t>, std::string> kept;
+  constexpr std::size_t kKept = 4096;  // a long night's window bounds, twice over
+  const double seconds = date.timeIntervalSinceReferenceDate();
+  std::uint64_t bits;
+  std::memcpy(&bits, &seconds, sizeof bits);
+  std::pair<std::string, std::uint64_t> key{platform::TimeZone::current().identifier(), bits};
+  std::lock_guard lock(mutex);
+  if (const auto found = kept.find(key); found != kept.end()) return found->second;
+  if (kept.size() >= kKept) kept.clear();
+  std::string text = formatter.string(date);
+  kept.emplace(std::move(key), text);
+  return text;
 }
 
 // Largest or smallest by a scan that keeps the first value and replaces it only by a strictly

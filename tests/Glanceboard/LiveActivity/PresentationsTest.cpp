@@ -291,9 +291,7 @@ TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
     EXPECT_EQ(index.value().size(), expected) << name;
     for (const auto& entry : index.value()) {
       EXPECT_TRUE(entry["missingImages"].empty()) << name << " " << entry["presentation"] << entry["missingImages"];
-      if (alarm) {
-        EXPECT_TRUE(entry["brokenParts"].empty()) << name << " " << entry["presentation"] << entry["brokenParts"];
-      }
+      EXPECT_TRUE(entry["brokenParts"].empty()) << name << " " << entry["presentation"] << entry["brokenParts"];
       EXPECT_TRUE(std::filesystem::file_size(root / name / entry["file"].get<std::string>()) > 0);
     }
   }

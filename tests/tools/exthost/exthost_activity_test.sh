@@ -66,7 +66,7 @@ assert t1["after"]["alarmEndTime"] == t1["before"]["alarmEndTime"]
 for wav in ("play.wav", "pause.wav"):
     assert os.path.getsize(f"{w}/{wav}") > 1000, wav
 render = load("render")
-assert len(render) == 11, len(render)
+assert len(render) == 12, len(render)
 for fixture in render:
     names = [p["presentation"] for p in fixture["presentations"]]
     alarm = fixture["fixture"].startswith("alarm-") and fixture["fixture"] != "alarm-smart-window"
@@ -74,8 +74,8 @@ for fixture in render:
     assert ("small" in names) == (fixture["fixture"] != "release-17" and not alarm), (fixture["fixture"], names)
     for p in fixture["presentations"]:
         assert not p["missingImages"], (fixture["fixture"], p["presentation"], p["missingImages"])
+        assert not p["brokenParts"], (fixture["fixture"], p["presentation"], p["brokenParts"])
         if alarm:
-            assert not p["brokenParts"], (fixture["fixture"], p["presentation"], p["brokenParts"])
             assert "liveActivity://open-scheduled-alarm" in p["links"] or not p["presentation"].startswith("island"), p
         assert os.path.getsize(p["file"]) > 0
 ringing = {p["presentation"]: p for p in next(f for f in render if f["fixture"] == "alarm-ringing")["presentations"]}
