@@ -657,8 +657,11 @@ void Text::rebuild() {
             spec.alignment = env.multilineTextAlignment;
             spec.truncation = env.truncationMode;
             spec.rtl = env.layoutDirection == LayoutDirection::rightToLeft;
-            // Negative spacing draws lines closer, at most onto one another, never crossing.
-            spec.lineSpacing = std::isfinite(env.lineSpacing) ? std::max(-platform::ui::lineHeight(env.font), env.lineSpacing) : 0;
+            // Negative spacing draws lines closer, at most onto one another, never crossing (the
+            // font's line height is looked up only then: most texts set no spacing).
+            spec.lineSpacing = !std::isfinite(env.lineSpacing) ? 0
+                               : env.lineSpacing < 0 ? std::max(-platform::ui::lineHeight(env.font), env.lineSpacing)
+                                                     : env.lineSpacing;
             spec.lineHeight = env.lineHeightMultiple;
             spec.tightening = env.allowsTightening;
             for (const TextRun& run : runs) {
