@@ -23,6 +23,14 @@ const bool kBridged = [] {
   return true;
 }();
 
+// The window's first active division region (the fold), in the window's coordinates.
+std::optional<Rect> firstActiveDivision(const imperative::Window& window) {
+  for (const ui::ReservedRegion& region : window.reservedRegions(ui::ReservedRegionKind::division)) {
+    if (region.isActive) return region.frame;
+  }
+  return std::nullopt;
+}
+
 // Keeps one window's scene trait up to date; held by the hinge interaction and the trait
 // registration, it refers to the window weakly.
 struct DisplayFoldObserver {
@@ -38,10 +46,8 @@ struct DisplayFoldObserver {
     if (w == nullptr || w->windowScene() == nullptr) return;
     DisplayFold value = DisplayFold::none;
     if (isPartiallyOpen) {
-      for (const ui::ReservedRegion& region : w->reservedRegions(ui::ReservedRegionKind::division)) {
-        if (!region.isActive) continue;
-        value = region.frame.width() < region.frame.height() ? DisplayFold::vertical : DisplayFold::horizontal;
-        break;
+      if (const std::optional<Rect> fold = firstActiveDivision(*w)) {
+        value = fold->width() < fold->height() ? DisplayFold::vertical : DisplayFold::horizontal;
       }
     }
     imperative::WindowScene& scene = *w->windowScene();
@@ -104,10 +110,9 @@ std::optional<Rect> activeFoldFrame(const imperative::View& view) {
   if (displayFold(view.traitCollection()) == DisplayFold::none) return std::nullopt;
   imperative::Window* window = view.window();
   if (window == nullptr) return std::nullopt;
-  for (const ui::ReservedRegion& region : window->reservedRegions(ui::ReservedRegionKind::division)) {
-    if (region.isActive) return window->convert(region.frame, &view);
-  }
-  return std::nullopt;
+  const std::optional<Rect> fold = firstActiveDivision(*window);
+  if (!fold) return std::nullopt;
+  return window->convert(*fold, &view);
 }
 
 namespace FoldAvoidance {

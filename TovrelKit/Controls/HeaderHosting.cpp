@@ -71,7 +71,7 @@ void VerticalBarHeaderItems::publish(bool animated) {
   std::erase_if(hiddenButtons_, [](const auto& entry) { return entry.second.button.expired(); });
 
   std::shared_ptr<Button> cancelButton, prominentButton;
-  if (isRunning(release::displayFold) && imp::verticalBarEdge(vc->traitCollection()) != imp::RectEdge::none) {
+  if (hasVerticalBar(vc->traitCollection())) {
     cancelButton = resolve(cancellation_);
     prominentButton = resolve(prominent_);
   }
