@@ -23,6 +23,7 @@
 #include <unicode/measure.h>
 #include <unicode/unistr.h>
 
+#include "platform/format/IcuSupport.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Internal.h"
 
@@ -517,7 +518,7 @@ std::string relativeString(double seconds, const std::string& locale) {
   const Unit units[] = {{86400, icu::MeasureUnit::createDay}, {3600, icu::MeasureUnit::createHour},
                         {60, icu::MeasureUnit::createMinute}, {1, icu::MeasureUnit::createSecond}};
   UErrorCode status = U_ZERO_ERROR;
-  icu::MeasureFormat format(icu::Locale(locale.c_str()), UMEASFMT_WIDTH_SHORT, status);
+  icu::MeasureFormat format(platform::format::detail::icuLocale(locale), UMEASFMT_WIDTH_SHORT, status);
   std::vector<icu::Measure> parts;
   long rest = total;
   for (const Unit& u : units) {
@@ -623,7 +624,7 @@ Text Text::currentTime() {
   r.dynamic = [](const EnvironmentValues& env) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(env.locale.c_str())));
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, platform::format::detail::icuLocale(env.locale)));
     if (!format) return std::string();
     format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(env.timeZone)));
     icu::UnicodeString out;

@@ -74,6 +74,11 @@ TEST(UiProgress, TheCurrentTimeIsReadAtEachRender) {
   h.clock->advance(13.5 * 3600);
   h->update({200, 40});
   EXPECT_NE(h->dump().find("text=\"2:30\u202fPM\""), std::string::npos) << h->dump();
+
+  // A locale identifier ICU cannot read (stored or received text) reads the time in the root locale.
+  env.locale = "en***********_US";
+  Hosted unreadable(Text::currentTime(), {200, 40}, env);
+  EXPECT_NE(unreadable->dump().find("text=\"01:00\""), std::string::npos) << unreadable->dump();
 }
 
 }  // namespace
