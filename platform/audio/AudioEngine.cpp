@@ -84,7 +84,7 @@ void AudioPlayerNode::resetState() {
   position_ = 0;
 }
 
-void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
+std::size_t AudioPlayerNode::pull(std::span<float> out, double outputRate, std::size_t silentFrom) {
   std::lock_guard lock(nodeMutex_);
   const std::size_t frames = out.size();
   std::size_t i = 0;
@@ -119,7 +119,9 @@ void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
     position_ += front.sampleRate / outputRate;
     ++i;
   }
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), 0.0f);  // silence after what was played
+  // Silence after what was played: only what does not hold it already.
+  if (i < silentFrom) std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(silentFrom), 0.0f);
+  return i;
 }
 
 AudioUnitEQ::AudioUnitEQ(int numberOfBands) : bands_(static_cast<std::size_t>(std::max(numberOfBands, 0))) {
@@ -444,9 +446,11 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     bool done = false;
     bool inProgress = false;
     const std::vector<float>* result = nullptr;  // `samples`, or the source a node passes through
+    std::size_t silentFrom = kCycleFrames;  // `samples` holds +0 from there on (a player's silence)
   };
   std::deque<Output> outputs;
   std::vector<float> silence, speaker, microphone;
+  bool speakerSilent = false;  // `speaker` holds a whole cycle of +0
   // Storage of outputs handed to taps whole (a cycle's buffer each), back for the next cycles.
   std::vector<std::vector<float>> spare;
 
@@ -464,15 +468,19 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     if (output.done) return *output.result;
     if (output.inProgress) return silence;  // a loop in the graph hears silence
     std::vector<float>& out = output.samples;
-    if (out.size() != kCycleFrames && !spare.empty()) {
-      out = std::move(spare.back());
-      spare.pop_back();
+    if (out.size() != kCycleFrames) {
+      if (!spare.empty()) {
+        out = std::move(spare.back());
+        spare.pop_back();
+      }
+      out.resize(kCycleFrames);
+      output.silentFrom = kCycleFrames;
     }
-    out.resize(kCycleFrames);
     output.result = &out;
     if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
-      player->pull(out, 48000.0);
+      output.silentFrom = player->pull(out, 48000.0, output.silentFrom);
     } else {
+      output.silentFrom = kCycleFrames;
       output.inProgress = true;
       // One source (the common case) is processed straight from its samples.
       const std::vector<float>* only = nullptr;
@@ -500,6 +508,15 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     }
     output.done = true;
     return *output.result;
+  }
+
+  // True when `samples` is known to hold only +0 (a node's output in this pass, or `silence`).
+  bool knownSilent(const std::vector<float>& samples) const {
+    if (&samples == &silence) return true;
+    for (const Output& output : outputs) {
+      if (&output.samples == &samples) return output.silentFrom == 0;
+    }
+    return false;
   }
 
   void schedule(std::uint64_t forGeneration) {
@@ -533,13 +550,19 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       const std::vector<float>& mixed = pull(mixer.get(), lastMicrophone);
       std::span<const float> played = mixed;
       const float volume = AudioSession::sharedInstance().outputVolume();
+      // +0 times a volume of +0 to 1 is +0: a silent mix is a silent speaker.
+      const bool silent = knownSilent(mixed) && (volume == 1.0f || (std::isfinite(volume) && !std::signbit(volume)));
       if (volume != 1.0f) {
-        speaker.resize(mixed.size());
-        for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
+        // A silent cycle after a silent one finds the speaker holding its zeros already.
+        if (!(silent && speakerSilent)) {
+          speaker.resize(mixed.size());
+          for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
+          speakerSilent = silent;
+        }
         played = speaker;
       }
       microphone.resize(kCycleFrames);  // the back end writes it whole or clears it first
-      backend->render(cycleStart, played, microphone);
+      backend->render(cycleStart, played, microphone, silent);
 
       // Taps: nodes that do not hear the microphone keep what the speaker pass computed.
       std::vector<AudioNode*> seen;
