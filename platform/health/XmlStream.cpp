@@ -142,6 +142,13 @@ struct Reference {
 
 Reference readReference(std::string_view text) {
   Reference reference;
+  // "&lt;" and "&gt;" fill the export's device texts: read without the general steps below.
+  if (text.size() >= 4 && text[3] == ';' && text[2] == 't' && (text[1] == 'l' || text[1] == 'g')) {
+    reference.kind = Reference::Kind::complete;
+    reference.character = text[1] == 'l' ? '<' : '>';
+    reference.length = 4;
+    return reference;
+  }
   // Names and numbers of references are short; a long run without ';' is no reference.
   constexpr std::size_t kLongest = 64;
   const std::size_t semicolon = text.substr(0, kLongest).find(';');
