@@ -96,9 +96,12 @@ struct Origin {
   bool operator<(const Origin& other) const { return key() < other.key(); }
 };
 
-// "INSERT ... VALUES(?, ...), (?, ...)" for `rows` samples.
+// "INSERT ... VALUES(?, ...), (?, ...)" for `rows` samples. "OR FAIL" spares each statement a
+// journal of its own, which SQLite keeps only to undo half a statement that a constraint stopped:
+// these rows break none (their values are checked, each has a new seq), and a writer that fails
+// is rolled back whole.
 std::string insertRowsSql(std::size_t rows) {
-  std::string sql = "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) VALUES";
+  std::string sql = "INSERT OR FAIL INTO samples(type, start, end, value, origin_id, user_entered, seq) VALUES";
   for (std::size_t i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
   return sql;
 }
