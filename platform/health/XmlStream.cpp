@@ -374,12 +374,17 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
   };
   const auto skipSpaces = [&] {
     const std::size_t start = i;
+    if (i + 1 < tag.size() && tag[i] == ' ' && !isSpace(tag[i + 1])) {  // the usual one space
+      ++i;
+      return true;
+    }
     while (i < tag.size() && isSpace(tag[i])) ++i;
     return i > start;
   };
   std::string_view name;
   if (!readName(name)) return fault(pos + i, "not well-formed (a bad element name)");
   attributes_.clear();
+  std::uint64_t lengthsSeen = 0;  // a bit per attribute name length (modulo 64): names of new lengths are new
   std::size_t decodedCount = 0;
   // Decoded values are read into `decoded_`, which must not grow while views into it exist: the
   // value views are set once every attribute is read.
@@ -421,9 +426,13 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
       if (special == std::string_view::npos) special = close - i - 1;
     }
     const std::string_view raw = tag.substr(i + 1, close - i - 1);
-    for (const XmlAttribute& seen : attributes_) {
-      if (seen.name == attribute) return fault(pos + i, "duplicate attribute " + std::string(attribute));
+    const std::uint64_t lengthBit = std::uint64_t{1} << (attribute.size() % 64);
+    if ((lengthsSeen & lengthBit) != 0) {
+      for (const XmlAttribute& seen : attributes_) {
+        if (seen.name == attribute) return fault(pos + i, "duplicate attribute " + std::string(attribute));
+      }
     }
+    lengthsSeen |= lengthBit;
     if (special == std::string_view::npos) {
       attributes_.push_back({attribute, raw});
     } else {
