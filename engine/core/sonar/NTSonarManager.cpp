@@ -241,12 +241,13 @@ void NTSonarManager::chirp() {
   const double scale = chirpGenerator_->currentScale();
   if (!chirpScale_ || !(*chirpScale_ == scale)) {
     const std::vector<double> train = chirpGenerator_->scaledChirp(scale);
-    // The echo processing correlates with the train as played, in float samples.
-    auto played = std::make_shared<std::vector<double>>(train.size());
-    for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<double>(static_cast<float>(train[i]));
+    // The echo processing correlates with the train as played, in float samples, prepared once.
+    std::vector<double> played(train.size());
+    for (std::size_t i = 0; i < train.size(); ++i) played[i] = static_cast<double>(static_cast<float>(train[i]));
+    auto prepared = std::make_shared<const CrosscorrelationAnalysis::Kernel>(std::move(played));
     {
       std::lock_guard lock(chirpMutex_);
-      chirpSignal_ = std::move(played);
+      chirpSignal_ = std::move(prepared);
     }
     chirpScale_ = scale;
     chirpBuffer_.reset();
@@ -255,7 +256,7 @@ void NTSonarManager::chirp() {
     log("[NT] Audio enging not running when trying to chip");
     return;
   }
-  const std::vector<double>& train = *chirpSignal_;
+  const std::vector<double>& train = chirpSignal_->taps();
   if (!audioPlayerNode_ || train.empty()) return;
   // Played at the microphone's rate, the rate the train was made for and the echo axis assumes.
   // The player copies what it is given, so one buffer serves every tick.
@@ -331,7 +332,7 @@ void NTSonarManager::updateMeasurements() const {
     const std::span<const float> used = all.subspan(from);
     pieces.push_back({used, from == 0 ? chunk->largest : signalkernels::largest(used)});
   }
-  static const std::vector<double> kNoChirp;
+  static const CrosscorrelationAnalysis::Kernel kNoChirp;
   if (!measurements_) measurements_.emplace();
   audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
   measurementsAreOld_ = false;
