@@ -145,8 +145,8 @@ bool NTSonarManager::setupAudioEngine() {
   printLine("[NT] Nodes connected");
   printLine("[NT] Installing audio engine tap on bus");
   std::weak_ptr<NTSonarManager> weak = weak_from_this();
-  equalizerNode_->installTap(0, kTapBufferFrames, working, [weak](const audio::AudioPCMBuffer& buffer, platform::Date) {
-    if (auto self = weak.lock()) self->tapBuffer(buffer.channelData(0), buffer.frameLength());
+  equalizerNode_->installTap(0, kTapBufferFrames, working, [weak](audio::AudioPCMBuffer& buffer, platform::Date) {
+    if (auto self = weak.lock()) self->tapBuffer(buffer);
   });
   printLine("[NT] Audio engine initialized");
   tapInstalled_ = true;
@@ -271,7 +271,8 @@ void NTSonarManager::chirp() {
   audioPlayerNode_->play();
 }
 
-void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
+void NTSonarManager::tapBuffer(audio::AudioPCMBuffer& buffer) {
+  const std::size_t count = buffer.frameLength();
   // The history is the newest kInputHistory samples of the kept chunks; the oldest chunk goes once
   // the others hold enough without it.
   if (count > 0) {
@@ -287,7 +288,15 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
       }
     }
     if (!chunk) chunk = std::make_shared<InputChunk>();
-    chunk->samples.assign(samples, samples + count);
+    if (count == buffer.frameCapacity()) {
+      // The buffer's storage rather than a copy; the chunk's own goes back in the buffer, for the
+      // engine's next cycles.
+      std::vector<float> taken = buffer.releaseSamples();
+      buffer = audio::AudioPCMBuffer(buffer.format(), std::move(chunk->samples));
+      chunk->samples = std::move(taken);
+    } else {
+      chunk->samples.assign(buffer.channelData(0), buffer.channelData(0) + count);
+    }
     chunk->largest = signalkernels::largest(std::span<const float>(chunk->samples));
     inputChunks_.push_back(std::move(chunk));
     inputSamples_ += count;

@@ -132,7 +132,8 @@ class NTSonarManager : public MotionDetectionDelegate,
  private:
   void configureSession();
   void refreshTick();
-  void tapBuffer(const float* samples, std::size_t count);
+  // Keeps the buffer's samples (its storage, when it holds just them) in the history.
+  void tapBuffer(platform::audio::AudioPCMBuffer& buffer);
   // One microphone buffer, with its largest sample found once when it came.
   struct InputChunk {
     std::vector<float> samples;
