@@ -384,7 +384,7 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
     const std::size_t start = i;
     if (i < tag.size() && !isNameStart(static_cast<unsigned char>(tag[i]))) return false;
     while (i < tag.size() && isNameChar(static_cast<unsigned char>(tag[i]))) ++i;
-    name = tag.substr(start, i - start);
+    name = std::string_view(tag.data() + start, i - start);  // start <= i <= tag.size()
     return true;
   };
   const auto skipSpaces = [&] {
@@ -440,7 +440,7 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
       if (tag[close] == quote) break;
       if (special == std::string_view::npos) special = close - i - 1;
     }
-    const std::string_view raw = tag.substr(i + 1, close - i - 1);
+    const std::string_view raw(tag.data() + i + 1, close - i - 1);  // i < close < tag.size()
     const std::uint64_t lengthBit = std::uint64_t{1} << (attribute.size() % 64);
     if ((lengthsSeen & lengthBit) != 0) {
       for (const XmlAttribute& seen : attributes_) {
