@@ -55,7 +55,9 @@ std::pair<std::size_t, std::size_t> AudioInputProcessor::segmentBounds(const std
 namespace {
 
 // Correlates the segment with the train and cuts out the echo window behind the direct sound.
-void profileOfSegment(std::span<const double> segment, const std::vector<double>& chirp, EchoProfile& profile,
+// `chirp`: the train as a list or prepared.
+template <typename Chirp>
+void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
                       AudioInputProcessor::Workspace& workspace) {
   std::vector<double>& power = workspace.power;
   CrosscorrelationAnalysis::crosscorrelation(segment, chirp, power, workspace.folded);
@@ -99,6 +101,11 @@ EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std
 }
 
 void AudioInputProcessor::process(std::span<const HistoryPiece> history, const std::vector<double>& chirp,
+                                  EchoProfile& profile, Workspace& workspace) const {
+  process(history, CrosscorrelationAnalysis::Kernel(chirp), profile, workspace);
+}
+
+void AudioInputProcessor::process(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
                                   EchoProfile& profile, Workspace& workspace) const {
   std::size_t total = 0;
   for (const HistoryPiece& piece : history) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/sonar/EchoProfile.h"
+#include "engine/core/sonar/SignalAnalysis.h"
 
 #include <cstddef>
 #include <span>
@@ -47,6 +48,9 @@ class AudioInputProcessor {
   // read at all except for the piece that holds the direct sound. Samples are expected to be
   // numbers (not NaN).
   void process(std::span<const HistoryPiece> history, const std::vector<double>& chirp, EchoProfile& profile,
+               Workspace& workspace) const;
+  // The same with the train prepared once for every call that correlates with it.
+  void process(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp, EchoProfile& profile,
                Workspace& workspace) const;
 
   // The stretch [first, end) of the history that is correlated: from 240 samples before the first

@@ -132,7 +132,8 @@ class NTSonarManager : public MotionDetectionDelegate,
  private:
   void configureSession();
   void refreshTick();
-  void tapBuffer(const float* samples, std::size_t count);
+  // Keeps the buffer's samples (its storage, when it holds just them) in the history.
+  void tapBuffer(platform::audio::AudioPCMBuffer& buffer);
   // One microphone buffer, with its largest sample found once when it came.
   struct InputChunk {
     std::vector<float> samples;
@@ -142,7 +143,7 @@ class NTSonarManager : public MotionDetectionDelegate,
   struct Heard {
     std::vector<std::shared_ptr<const InputChunk>> chunks;  // oldest first
     std::size_t skip = 0;  // samples of the first chunk before the history
-    std::shared_ptr<const std::vector<double>> chirp;
+    std::shared_ptr<const CrosscorrelationAnalysis::Kernel> chirp;
   };
   // Turns the newest heard buffer, if not done yet, into `measurements_` (main thread).
   void updateMeasurements() const;
@@ -157,7 +158,7 @@ class NTSonarManager : public MotionDetectionDelegate,
   mutable std::mutex chirpMutex_;
   // The train as played (float samples), widened for the echo processing. Written by the tick
   // under the lock only when the scale changes; the tick reads it without.
-  std::shared_ptr<const std::vector<double>> chirpSignal_;
+  std::shared_ptr<const CrosscorrelationAnalysis::Kernel> chirpSignal_;
   // Main thread: the scale `chirpSignal_` was made with, and the buffer that plays it.
   std::optional<double> chirpScale_;
   std::unique_ptr<platform::audio::AudioPCMBuffer> chirpBuffer_;
