@@ -343,14 +343,20 @@ void NTSonarManager::updateMeasurements() const {
   }
   static const CrosscorrelationAnalysis::Kernel kNoChirp;
   if (!measurements_) measurements_.emplace();
-  audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
+  audioInputProcessor_.processWindow(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
   measurementsAreOld_ = false;
   heard_.reset();
 }
 
 const std::optional<EchoProfile>& NTSonarManager::measurements() const {
   updateMeasurements();
+  if (measurements_) AudioInputProcessor::completeProfile(*measurements_);
   return measurements_;
+}
+
+const std::optional<EchoProfile>& NTSonarManager::oldSonarMesurements() const {
+  if (oldSonarMesurements_) AudioInputProcessor::completeProfile(*oldSonarMesurements_);
+  return oldSonarMesurements_;
 }
 
 void NTSonarManager::didRegisterSignal(platform::Date timestamp, double intensity) {
