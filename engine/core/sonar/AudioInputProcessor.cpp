@@ -57,8 +57,8 @@ namespace {
 // Correlates the segment with the train and cuts out the echo window behind the direct sound.
 // `chirp`: the train as a list or prepared.
 template <typename Chirp>
-void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
-                      AudioInputProcessor::Workspace& workspace) {
+void windowOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
+                     AudioInputProcessor::Workspace& workspace) {
   std::vector<double>& power = workspace.power;
   CrosscorrelationAnalysis::crosscorrelation(segment, chirp, power, workspace.folded);
   signalkernels::squareAndScale(power, 10000.0);
@@ -78,6 +78,22 @@ void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoP
   if (profile.relative_cc.size() < kWindowLength) {
     profile.relative_cc.resize(kWindowLength, 0.0);
   }
+}
+
+template <typename Chirp>
+void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
+                      AudioInputProcessor::Workspace& workspace) {
+  windowOfSegment(segment, chirp, profile, workspace);
+  AudioInputProcessor::completeProfile(profile);
+}
+
+}  // namespace
+
+void AudioInputProcessor::completeProfile(EchoProfile& profile) {
+  if (profile.relative_cc.empty()) {
+    profile = {};
+    return;
+  }
   const Axes& axes = windowAxes();
   profile.distances.assign(axes.distances.begin(), axes.distances.end());
   profile.sos.assign(axes.sos.begin(), axes.sos.end());
@@ -86,8 +102,6 @@ void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoP
     profile.weighted_cc[i] = (profile.relative_cc[i] * profile.distances[i]) * profile.distances[i];
   }
 }
-
-}  // namespace
 
 EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std::vector<double>& chirp) const {
   if (x.empty()) {
@@ -107,6 +121,12 @@ void AudioInputProcessor::process(std::span<const HistoryPiece> history, const s
 
 void AudioInputProcessor::process(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
                                   EchoProfile& profile, Workspace& workspace) const {
+  processWindow(history, chirp, profile, workspace);
+  completeProfile(profile);
+}
+
+void AudioInputProcessor::processWindow(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
+                                        EchoProfile& profile, Workspace& workspace) const {
   std::size_t total = 0;
   for (const HistoryPiece& piece : history) {
     total += piece.samples.size();
@@ -151,7 +171,7 @@ void AudioInputProcessor::process(std::span<const HistoryPiece> history, const C
     offset = pieceEnd;
     if (offset >= end) break;
   }
-  profileOfSegment(segment, chirp, profile, workspace);
+  windowOfSegment(segment, chirp, profile, workspace);
 }
 
 }  // namespace nocterra

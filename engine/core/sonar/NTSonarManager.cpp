@@ -343,14 +343,20 @@ void NTSonarManager::updateMeasurements() const {
   }
   static const CrosscorrelationAnalysis::Kernel kNoChirp;
   if (!measurements_) measurements_.emplace();
-  audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
+  audioInputProcessor_.processWindow(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
   measurementsAreOld_ = false;
   heard_.reset();
 }
 
 const std::optional<EchoProfile>& NTSonarManager::measurements() const {
   updateMeasurements();
+  if (measurements_) AudioInputProcessor::completeProfile(*measurements_);
   return measurements_;
+}
+
+const std::optional<EchoProfile>& NTSonarManager::oldSonarMesurements() const {
+  if (oldSonarMesurements_) AudioInputProcessor::completeProfile(*oldSonarMesurements_);
+  return oldSonarMesurements_;
 }
 
 void NTSonarManager::didRegisterSignal(platform::Date timestamp, double intensity) {
@@ -378,6 +384,7 @@ std::vector<RegisteredSignal> NTSonarManager::registeredSignals() const {
 void NTSonarManager::setRegisteredSignals(std::vector<RegisteredSignal> signals) {
   std::lock_guard lock(listsMutex_);
   registeredSignals_ = std::move(signals);
+  stagingCache_.clear();
 }
 
 std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
@@ -391,14 +398,16 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSle
   // Its many lines go to the log file in one write.
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .calculateSleepStages(until, from, immobility);
 }
 
 std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .currentSleepStage(at);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/SessionModel.h"
 #include "engine/core/session/NTSleepAnalysisProvider.h"
 #include "engine/core/sonar/AudioInputProcessor.h"
+#include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/AudioMotionExporter.h"
 #include "engine/core/sonar/AudioProducedMotion.h"
 #include "engine/core/sonar/ChirpGenerator.h"
@@ -110,9 +111,10 @@ class NTSonarManager : public MotionDetectionDelegate,
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode() const { return equalizerNode_; }
   const ChirpGenerator& chirpGenerator() const { return *chirpGenerator_; }
   const std::shared_ptr<EcholocationMotionAnalyzer>& audioMotionProcessor() const { return audioMotionProcessor_; }
-  // The newest profile and the one of the previous tick (main thread).
+  // The newest profile and the one of the previous tick (main thread). Ticks compare the profiles'
+  // echo windows only; their other lists are derived when asked for here.
   const std::optional<EchoProfile>& measurements() const;
-  const std::optional<EchoProfile>& oldSonarMesurements() const { return oldSonarMesurements_; }
+  const std::optional<EchoProfile>& oldSonarMesurements() const;
 
   static constexpr double kRefreshInterval = 0.5;
   static constexpr double kRetryDelay = 5.0;
@@ -177,12 +179,14 @@ class NTSonarManager : public MotionDetectionDelegate,
   std::vector<std::shared_ptr<InputChunk>> inputChunks_;
   std::vector<std::shared_ptr<InputChunk>> spareChunks_;
   std::size_t inputSamples_ = 0;
-  std::optional<EchoProfile> oldSonarMesurements_;
+  mutable std::optional<EchoProfile> oldSonarMesurements_;
   bool sonarIsRunning_ = false;
   std::shared_ptr<platform::dispatch::Timer> timer_;
   mutable std::mutex listsMutex_;
   std::vector<AudioProducedMotion> registeredMotions_;
   std::vector<RegisteredSignal> registeredSignals_;
+  // What the stagings of `registeredSignals_` keep for the next (under `listsMutex_`).
+  mutable AudioMotionStaging::Cache stagingCache_;
   std::unique_ptr<ChirpGenerator> chirpGenerator_;
   bool sonarIsMonitoringNotifications_ = false;
   std::optional<platform::dispatch::ObserverToken> interruptionObserver_;
