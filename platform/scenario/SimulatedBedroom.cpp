@@ -134,6 +134,15 @@ class NoiseDraws {
 #endif
     for (; k < count; ++k) out[k] = noise_.bits(index + k);
   }
+  // Writes the table's values picked by draws `index` .. `index + count - 1`, kNormalsPerDraw
+  // samples from each (field f of a draw for its f-th sample); returns how many draws it used.
+  std::size_t spread(std::uint64_t index, std::size_t count, const float* level, float* out) const {
+#ifdef NT_VECTOR_DRAWS
+    if (vector_) return spreadFours(index, count, level, out);
+#endif
+    (void)index, (void)count, (void)level, (void)out;
+    return 0;
+  }
 
  private:
   static constexpr std::uint64_t inverse(std::uint64_t odd) {
@@ -175,6 +184,36 @@ class NoiseDraws {
     for (; k + 4 <= count; k += 4) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mix(_mm256_xor_si256(key, mix(indices))));
       indices = _mm256_add_epi64(indices, four);
+    }
+    return k;
+  }
+  // Mixes the next four draws while the previous four pick their samples, so that the vector
+  // units and the loads and stores work at once.
+  __attribute__((target("avx2"))) std::size_t spreadFours(std::uint64_t index, std::size_t count, const float* level,
+                                                          float* out) const {
+    static_assert(kNormalsPerDraw == 5);
+    if (count < 4) return 0;
+    const auto at = [index](std::uint64_t k) { return static_cast<long long>(index + k); };
+    __m256i indices = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
+    const __m256i key = _mm256_set1_epi64x(static_cast<long long>(key_));
+    const __m256i four = _mm256_set1_epi64x(4);
+    alignas(32) std::uint64_t draws[2][4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(draws[0]), mix(_mm256_xor_si256(key, mix(indices))));
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4, out += 4 * kNormalsPerDraw) {
+      indices = _mm256_add_epi64(indices, four);
+      const __m256i next = mix(_mm256_xor_si256(key, mix(indices)));
+      const std::uint64_t* these = draws[(k / 4) & 1];
+      for (std::size_t j = 0; j < 4; ++j) {
+        const std::uint64_t draw = these[j];
+        float* five = out + j * kNormalsPerDraw;
+        five[0] = level[draw & kNormalMask];
+        five[1] = level[(draw >> kNormalBits) & kNormalMask];
+        five[2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
+        five[3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
+        five[4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
+      }
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[((k / 4) + 1) & 1]), next);
     }
     return k;
   }
@@ -598,6 +637,11 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     std::size_t i = 0;
     for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
     std::uint64_t d = (first + i) / kNormalsPerDraw;
+    {
+      const std::size_t used = hissDraws.spread(d, (n - i) / kNormalsPerDraw, level, out + i);
+      d += used;
+      i += used * kNormalsPerDraw;
+    }
     std::uint64_t draws[64];
     while (i + kNormalsPerDraw <= n) {
       const std::size_t count = std::min<std::size_t>(std::size(draws), (n - i) / kNormalsPerDraw);
