@@ -554,6 +554,29 @@ SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
   return nullptr;
 }
 
+namespace {
+
+// out[i] += gain * row[i] for i in [0, size).
+[[gnu::always_inline]] inline void addScaledAny(float* out, const float* row, float gain, std::ptrdiff_t size) {
+  for (std::ptrdiff_t i = 0; i < size; ++i) out[i] += gain * row[i];
+}
+
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) void addScaledAvx2(float* out, const float* row, float gain, std::ptrdiff_t size) {
+  addScaledAny(out, row, gain, size);
+}
+#endif
+
+void addScaled(float* out, const float* row, float gain, std::ptrdiff_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return addScaledAvx2(out, row, gain, size);
+#endif
+  addScaledAny(out, row, gain, size);
+}
+
+}  // namespace
+
 void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
                                std::size_t firstRun, std::size_t endRun) {
   if (path.gain == 0) return;
@@ -579,7 +602,7 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
     const std::ptrdiff_t shift = k0 - first - begin + kHalf;  // m of output i is i + shift
     if (FilteredRun* filtered = runFilters_[r]) {
       const float* row = filtered->row(phase);
-      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * row[i + shift];
+      addScaled(out + lo, row + (lo + shift), gain, hi - lo);
     } else {
       const float* run = signal_.data() + begin;
       for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
