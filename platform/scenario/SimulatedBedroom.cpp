@@ -331,6 +331,7 @@ void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::mov
 Status SimulatedBedroom::doOpen(Date, bool) {
   signal_.assign(historyLength_, 0.0f);
   cycleSilent_ = false;
+  historySilent_ = true;
   return {};
 }
 
@@ -460,6 +461,16 @@ __attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std:
 __attribute__((target("avx2"))) bool allZeroBitsAvx2(const float* x, std::size_t size) {
   std::size_t i = 0;
   __m256i any = _mm256_setzero_si256();
+  // Sixty-four at a time, so that a sounding buffer is told after its first sounding stretch.
+  for (; i + 64 <= size; i += 64) {
+    const auto at = [x, i](std::size_t k) { return reinterpret_cast<const __m256i*>(x + i + k); };
+    const __m256i low = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(0)), _mm256_loadu_si256(at(8))),
+                                        _mm256_or_si256(_mm256_loadu_si256(at(16)), _mm256_loadu_si256(at(24))));
+    const __m256i high = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(32)), _mm256_loadu_si256(at(40))),
+                                         _mm256_or_si256(_mm256_loadu_si256(at(48)), _mm256_loadu_si256(at(56))));
+    const __m256i group = _mm256_or_si256(low, high);
+    if (!_mm256_testz_si256(group, group)) return false;
+  }
   for (; i + 8 <= size; i += 8) any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)));
   std::uint32_t rest = 0;
   for (; i < size; ++i) {
@@ -627,8 +638,14 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
   }
   cycleSilent_ = silent;
-  // A silent cycle's part of the signal holds only +0: its runs all lie in the history.
-  findRuns(silent ? historyLength_ : signal_.size());
+  // A silent cycle's part of the signal holds only +0: its runs all lie in the history, and after
+  // a silent history there are none.
+  const bool allSilent = silent && historySilent_;
+  if (allSilent) {
+    runs_.clear();
+  } else {
+    findRuns(silent ? historyLength_ : signal_.size());
+  }
   ++cycle_;
 
   // Noise, and the rustle of a moving body; the sound paths add to it.
@@ -736,8 +753,9 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   }
 
 
-  // What the next cycle still hears of the speaker.
-  std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  // What the next cycle still hears of the speaker (nothing to move when all of it is +0).
+  if (!allSilent) std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  historySilent_ = allSilent || (silent && n >= historyLength_);
   if (sink_) sink_(time, microphone);
 }
 
