@@ -6,6 +6,7 @@
 
 #include "TovrelKit/Availability.h"
 #include "TovrelKit/DisplayFold.h"
+#include "TovrelKit/Views/GeometryMeasurement.h"
 
 namespace tovrel {
 
@@ -14,34 +15,21 @@ using ui::Rect;
 
 namespace {
 
-// The fold a background reader measured, travelling up to the modifier that placed the reader.
-struct FoldMeasurementKey {
-  using Value = std::optional<Rect>;
-  static Value defaultValue() { return std::nullopt; }
-  static void reduce(Value& value, const Value& next) {
-    if (!value) value = next;
-  }
-};
-
 // A clear background measuring the fold over the view it is placed on; `action` hears the
 // measurement initially and on every change.
 ui::View foldMeasurement(std::function<void(const std::optional<Rect>&)> action) {
   return ui::EnvironmentReader([action](const ui::EnvironmentValues& env) {
     const bool measures = displayFold(env) == DisplayFold::vertical && isRunning(env, release::displayFold);
-    return ui::GeometryReader([measures](const ui::GeometryProxy& proxy) {
-             std::optional<Rect> fold;
-             if (measures) {
-               for (const ui::ReservedRegion& region :
-                    proxy.reservedRegions(ui::ReservedRegionKind::division, ui::LayoutDirectionBehavior::mirrors)) {
-                 if (region.isActive) {
-                   fold = region.frame;
-                   break;
-                 }
-               }
-             }
-             return ui::View(ui::Color::clear()).preference<FoldMeasurementKey>(fold);
-           })
-        .onPreferenceChange<FoldMeasurementKey>(action);
+    return geometryMeasurement<std::optional<Rect>>(
+        [measures](const ui::GeometryProxy& proxy) -> std::optional<Rect> {
+          if (!measures) return std::nullopt;
+          for (const ui::ReservedRegion& region :
+               proxy.reservedRegions(ui::ReservedRegionKind::division, ui::LayoutDirectionBehavior::mirrors)) {
+            if (region.isActive) return region.frame;
+          }
+          return std::nullopt;
+        },
+        action);
   });
 }
 
@@ -83,9 +71,7 @@ ui::View avoidsFold(const ui::View& content, ui::HorizontalAlignment alignment) 
     return ui::EnvironmentReader([content, alignment, foldFrame](const ui::EnvironmentValues& env) {
       const std::optional<Rect> fold = displayFold(env) == DisplayFold::vertical ? foldFrame.get() : std::nullopt;
       return ui::CustomLayout(std::make_shared<FoldAvoidingLayout>(alignment, fold), {content})
-          .background(foldMeasurement([foldFrame](const std::optional<Rect>& measured) {
-            if (foldFrame.get() != measured) foldFrame.set(measured);
-          }));
+          .background(foldMeasurement(storesChanges(foldFrame)));
     });
   });
 }

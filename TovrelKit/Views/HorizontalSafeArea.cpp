@@ -1,6 +1,7 @@
 #include "TovrelKit/Views/HorizontalSafeArea.h"
 
 #include "TovrelKit/Availability.h"
+#include "TovrelKit/Views/GeometryMeasurement.h"
 
 namespace tovrel {
 
@@ -8,14 +9,6 @@ namespace ui = platform::ui;
 using ui::EdgeInsets;
 
 namespace {
-
-// The safe-area insets a background reader measured, in the display's left/right terms (the
-// geometry reader's leading and trailing are the left and right edges).
-struct SafeAreaInsetsKey {
-  using Value = EdgeInsets;
-  static Value defaultValue() { return {}; }
-  static void reduce(Value& value, const Value& next) { value = next; }
-};
 
 EdgeInsets coverage(const EdgeInsets& leftRight, ui::LayoutDirection direction) {
   if (direction == ui::LayoutDirection::rightToLeft) {
@@ -30,12 +23,9 @@ ui::View onSafeAreaCoverageChange(const ui::View& content, std::function<void(co
   return ui::WithState<EdgeInsets>(EdgeInsets{}, [content, action](ui::Binding<EdgeInsets> insets) {
     return ui::EnvironmentReader([content, action, insets](const ui::EnvironmentValues& env) {
       const EdgeInsets covered = coverage(insets.get(), env.layoutDirection);
-      auto reader = ui::GeometryReader([](const ui::GeometryProxy& proxy) {
-                      return ui::View(ui::Color::clear()).preference<SafeAreaInsetsKey>(proxy.safeAreaInsets);
-                    })
-                        .onPreferenceChange<SafeAreaInsetsKey>([insets](const EdgeInsets& measured) {
-                          if (insets.get() != measured) insets.set(measured);
-                        });
+      // The reader's leading and trailing are the display's left and right edges.
+      auto reader = geometryMeasurement<EdgeInsets>([](const ui::GeometryProxy& proxy) { return proxy.safeAreaInsets; },
+                                                    storesChanges(insets));
       return content.background(reader)
           .onAppear([action, covered] {
             if (action) action(covered);
@@ -53,10 +43,7 @@ ui::View keepsInsideHorizontalSafeArea(const ui::View& content, double margin) {
     const double leading = c.leading > 0 ? c.leading + margin : 0;
     const double trailing = c.trailing > 0 ? c.trailing + margin : 0;
     // Measured on the padded view's outer frame, which the padding does not change.
-    return onSafeAreaCoverageChange(content.padding(EdgeInsets{0, leading, 0, trailing}),
-                                    [covered](const EdgeInsets& now) {
-                                      if (covered.get() != now) covered.set(now);
-                                    });
+    return onSafeAreaCoverageChange(content.padding(EdgeInsets{0, leading, 0, trailing}), storesChanges(covered));
   });
 }
 

@@ -23,10 +23,12 @@ void AudioBackend::close() {
   doClose();
 }
 
-void AudioBackend::render(Date time, std::span<const float> speaker, std::span<float> microphone) {
+void AudioBackend::render(Date time, std::span<const float> speaker, std::span<float> microphone, bool speakerSilent) {
   std::lock_guard lock(mutex_);
   if (!rendersWholeMicrophone()) std::fill(microphone.begin(), microphone.end(), 0.0f);
+  speakerSilent_ = speakerSilent;
   doRender(time, speaker, microphone);
+  speakerSilent_ = false;
   // A microphone taken by another client mid-run records nothing.
   if (microphoneBusy()) std::fill(microphone.begin(), microphone.end(), 0.0f);
 }

@@ -42,8 +42,8 @@ class AudioBackend {
   void close();
   // One cycle starting at `time`: the speaker plays `speaker` (output rate, mono, already at the
   // session's output volume); `microphone` (same length) receives what the microphone heard, over
-  // whatever it held.
-  void render(Date time, std::span<const float> speaker, std::span<float> microphone);
+  // whatever it held. `speakerSilent`: the caller knows every speaker sample to be +0.
+  void render(Date time, std::span<const float> speaker, std::span<float> microphone, bool speakerSilent = false);
 
  protected:
   virtual AudioFormat microphoneFormat() const { return AudioFormat::standard(48000.0, 1); }
@@ -53,8 +53,11 @@ class AudioBackend {
   // True when `doRender` writes every microphone sample; otherwise `render` clears the microphone
   // first, so that what a back end leaves unwritten is silence.
   virtual bool rendersWholeMicrophone() const { return false; }
+  // During `doRender`: the caller said every speaker sample is +0, so a back end need not look.
+  bool speakerKnownSilent() const { return speakerSilent_; }
 
  private:
+  bool speakerSilent_ = false;
   std::atomic<bool> microphoneBusy_{false};
   std::mutex mutex_;
 };

@@ -84,7 +84,7 @@ void AudioPlayerNode::resetState() {
   position_ = 0;
 }
 
-void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
+std::size_t AudioPlayerNode::pull(std::span<float> out, double outputRate, std::size_t silentFrom) {
   std::lock_guard lock(nodeMutex_);
   const std::size_t frames = out.size();
   std::size_t i = 0;
@@ -119,7 +119,9 @@ void AudioPlayerNode::pull(std::span<float> out, double outputRate) {
     position_ += front.sampleRate / outputRate;
     ++i;
   }
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.end(), 0.0f);  // silence after what was played
+  // Silence after what was played: only what does not hold it already.
+  if (i < silentFrom) std::fill(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(silentFrom), 0.0f);
+  return i;
 }
 
 AudioUnitEQ::AudioUnitEQ(int numberOfBands) : bands_(static_cast<std::size_t>(std::max(numberOfBands, 0))) {
@@ -276,37 +278,94 @@ std::size_t runInSteps(const StepCoefficients& c, double& z1, double& z2, const 
 }
 
 #ifdef NT_AVX2_STEPS
-// The same steps with AVX2's widening and narrowing: the same sums, so the same samples to the bit.
+// The same steps with AVX2, four steps (16 samples) at a time with the steps side by side in the
+// lanes: each lane does the sums of `runInSteps` for its step, in the same order (products with the
+// zero coefficients included), so the samples are the same to the bit. Laid out that way, no input
+// needs broadcasting to every lane (broadcasts compete with the arithmetic for the shuffle units),
+// and the state's chain, which alone carries from step to step, runs for one group while the
+// vector work of the groups around it (widening the next group, the outputs of an earlier one)
+// fills the wait. Returns the samples filtered (whole groups).
 __attribute__((target("avx2")))
-std::size_t runInStepsAvx2(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
+std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
+  const std::size_t groups = count / 16;
+  if (groups == 0) return 0;
+  // Sample l of a step: ((fromS[0][l] s0 + fromS[1][l] s1) + (fromX[0][l] x0 + fromX[1][l] x1)) +
+  // (fromX[2][l] x2 + fromX[3][l] x3); the next state's share of the inputs: nextFromX[half][j].
+  Lanes fromS[2][4], fromX[4][4], nextFromX[2][4];
+  const Lanes* const sampleX[4] = {&c.fromX0, &c.fromX1, &c.fromX2, &c.fromX3};
+  const Pair* const stateX[4] = {&c.nextFromX0, &c.nextFromX1, &c.nextFromX2, &c.nextFromX3};
+  const auto fill = [](Lanes& lanes, double v) { lanes = Lanes{v, v, v, v}; };
+  for (int l = 0; l < 4; ++l) {
+    fill(fromS[0][l], c.fromS0[l]);
+    fill(fromS[1][l], c.fromS1[l]);
+    for (int j = 0; j < 4; ++j) fill(fromX[j][l], (*sampleX[j])[l]);
+  }
+  for (int j = 0; j < 4; ++j) {
+    fill(nextFromX[0][j], (*stateX[j])[0]);
+    fill(nextFromX[1][j], (*stateX[j])[1]);
+  }
   double s0 = z1, s1 = z2;
   const double a00 = c.nextFromS0[0], a10 = c.nextFromS0[1], a01 = c.nextFromS1[0], a11 = c.nextFromS1[1];
-  // The inputs are widened a stretch at a time, so that each step takes them as broadcast loads
-  // rather than shuffles, which compete with the arithmetic.
-  constexpr std::size_t kStretch = 512;
-  alignas(32) double x[kStretch];
-  std::size_t i = 0;
-  while (i + 4 <= count) {
-    const std::size_t steps = std::min(kStretch, (count - i) & ~std::size_t{3});
-    for (std::size_t k = 0; k < steps; k += 4) _mm256_store_pd(x + k, _mm256_cvtps_pd(_mm_loadu_ps(in + i + k)));
-    for (std::size_t k = 0; k < steps; k += 4, i += 4) {
-      const double* at = x + k;
-      const Lanes y = (c.fromS0 * s0 + c.fromS1 * s1) +
-                      (c.fromX0 * static_cast<Lanes>(_mm256_broadcast_sd(at)) + c.fromX1 * static_cast<Lanes>(_mm256_broadcast_sd(at + 1))) +
-                      (c.fromX2 * static_cast<Lanes>(_mm256_broadcast_sd(at + 2)) + c.fromX3 * static_cast<Lanes>(_mm256_broadcast_sd(at + 3)));
-      const Pair inputs = ((c.nextFromX0 * static_cast<Pair>(_mm_loaddup_pd(at)) + c.nextFromX1 * static_cast<Pair>(_mm_loaddup_pd(at + 1))) +
-                           c.nextFromX2 * static_cast<Pair>(_mm_loaddup_pd(at + 2))) +
-                          c.nextFromX3 * static_cast<Pair>(_mm_loaddup_pd(at + 3));
-      const double next0 = (a00 * s0 + a01 * s1) + inputs[0];
-      const double next1 = (a10 * s0 + a11 * s1) + inputs[1];
+  // Rings of four groups: the widened inputs (x[j] holds sample j of each step), the inputs' share
+  // of each step's next state, and the state at each step's start.
+  Lanes x[4][4];
+  alignas(32) double inputs[4][2][4];
+  alignas(32) double state[4][2][4];
+  const auto widen = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
+    const float* at = in + 16 * k;
+    __m128 r0 = _mm_loadu_ps(at), r1 = _mm_loadu_ps(at + 4), r2 = _mm_loadu_ps(at + 8), r3 = _mm_loadu_ps(at + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    Lanes* v = x[k & 3];
+    v[0] = static_cast<Lanes>(_mm256_cvtps_pd(r0));
+    v[1] = static_cast<Lanes>(_mm256_cvtps_pd(r1));
+    v[2] = static_cast<Lanes>(_mm256_cvtps_pd(r2));
+    v[3] = static_cast<Lanes>(_mm256_cvtps_pd(r3));
+    for (int half = 0; half < 2; ++half) {
+      const Lanes* q = nextFromX[half];
+      const Lanes share = ((q[0] * v[0] + q[1] * v[1]) + q[2] * v[2]) + q[3] * v[3];
+      _mm256_store_pd(inputs[k & 3][half], static_cast<__m256d>(share));
+    }
+  };
+  const auto chain = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
+    const double* i0 = inputs[k & 3][0];
+    const double* i1 = inputs[k & 3][1];
+    double* t0 = state[k & 3][0];
+    double* t1 = state[k & 3][1];
+    for (int m = 0; m < 4; ++m) {
+      t0[m] = s0;
+      t1[m] = s1;
+      const double next0 = (a00 * s0 + a01 * s1) + i0[m];
+      const double next1 = (a10 * s0 + a11 * s1) + i1[m];
       s0 = next0;
       s1 = next1;
-      _mm_storeu_ps(out + i, _mm256_cvtpd_ps(static_cast<__m256d>(y)));
     }
+  };
+  const auto outputs = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
+    const Lanes* v = x[k & 3];
+    const Lanes t0 = static_cast<Lanes>(_mm256_load_pd(state[k & 3][0]));
+    const Lanes t1 = static_cast<Lanes>(_mm256_load_pd(state[k & 3][1]));
+    __m128 y[4];
+    for (int l = 0; l < 4; ++l) {
+      const Lanes sample = ((fromS[0][l] * t0 + fromS[1][l] * t1) + (fromX[0][l] * v[0] + fromX[1][l] * v[1])) +
+                           (fromX[2][l] * v[2] + fromX[3][l] * v[3]);
+      y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample));
+    }
+    _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+    float* to = out + 16 * k;
+    for (int m = 0; m < 4; ++m) _mm_storeu_ps(to + 4 * m, y[m]);
+  };
+  // Group k's inputs are read (widened) before any output up to group k is written, so `out` may
+  // be `in`. The outputs lag two groups, so that the states they read were stored well before.
+  widen(0);
+  for (std::size_t k = 0; k < groups; ++k) {
+    if (k + 1 < groups) widen(k + 1);
+    if (k >= 2) outputs(k - 2);
+    chain(k);
   }
+  for (std::size_t k = groups >= 2 ? groups - 2 : 0; k < groups; ++k) outputs(k);
   z1 = s0;
   z2 = s1;
-  return i;
+  return 16 * groups;
 }
 #endif
 
@@ -316,10 +375,11 @@ void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
   const StepCoefficients steps(h, p, a4, q);
 #ifdef NT_AVX2_STEPS
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  std::size_t i = avx2 ? runInStepsAvx2(steps, z1, z2, in, out, count) : runInSteps(steps, z1, z2, in, out, count);
+  std::size_t i = avx2 ? runInGroupsAvx2(steps, z1, z2, in, out, count) : 0;
 #else
-  std::size_t i = runInSteps(steps, z1, z2, in, out, count);
+  std::size_t i = 0;
 #endif
+  i += runInSteps(steps, z1, z2, in + i, out + i, count - i);
   for (; i < count; ++i) {
     const double x = static_cast<double>(in[i]);
     const double y = b0 * x + z1;
@@ -386,9 +446,11 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     bool done = false;
     bool inProgress = false;
     const std::vector<float>* result = nullptr;  // `samples`, or the source a node passes through
+    std::size_t silentFrom = kCycleFrames;  // `samples` holds +0 from there on (a player's silence)
   };
   std::deque<Output> outputs;
   std::vector<float> silence, speaker, microphone;
+  bool speakerSilent = false;  // `speaker` holds a whole cycle of +0
   // Storage of outputs handed to taps whole (a cycle's buffer each), back for the next cycles.
   std::vector<std::vector<float>> spare;
 
@@ -406,15 +468,19 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     if (output.done) return *output.result;
     if (output.inProgress) return silence;  // a loop in the graph hears silence
     std::vector<float>& out = output.samples;
-    if (out.size() != kCycleFrames && !spare.empty()) {
-      out = std::move(spare.back());
-      spare.pop_back();
+    if (out.size() != kCycleFrames) {
+      if (!spare.empty()) {
+        out = std::move(spare.back());
+        spare.pop_back();
+      }
+      out.resize(kCycleFrames);
+      output.silentFrom = kCycleFrames;
     }
-    out.resize(kCycleFrames);
     output.result = &out;
     if (auto* player = dynamic_cast<AudioPlayerNode*>(node)) {
-      player->pull(out, 48000.0);
+      output.silentFrom = player->pull(out, 48000.0, output.silentFrom);
     } else {
+      output.silentFrom = kCycleFrames;
       output.inProgress = true;
       // One source (the common case) is processed straight from its samples.
       const std::vector<float>* only = nullptr;
@@ -442,6 +508,15 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
     }
     output.done = true;
     return *output.result;
+  }
+
+  // True when `samples` is known to hold only +0 (a node's output in this pass, or `silence`).
+  bool knownSilent(const std::vector<float>& samples) const {
+    if (&samples == &silence) return true;
+    for (const Output& output : outputs) {
+      if (&output.samples == &samples) return output.silentFrom == 0;
+    }
+    return false;
   }
 
   void schedule(std::uint64_t forGeneration) {
@@ -475,13 +550,19 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       const std::vector<float>& mixed = pull(mixer.get(), lastMicrophone);
       std::span<const float> played = mixed;
       const float volume = AudioSession::sharedInstance().outputVolume();
+      // +0 times a volume of +0 to 1 is +0: a silent mix is a silent speaker.
+      const bool silent = knownSilent(mixed) && (volume == 1.0f || (std::isfinite(volume) && !std::signbit(volume)));
       if (volume != 1.0f) {
-        speaker.resize(mixed.size());
-        for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
+        // A silent cycle after a silent one finds the speaker holding its zeros already.
+        if (!(silent && speakerSilent)) {
+          speaker.resize(mixed.size());
+          for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
+          speakerSilent = silent;
+        }
         played = speaker;
       }
       microphone.resize(kCycleFrames);  // the back end writes it whole or clears it first
-      backend->render(cycleStart, played, microphone);
+      backend->render(cycleStart, played, microphone, silent);
 
       // Taps: nodes that do not hear the microphone keep what the speaker pass computed.
       std::vector<AudioNode*> seen;

@@ -109,7 +109,9 @@ class AudioPlayerNode final : public AudioNode {
  private:
   friend class AudioEngine;
   // Fills `out` with the next frames at `outputRate`; silence when not playing or nothing is scheduled.
-  void pull(std::span<float> out, double outputRate);
+  // `out` holds +0 from `silentFrom` on already (from an earlier cycle), which is not written again.
+  // Returns the index from which `out` holds +0.
+  std::size_t pull(std::span<float> out, double outputRate, std::size_t silentFrom);
   void resetState() override;
 
   struct Scheduled {

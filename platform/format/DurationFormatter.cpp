@@ -54,34 +54,29 @@ std::optional<std::string> formatMeasures(const std::vector<Field>& fields, Unit
     case UnitsStyle::spellOut: width = UMEASFMT_WIDTH_WIDE; break;
     case UnitsStyle::positional: return std::nullopt;
   }
-  // Formats are kept per thread and locale (an ICU format is not safe to share): building one,
-  // the spelled-out number rules above all, costs far more than formatting, and views word the
-  // same few spans for every frame they draw.
+  // The spelled-out number rules above all cost far more to build than to format with.
   struct Formats {
     std::unique_ptr<icu::MeasureFormat> measures;
     std::unique_ptr<icu::ListFormatter> list;
   };
-  thread_local std::map<std::pair<std::string, int>, Formats> kept;
-  const auto key = std::make_pair(locale, static_cast<int>(style));
-  auto found = kept.find(key);
-  if (found == kept.end()) {
-    Formats made;
+  const Formats* kept = detail::keptFormat<Formats>(std::make_pair(locale, static_cast<int>(style)), 32, [&] {
+    auto made = std::make_unique<Formats>();
     if (style == UnitsStyle::spellOut) {
       auto* spellOut = new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT, loc, status);
-      made.measures = std::make_unique<icu::MeasureFormat>(loc, width, spellOut, status);
+      made->measures = std::make_unique<icu::MeasureFormat>(loc, width, spellOut, status);
     } else {
-      made.measures = std::make_unique<icu::MeasureFormat>(loc, width, status);
+      made->measures = std::make_unique<icu::MeasureFormat>(loc, width, status);
     }
-    if (U_FAILURE(status)) return std::nullopt;
+    if (U_FAILURE(status)) return std::unique_ptr<Formats>();
     if (style == UnitsStyle::brief || style == UnitsStyle::spellOut) {
-      made.list.reset(icu::ListFormatter::createInstance(
+      made->list.reset(icu::ListFormatter::createInstance(
           loc, ULISTFMT_TYPE_UNITS, style == UnitsStyle::brief ? ULISTFMT_WIDTH_NARROW : ULISTFMT_WIDTH_WIDE, status));
-      if (U_FAILURE(status) || !made.list) return std::nullopt;
+      if (U_FAILURE(status) || !made->list) return std::unique_ptr<Formats>();
     }
-    if (kept.size() >= 32) kept.clear();
-    found = kept.emplace(key, std::move(made)).first;
-  }
-  const icu::MeasureFormat* format = found->second.measures.get();
+    return made;
+  });
+  if (kept == nullptr) return std::nullopt;
+  const icu::MeasureFormat* format = kept->measures.get();
 
   std::vector<icu::Measure> measures;
   measures.reserve(fields.size());
@@ -108,7 +103,7 @@ std::optional<std::string> formatMeasures(const std::vector<Field>& fields, Unit
     if (U_FAILURE(status)) return std::nullopt;
     parts.push_back(part);
   }
-  const icu::ListFormatter* list = found->second.list.get();
+  const icu::ListFormatter* list = kept->list.get();
   icu::UnicodeString out;
   list->format(parts.data(), static_cast<int32_t>(parts.size()), out, status);
   if (U_FAILURE(status)) return std::nullopt;

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "platform/format/IcuSupport.h"
 
@@ -67,25 +66,17 @@ std::optional<std::string> NumberFormatter::string(double value) const {
   if (!std::isfinite(value)) return std::nullopt;
   const int defaultMaxFraction = numberStyle == NumberStyle::decimal ? 3 : 0;
   const double defaultMultiplier = numberStyle == NumberStyle::percent ? 100.0 : 1.0;
-  // Formats are kept per thread (an ICU format is not safe to share): building one loads its
-  // locale's data and costs far more than formatting, and views format the same few figures
-  // for every frame they draw.
-  thread_local std::unordered_map<std::string, std::unique_ptr<icu::DecimalFormat>> kept;
-  std::string key = locale + '\x1f' + std::to_string(static_cast<int>(numberStyle)) + '\x1f' +
-                    std::to_string(maximumFractionDigits.value_or(-1)) + '\x1f' +
-                    std::to_string(minimumFractionDigits.value_or(-1)) + '\x1f' +
-                    (percentSymbol ? "p" + *percentSymbol : std::string("-"));
-  auto found = kept.find(key);
-  if (found == kept.end()) {
-    auto made = makeDecimalFormat(*this, defaultMaxFraction);
-    if (!made) return std::nullopt;
-    if (kept.size() >= 64) kept.clear();
-    found = kept.emplace(std::move(key), std::move(made)).first;
-  }
+  const std::string key = locale + '\x1f' + std::to_string(static_cast<int>(numberStyle)) + '\x1f' +
+                          std::to_string(maximumFractionDigits.value_or(-1)) + '\x1f' +
+                          std::to_string(minimumFractionDigits.value_or(-1)) + '\x1f' +
+                          (percentSymbol ? "p" + *percentSymbol : std::string("-"));
+  icu::DecimalFormat* format = detail::keptFormat<icu::DecimalFormat>(
+      key, 64, [&] { return makeDecimalFormat(*this, defaultMaxFraction); });
+  if (format == nullptr) return std::nullopt;
   const double scaled = value * multiplier.value_or(defaultMultiplier);
   if (!std::isfinite(scaled)) return std::nullopt;
   icu::UnicodeString out;
-  found->second->format(scaled, out);
+  format->format(scaled, out);
   return utf8(out);
 }
 
@@ -138,6 +129,26 @@ std::optional<std::string> MeasurementFormatter::string(const DurationMeasuremen
   icu::UnicodeString out;
   icu::FieldPosition position;
   format.formatMeasures(&measure, 1, out, position, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return utf8(out);
+}
+
+std::optional<std::string> formattedDate(Date date, DateStyle dateStyle, DateStyle timeStyle, const std::string& locale,
+                                         const std::string& timeZone) {
+  if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) return std::nullopt;
+  const std::string key = locale + '\x1f' + std::to_string(static_cast<int>(dateStyle)) + '\x1f' +
+                          std::to_string(static_cast<int>(timeStyle)) + '\x1f' + timeZone;
+  icu::DateFormat* format = detail::keptFormat<icu::DateFormat>(key, 32, [&] {
+    std::unique_ptr<icu::DateFormat> made(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
+    if (made) made->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+    return made;
+  });
+  if (format == nullptr) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString out;
+  icu::FieldPosition position;
+  format->format(icuDate(date), out, position, status);
   if (U_FAILURE(status)) return std::nullopt;
   return utf8(out);
 }

@@ -136,6 +136,11 @@ struct DateIntervalFormatter {
   std::optional<std::string> string(Date from, Date to) const;
 };
 
+// The text of `date` in the locale's date and time styles in `timeZone` ("8:30 AM" for a short
+// time in en_US); none when both styles are `none` or ICU cannot form it.
+std::optional<std::string> formattedDate(Date date, DateStyle dateStyle, DateStyle timeStyle, const std::string& locale,
+                                         const std::string& timeZone);
+
 // ---- Patterns and symbols ----------------------------------------------------------------------
 
 // The locale's date format for a template ("j" → "h a" in en_US, "HH" in de_DE); none on failure.

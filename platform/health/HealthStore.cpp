@@ -96,9 +96,12 @@ struct Origin {
   bool operator<(const Origin& other) const { return key() < other.key(); }
 };
 
-// "INSERT ... VALUES(?, ...), (?, ...)" for `rows` samples.
+// "INSERT ... VALUES(?, ...), (?, ...)" for `rows` samples. "OR FAIL" spares each statement a
+// journal of its own, which SQLite keeps only to undo half a statement that a constraint stopped:
+// these rows break none (their values are checked, each has a new seq), and a writer that fails
+// is rolled back whole.
 std::string insertRowsSql(std::size_t rows) {
-  std::string sql = "INSERT INTO samples(type, start, end, value, origin_id, user_entered, seq) VALUES";
+  std::string sql = "INSERT OR FAIL INTO samples(type, start, end, value, origin_id, user_entered, seq) VALUES";
   for (std::size_t i = 0; i < rows; ++i) sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
   return sql;
 }
@@ -285,7 +288,7 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
   }
 
   // Resets `stmt` and binds ?1 to ?5: type, start, end, value, origin.
-  static void bindSampleKey(sqlite3_stmt* stmt, const Sample& sample, long long originId) {
+  static void bindSampleKey(sqlite3_stmt* stmt, const SampleValues& sample, long long originId) {
     sqlite3_reset(stmt);
     sqlite3_bind_int(stmt, 1, static_cast<int>(sample.type));
     sqlite3_bind_double(stmt, 2, sample.startDate.timeIntervalSinceReferenceDate());
@@ -324,28 +327,17 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
     return {};
   }
 
-  // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
-  // sample equal to a stored one in type, times, value, source and device is not stored again, and
-  // `*duplicate` says whether it was one. With `deferred` the row may wait for `flushRows`.
-  Status insertLocked(const Sample& sample, bool* duplicate = nullptr, bool deferred = false) {
-    if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
-        !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
-      return Error{"sample with a date or value that is not a finite number"};
-    }
-    if (sample.endDate < sample.startDate) {
-      return Error{"sample ends before it starts"};
-    }
-    if (duplicate) {
-      *duplicate = false;
+  // The id of the origin, saved first when it is new (`created` then says so).
+  Result<long long> originIdLocked(const SourceRevision& revision, const std::optional<Device>& device, bool& created) {
+    created = false;
+    if (lastOriginId != 0 && revision == lastOrigin.revision && device == lastOrigin.device) {
+      return lastOriginId;  // a file's samples mostly come from one origin after another
     }
     long long originId = 0;
-    bool newOrigin = false;
-    if (lastOriginId != 0 && sample.sourceRevision == lastOrigin.revision && sample.device == lastOrigin.device) {
-      originId = lastOriginId;  // a file's samples mostly come from one origin after another
-    } else if (auto found = idsByOrigin.find(Origin{sample.sourceRevision, sample.device}); found != idsByOrigin.end()) {
+    if (auto found = idsByOrigin.find(Origin{revision, device}); found != idsByOrigin.end()) {
       originId = found->second;
     } else {
-      Origin origin{sample.sourceRevision, sample.device};
+      Origin origin{revision, device};
       sqlite3_stmt* stmt = insertOrigin;
       sqlite3_reset(stmt);
       const Source& source = origin.revision.source;
@@ -361,13 +353,44 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
         return sqliteError("saving a source");
       }
       originId = sqlite3_last_insert_rowid(db);
-      newOrigin = true;
+      created = true;
       idsByOrigin[origin] = originId;
       originsById[originId] = origin;
     }
-    if (originId != lastOriginId) {
-      lastOriginId = originId;
-      lastOrigin = originsById[originId];
+    lastOriginId = originId;
+    lastOrigin = originsById[originId];
+    return originId;
+  }
+
+  // Why the store refuses a sample, if it does.
+  static Status checkValues(const SampleValues& sample) {
+    if (!std::isfinite(sample.startDate.timeIntervalSinceReferenceDate()) ||
+        !std::isfinite(sample.endDate.timeIntervalSinceReferenceDate()) || !std::isfinite(sample.value)) {
+      return Error{"sample with a date or value that is not a finite number"};
+    }
+    if (sample.endDate < sample.startDate) {
+      return Error{"sample ends before it starts"};
+    }
+    return {};
+  }
+
+  // Inserts one sample under `dbMutex`; the caller manages the transaction. With `duplicate`, a
+  // sample equal to a stored one in type, times, value, source and device is not stored again, and
+  // `*duplicate` says whether it was one. With `deferred` the row may wait for `flushRows`.
+  Status insertLocked(const Sample& sample, bool* duplicate = nullptr, bool deferred = false) {
+    const SampleValues values{sample.type, sample.startDate, sample.endDate, sample.value, sample.wasUserEntered};
+    if (auto status = checkValues(values); !status.ok()) return status;
+    bool newOrigin = false;
+    auto originId = originIdLocked(sample.sourceRevision, sample.device, newOrigin);
+    if (!originId.ok()) return originId.error();
+    return insertRowLocked(values, originId.value(), newOrigin, duplicate, deferred);
+  }
+
+  // `insertLocked` for a checked sample of a known origin; `newOrigin` when it was saved just now.
+  Status insertRowLocked(const SampleValues& sample, long long originId, bool newOrigin, bool* duplicate,
+                         bool deferred) {
+    if (duplicate) {
+      *duplicate = false;
     }
     const int type = static_cast<int>(sample.type);
     const double start = sample.startDate.timeIntervalSinceReferenceDate();
@@ -766,29 +789,46 @@ HealthStore::Writer::~Writer() {
 }
 
 Status HealthStore::Writer::add(const Sample& sample) {
+  const SampleValues values{sample.type, sample.startDate, sample.endDate, sample.value, sample.wasUserEntered};
+  return add(sample.sourceRevision, sample.device, std::span(&values, 1));
+}
+
+Status HealthStore::Writer::add(const SourceRevision& revision, const std::optional<Device>& device,
+                                std::span<const SampleValues> samples) {
   Impl& impl = *store_->impl_;
   std::lock_guard lock(impl.dbMutex);
-  if (!open_) {
-    if (auto status = impl.exec("BEGIN"); !status.ok()) {
+  std::optional<long long> originId;  // looked up for the first sample the store takes
+  for (const SampleValues& sample : samples) {
+    if (!open_) {
+      if (auto status = impl.exec("BEGIN"); !status.ok()) {
+        return status;
+      }
+      open_ = true;
+    }
+    // Bad samples are refused one by one; the batch goes on.
+    if (auto status = Impl::checkValues(sample); !status.ok()) return status;
+    bool newOrigin = false;
+    if (!originId) {
+      auto found = impl.originIdLocked(revision, device, newOrigin);
+      if (!found.ok()) return found.error();
+      originId = found.value();
+    }
+    bool duplicate = false;
+    if (auto status = impl.insertRowLocked(sample, *originId, newOrigin, skipDuplicates_ ? &duplicate : nullptr, true);
+        !status.ok()) {
       return status;
     }
-    open_ = true;
-  }
-  // Bad samples are refused one by one; the batch goes on.
-  bool duplicate = false;
-  if (auto status = impl.insertLocked(sample, skipDuplicates_ ? &duplicate : nullptr, true); !status.ok()) {
-    return status;
-  }
-  if (duplicate) {
-    ++duplicates_;
-    return {};
-  }
-  ++written_;
-  if (++inBatch_ >= batchSize_) {
-    if (auto status = impl.flushRows(); !status.ok()) return status;
-    inBatch_ = 0;
-    open_ = false;
-    return impl.exec("COMMIT");
+    if (duplicate) {
+      ++duplicates_;
+      continue;
+    }
+    ++written_;
+    if (++inBatch_ >= batchSize_) {
+      if (auto status = impl.flushRows(); !status.ok()) return status;
+      inBatch_ = 0;
+      open_ = false;
+      if (auto status = impl.exec("COMMIT"); !status.ok()) return status;
+    }
   }
   return {};
 }

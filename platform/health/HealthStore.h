@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ class StatisticsCollection {
   std::map<long long, Statistics> filled_;
 };
 
+// A sample without its source revision and device: what a bulk writer takes for a run of one origin.
+struct SampleValues {
+  SampleType type = SampleType::heartRate;
+  Date startDate;
+  Date endDate;
+  double value = 0.0;
+  bool wasUserEntered = false;
+};
+
 using SampleHandler = std::function<void(std::optional<std::vector<Sample>>, std::optional<Error>)>;
 using StatisticsHandler =
     std::function<void(std::optional<StatisticsCollection>, std::optional<Error>)>;
@@ -139,6 +149,10 @@ class HealthStore : public std::enable_shared_from_this<HealthStore> {
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     Status add(const Sample& sample);
+    // Samples of one source revision and device, added in turn as `add` would; the origin is
+    // looked up once. Stops at the first sample refused.
+    Status add(const SourceRevision& revision, const std::optional<Device>& device,
+               std::span<const SampleValues> samples);
     Status finish();
     std::size_t written() const { return written_; }
     std::size_t duplicates() const { return duplicates_; }

@@ -156,6 +156,18 @@ std::optional<std::string> recordTextProblem(const Sample& sample) {
   return std::nullopt;
 }
 
+// Where samples came from: their source revision and device, kept once for a run of samples.
+struct SampleOrigin {
+  SourceRevision revision;
+  std::optional<Device> device;
+};
+
+// Rows handed to the writing thread; each run of them shares one origin.
+struct SampleBatch {
+  std::vector<SampleValues> rows;
+  std::vector<std::pair<std::size_t, std::shared_ptr<const SampleOrigin>>> runs;  // (first row, origin)
+};
+
 // Reads on the calling thread and writes on a thread of its own, so parsing and the database overlap.
 class Importer {
  public:
@@ -164,7 +176,7 @@ class Importer {
       : writer_(store.makeWriter(std::numeric_limits<std::size_t>::max(), HealthStore::Duplicates::skip)),
         path_(std::move(path)),
         progress_(progress) {
-    batch_.reserve(kBatch);
+    batch_.rows.reserve(kBatch);
     thread_ = std::thread([this] { write(); });
   }
   ~Importer() {
@@ -173,18 +185,30 @@ class Importer {
     }
   }
 
+  // Takes the sample unless it ends before it starts (then `line()` names the place in the warning).
   // False when the import must stop: the store failed.
-  bool add(Sample sample, std::size_t line) {
-    if (sample.endDate < sample.startDate) {
-      skip(line, "sample ends before it starts");
+  template <class Line>
+  bool add(const SampleValues& row, const std::shared_ptr<const SampleOrigin>& origin, bool inferredBundle, Line&& line) {
+    if (row.endDate < row.startDate) {
+      skip(line(), "sample ends before it starts");
       return true;
     }
-    batch_.push_back(std::move(sample));
+    if (batch_.runs.empty() || batch_.runs.back().second != origin) batch_.runs.emplace_back(batch_.rows.size(), origin);
+    batch_.rows.push_back(row);
     ++summary_.imported;
-    if (batch_.size() >= kBatch) {
+    if (inferredBundle) ++summary_.inferredBundles;
+    if (batch_.rows.size() >= kBatch) {
       return hand(false);
     }
     return true;
+  }
+  bool add(Sample sample, std::size_t line) {
+    if (!lineOrigin_ || lineOrigin_->revision != sample.sourceRevision || lineOrigin_->device != sample.device) {
+      lineOrigin_ = std::make_shared<const SampleOrigin>(
+          SampleOrigin{std::move(sample.sourceRevision), std::move(sample.device)});
+    }
+    const SampleValues row{sample.type, sample.startDate, sample.endDate, sample.value, sample.wasUserEntered};
+    return add(row, lineOrigin_, false, [line] { return line; });
   }
   void skip(std::size_t line, const std::string& why) {
     ++summary_.skipped;
@@ -192,7 +216,6 @@ class Importer {
       summary_.warnings.push_back(path_ + ":" + std::to_string(line) + ": " + why);
     }
   }
-  void countInferredBundle() { ++summary_.inferredBundles; }
   void report(std::uint64_t bytesRead, std::uint64_t total) {
     if (progress_) progress_(ImportProgress{bytesRead, total, summary_.imported});
   }
@@ -218,9 +241,9 @@ class Importer {
   bool hand(bool last) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queue_.size() < kQueued || failure_; });
-    if (!batch_.empty()) queue_.push_back(std::move(batch_));
+    if (!batch_.rows.empty()) queue_.push_back(std::move(batch_));
     batch_ = {};
-    batch_.reserve(kBatch);
+    batch_.rows.reserve(kBatch);
     done_ = done_ || last;
     changed_.notify_all();
     return !failure_;
@@ -236,17 +259,21 @@ class Importer {
   }
   void write() {
     for (;;) {
-      std::vector<Sample> samples;
+      SampleBatch batch;
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !queue_.empty() || done_; });
         if (queue_.empty()) return;
-        samples = std::move(queue_.front());
+        batch = std::move(queue_.front());
         queue_.pop_front();
         changed_.notify_all();
       }
-      for (const Sample& sample : samples) {
-        if (auto status = writer_->add(sample); !status.ok()) {
+      const std::span<const SampleValues> rows(batch.rows);
+      for (std::size_t run = 0; run < batch.runs.size(); ++run) {
+        const auto& [first, origin] = batch.runs[run];
+        const std::size_t end = run + 1 < batch.runs.size() ? batch.runs[run + 1].first : rows.size();
+        if (auto status = writer_->add(origin->revision, origin->device, rows.subspan(first, end - first));
+            !status.ok()) {
           std::lock_guard lock(mutex_);
           failure_ = status.error();
           queue_.clear();
@@ -261,10 +288,11 @@ class Importer {
   std::string path_;
   const ImportProgressHandler& progress_;
   ImportSummary summary_;
-  std::vector<Sample> batch_;
+  SampleBatch batch_;
+  std::shared_ptr<const SampleOrigin> lineOrigin_;  // of the last line read
   std::mutex mutex_;  // guards the three below
   std::condition_variable changed_;
-  std::deque<std::vector<Sample>> queue_;
+  std::deque<SampleBatch> queue_;
   bool done_ = false;
   std::optional<Error> failure_;
   std::thread thread_;
@@ -327,7 +355,6 @@ class ExportReader final : public XmlHandler {
       inRecord_ = true;
       record_.reset();
       recordError_.clear();
-      inferredBundle_ = false;
       recordWanted_ = readRecord(attributes);
     } else if (inRecord_ && record_ && name == "MetadataEntry") {
       std::optional<std::string_view> key, value;
@@ -350,12 +377,8 @@ class ExportReader final : public XmlHandler {
       importer_.skip(stream_->line(), recordError_);
       return true;
     }
-    if (record_->endDate < record_->startDate) {
-      importer_.skip(stream_->line(), "sample ends before it starts");
-      return true;
-    }
-    if (inferredBundle_) importer_.countInferredBundle();
-    const bool going = importer_.add(std::move(*record_), 0);
+    const bool going =
+        importer_.add(*record_, origin_->origin, origin_->inferredBundle, [this] { return stream_->line(); });
     record_.reset();
     if (!going) fatal_ = importer_.failure();
     return going;
@@ -365,8 +388,7 @@ class ExportReader final : public XmlHandler {
   // A record's source revision and device, read from its attribute texts (kept to compare with).
   struct Origin {
     std::array<std::optional<std::string>, 5> texts;  // source name, bundle, version, device, product type
-    SourceRevision revision;
-    std::optional<Device> device;
+    std::shared_ptr<const SampleOrigin> origin;
     bool inferredBundle = false;
     std::optional<std::string> problem;  // why records of this origin are refused
   };
@@ -394,8 +416,8 @@ class ExportReader final : public XmlHandler {
       sample.sourceRevision.source.bundleIdentifier = kHealthAppBundleIdentifier;
       origin.inferredBundle = true;
     }
-    origin.revision = std::move(sample.sourceRevision);
-    origin.device = std::move(sample.device);
+    origin.origin = std::make_shared<const SampleOrigin>(
+        SampleOrigin{std::move(sample.sourceRevision), std::move(sample.device)});
     return origin;
   }
 
@@ -404,17 +426,20 @@ class ExportReader final : public XmlHandler {
     std::optional<std::string_view> type, sourceName, bundle, version, device, productType, start, end, value, unit;
     for (const XmlAttribute& attribute : attributes) {
       const std::string_view n = attribute.name;
-      auto* slot = n == "type"                     ? &type
-                   : n == "sourceName"             ? &sourceName
-                   : n == "sourceVersion"          ? &version
-                   : n == "device"                 ? &device
-                   : n == "unit"                   ? &unit
-                   : n == "startDate"              ? &start
-                   : n == "endDate"                ? &end
-                   : n == "value"                  ? &value
-                   : n == "sourceBundleIdentifier" ? &bundle
-                   : n == "productType"            ? &productType
-                                                   : nullptr;
+      std::optional<std::string_view>* slot = nullptr;
+      // By length first: most names are told apart without comparing their text.
+      switch (n.size()) {
+        case 4: slot = n == "type" ? &type : n == "unit" ? &unit : nullptr; break;
+        case 5: slot = n == "value" ? &value : nullptr; break;
+        case 6: slot = n == "device" ? &device : nullptr; break;
+        case 7: slot = n == "endDate" ? &end : nullptr; break;
+        case 9: slot = n == "startDate" ? &start : nullptr; break;
+        case 10: slot = n == "sourceName" ? &sourceName : nullptr; break;
+        case 11: slot = n == "productType" ? &productType : nullptr; break;
+        case 13: slot = n == "sourceVersion" ? &version : nullptr; break;
+        case 22: slot = n == "sourceBundleIdentifier" ? &bundle : nullptr; break;
+        default: break;
+      }
       if (slot && !*slot) *slot = attribute.value;  // the first, as a lookup by name finds
     }
     auto sampleType = type ? sampleTypeForIdentifier(*type) : std::nullopt;
@@ -423,7 +448,7 @@ class ExportReader final : public XmlHandler {
       recordError_ = "record without a sourceName";
       return true;
     }
-    Sample sample;
+    SampleValues sample;
     sample.type = *sampleType;
     // An export's records come from a few origins, one after another: one read serves a run of them.
     const std::optional<std::string_view> originTexts[] = {sourceName, bundle, version, device, productType};
@@ -438,9 +463,6 @@ class ExportReader final : public XmlHandler {
       recordError_ = *origin_->problem;
       return true;
     }
-    sample.sourceRevision = origin_->revision;
-    sample.device = origin_->device;
-    inferredBundle_ = origin_->inferredBundle;
     auto startDate = start ? parseSampleDate(*start) : std::nullopt;
     auto endDate = end ? parseSampleDate(*end) : startDate;
     if (!startDate || !endDate) {
@@ -449,7 +471,7 @@ class ExportReader final : public XmlHandler {
     }
     sample.startDate = *startDate;
     sample.endDate = *endDate;
-    if (sample.isCategory()) {
+    if (!isQuantityType(sample.type)) {
       auto category = value ? categoryValue(sample.type, *value)
                             : (sample.type == SampleType::mindfulSession ? std::optional<double>(0) : std::nullopt);
       if (!category) {
@@ -475,10 +497,9 @@ class ExportReader final : public XmlHandler {
   XmlStream* stream_ = nullptr;
   bool inRecord_ = false;
   bool recordWanted_ = false;
-  std::optional<Sample> record_;
+  std::optional<SampleValues> record_;
   std::optional<Origin> origin_;  // of the last record read
   std::string recordError_;
-  bool inferredBundle_ = false;  // of the record being read
   std::optional<Error> fatal_;
 };
 
@@ -501,7 +522,43 @@ Result<ImportSummary> importXml(HealthStore& store, const std::string& path, con
 
 }  // namespace
 
+namespace {
+
+// The number of two decimal digits; `bad` is set when either is not one.
+[[gnu::always_inline]] inline int twoDigits(const char* p, unsigned& bad) {
+  const unsigned high = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  const unsigned low = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  bad |= static_cast<unsigned>(high > 9) | static_cast<unsigned>(low > 9);
+  return static_cast<int>(high * 10 + low);
+}
+
+// The export's own form, "YYYY-MM-DD HH:MM:SS +HHMM", read in one pass; absent for anything else,
+// which the general reading below then decides on.
+std::optional<Date> parseExportDate(std::string_view text) {
+  const char* t = text.data();
+  if (text.size() != 25 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':' ||
+      t[19] != ' ' || (t[20] != '+' && t[20] != '-')) {
+    return std::nullopt;
+  }
+  unsigned bad = 0;  // set where a digit is not one
+  const int year = twoDigits(t, bad) * 100 + twoDigits(t + 2, bad);
+  const int month = twoDigits(t + 5, bad), day = twoDigits(t + 8, bad), hour = twoDigits(t + 11, bad);
+  const int minute = twoDigits(t + 14, bad), second = twoDigits(t + 17, bad);
+  const int offsetHours = twoDigits(t + 21, bad), offsetMinutes = twoDigits(t + 23, bad);
+  if (bad != 0 || month < 1 || month > 12 || day < 1 ||
+      day > static_cast<int>(platform::daysInMonth(year, static_cast<unsigned>(month))) || hour > 23 || minute > 59 ||
+      second > 60 || offsetHours > 23 || offsetMinutes > 59) {
+    return std::nullopt;
+  }
+  const int offsetSeconds = (t[20] == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
+  const long long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return Date::fromUnix(static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second - offsetSeconds);
+}
+
+}  // namespace
+
 std::optional<Date> parseSampleDate(std::string_view text) {
+  if (auto date = parseExportDate(text)) return date;
   // "YYYY-MM-DD HH:MM:SS +HHMM" or "YYYY-MM-DDTHH:MM:SS[.fff](Z|+HH:MM)"
   std::size_t pos = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -142,6 +142,13 @@ struct Reference {
 
 Reference readReference(std::string_view text) {
   Reference reference;
+  // "&lt;" and "&gt;" fill the export's device texts: read without the general steps below.
+  if (text.size() >= 4 && text[3] == ';' && text[2] == 't' && (text[1] == 'l' || text[1] == 'g')) {
+    reference.kind = Reference::Kind::complete;
+    reference.character = text[1] == 'l' ? '<' : '>';
+    reference.length = 4;
+    return reference;
+  }
   // Names and numbers of references are short; a long run without ';' is no reference.
   constexpr std::size_t kLongest = 64;
   const std::size_t semicolon = text.substr(0, kLongest).find(';');
@@ -367,12 +374,17 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
   };
   const auto skipSpaces = [&] {
     const std::size_t start = i;
+    if (i + 1 < tag.size() && tag[i] == ' ' && !isSpace(tag[i + 1])) {  // the usual one space
+      ++i;
+      return true;
+    }
     while (i < tag.size() && isSpace(tag[i])) ++i;
     return i > start;
   };
   std::string_view name;
   if (!readName(name)) return fault(pos + i, "not well-formed (a bad element name)");
   attributes_.clear();
+  std::uint64_t lengthsSeen = 0;  // a bit per attribute name length (modulo 64): names of new lengths are new
   std::size_t decodedCount = 0;
   // Decoded values are read into `decoded_`, which must not grow while views into it exist: the
   // value views are set once every attribute is read.
@@ -414,9 +426,13 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
       if (special == std::string_view::npos) special = close - i - 1;
     }
     const std::string_view raw = tag.substr(i + 1, close - i - 1);
-    for (const XmlAttribute& seen : attributes_) {
-      if (seen.name == attribute) return fault(pos + i, "duplicate attribute " + std::string(attribute));
+    const std::uint64_t lengthBit = std::uint64_t{1} << (attribute.size() % 64);
+    if ((lengthsSeen & lengthBit) != 0) {
+      for (const XmlAttribute& seen : attributes_) {
+        if (seen.name == attribute) return fault(pos + i, "duplicate attribute " + std::string(attribute));
+      }
     }
+    lengthsSeen |= lengthBit;
     if (special == std::string_view::npos) {
       attributes_.push_back({attribute, raw});
     } else {

@@ -256,12 +256,19 @@ Point View::convert(Point point, const View* to) const {
 
 Rect View::convert(Rect rect, const View* to) const { return Rect(convert(rect.origin, to), rect.size); }
 
-EdgeInsets View::safeAreaInsets() const {
+EdgeInsets View::safeAreaInsets() const { return safeAreaInsetsWithin(superviewSafeArea()); }
+
+EdgeInsets View::superviewSafeArea() const {
+  const bool inherits = superview_ && !dynamic_cast<const Window*>(this);
+  return inherits ? superview_->safeAreaInsets() : EdgeInsets{};
+}
+
+EdgeInsets View::safeAreaInsetsWithin(const EdgeInsets& superviewSafeArea) const {
   EdgeInsets in;
   if (const auto* w = dynamic_cast<const Window*>(this)) {
     in = w->systemSafeAreaInsets();
   } else if (superview_) {
-    const EdgeInsets p = superview_->safeAreaInsets();
+    const EdgeInsets& p = superviewSafeArea;
     const Rect& sb = superview_->bounds();
     const double x0 = frame_.minX() - sb.minX(), y0 = frame_.minY() - sb.minY();
     in.top = std::max(0.0, p.top - y0);
@@ -282,11 +289,13 @@ void View::safeAreaInsetsDidChange() {
   if (owner_) owner_->viewSafeAreaInsetsDidChange();
 }
 
-void View::layoutIfNeeded() {
+void View::layoutIfNeeded() { layoutSubtree(superviewSafeArea()); }
+
+void View::layoutSubtree(const EdgeInsets& superviewSafeArea) {
   // A subview's layout may change a constraint of this view (a size observer updating a guide):
   // the view is laid out again, a few times at most, for a layout that never settles.
   for (int pass = 0; pass < 4 && (pass == 0 || needsLayout_); ++pass) {
-    if (EdgeInsets safe = safeAreaInsets(); !reportedSafeArea_ || *reportedSafeArea_ != safe) {
+    if (EdgeInsets safe = safeAreaInsetsWithin(superviewSafeArea); !reportedSafeArea_ || *reportedSafeArea_ != safe) {
       reportedSafeArea_ = safe;
       safeAreaInsetsDidChange();
     }
@@ -296,8 +305,10 @@ void View::layoutIfNeeded() {
       layoutSubviews();
       if (owner_) owner_->viewDidLayoutSubviews();
     }
+    // Taken after this view's own layout, which may move what shapes it (a navigation bar).
+    const EdgeInsets safe = safeAreaInsetsWithin(superviewSafeArea);
     std::vector<std::shared_ptr<View>> subviews = subviews_;
-    for (const auto& s : subviews) s->layoutIfNeeded();
+    for (const auto& s : subviews) s->layoutSubtree(safe);
   }
 }
 

@@ -257,6 +257,10 @@ class View : public TraitEnvironment, public std::enable_shared_from_this<View> 
   friend class Window;
   void setSuperview(View* superview);
   void notifyBoundsObservers();
+  // The safe area given the superview's, which a layout pass takes once per view and hands down.
+  EdgeInsets safeAreaInsetsWithin(const EdgeInsets& superviewSafeArea) const;
+  EdgeInsets superviewSafeArea() const;  // none for a window or a view without a superview
+  void layoutSubtree(const EdgeInsets& superviewSafeArea);
 
   Rect frame_;
   Rect bounds_;

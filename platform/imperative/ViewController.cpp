@@ -106,7 +106,8 @@ ui::View HostingView::content() const {
   ui::EnvironmentValues own = environment();
   // The window is drawn as the root of its declarative tree: its regions are in root coordinates.
   if (const Window* w = window()) own.set<ui::ReservedRegionsKey>(w->reservedRegions(ui::ReservedRegionKind::division));
-  return root_.transformEnvironment([own](ui::EnvironmentValues& env) {
+  // Laid out inside the view's safe area, which its geometry readers measure, as a host's root is.
+  return root_.hostedSafeArea(safeAreaInsets()).transformEnvironment([own](ui::EnvironmentValues& env) {
     ui::EnvironmentValues next = own;
     next.now = env.now;
     if (next.assetFolder.empty()) next.assetFolder = env.assetFolder;

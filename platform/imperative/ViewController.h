@@ -113,7 +113,8 @@ class ViewController : public TraitEnvironment, public std::enable_shared_from_t
 };
 
 // The view of a hosting controller: draws its declarative root view in its bounds, in the
-// environment of its traits; its fitting size is that of the root view.
+// environment of its traits and inside its safe area (views ignoring the safe area reach the
+// bounds); its fitting size is that of the root view.
 class HostingView final : public View {
  public:
   explicit HostingView(ui::View root) : root_(std::move(root)) {}

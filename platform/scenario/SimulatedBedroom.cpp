@@ -632,7 +632,7 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   const std::size_t played = std::min(n, speaker.size());
   // A silent cycle after a silent one finds its place already holding zeros (the history moves
   // below it), so nothing is copied.
-  const bool silent = allZeroBits(speaker.data(), played);
+  const bool silent = speakerKnownSilent() || allZeroBits(speaker.data(), played);
   if (!(silent && cycleSilent_)) {
     std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
     std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);

@@ -154,30 +154,26 @@ double springProgress(const Animation& a, double t) {
 
 namespace {
 
-// Lets its child grow into the host's unsafe margins along the edges it touches.
+// Lets its child grow into the unsafe margins (the host's or a hosted region's) along the edges it
+// touches.
 class IgnoresSafeAreaNode final : public Node {
  public:
-  IgnoresSafeAreaNode(const BuildContext& ctx, Edges edges) : Node(ctx), edges_(edges) {
-    if (ctx.host) {
-      bounds_ = Rect(0, 0, ctx.host->size.width, ctx.host->size.height);
-      insets_ = ctx.host->safeInsets;
-    }
-  }
+  IgnoresSafeAreaNode(const BuildContext& ctx, Edges edges) : Node(ctx), edges_(edges), region_(ctx.safeArea) {}
   const char* kind() const override { return "IgnoresSafeArea"; }
 
  protected:
   Size computeSize(const ProposedSize& p) override { return children.empty() ? Size{} : children[0]->sizeThatFits(p); }
   void placeChildren(const Rect& f) override {
     if (children.empty()) return;
-    Rect safe(bounds_.minX() + insets_.leading, bounds_.minY() + insets_.top,
-              std::max(0.0, bounds_.width() - insets_.leading - insets_.trailing),
-              std::max(0.0, bounds_.height() - insets_.top - insets_.bottom));
+    const SafeAreaRegion region = region_ ? *region_ : SafeAreaRegion{};
+    const Rect& bounds = region.bounds;
+    const Rect safe = safeRect(region);
     double x0 = f.minX(), y0 = f.minY(), x1 = f.maxX(), y1 = f.maxY();
     auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
-    if (edges_.contains(Edge::top) && near(y0, safe.minY())) y0 = bounds_.minY();
-    if (edges_.contains(Edge::bottom) && near(y1, safe.maxY())) y1 = bounds_.maxY();
-    if (edges_.contains(Edge::leading) && near(x0, safe.minX())) x0 = bounds_.minX();
-    if (edges_.contains(Edge::trailing) && near(x1, safe.maxX())) x1 = bounds_.maxX();
+    if (edges_.contains(Edge::top) && near(y0, safe.minY())) y0 = bounds.minY();
+    if (edges_.contains(Edge::bottom) && near(y1, safe.maxY())) y1 = bounds.maxY();
+    if (edges_.contains(Edge::leading) && near(x0, safe.minX())) x0 = bounds.minX();
+    if (edges_.contains(Edge::trailing) && near(x1, safe.maxX())) x1 = bounds.maxX();
     Rect grown(x0, y0, x1 - x0, y1 - y0);
     frame = grown;  // the view is as large as it grew
     Size s = children[0]->sizeThatFits(ProposedSize::of(grown.size));
@@ -186,8 +182,35 @@ class IgnoresSafeAreaNode final : public Node {
 
  private:
   Edges edges_;
-  Rect bounds_;
+  std::shared_ptr<const SafeAreaRegion> region_;
+};
+
+// Lays its child out as a host lays out its root: inside the unsafe margins of its own frame,
+// which views below measure and grow back into in place of the host's.
+class HostedSafeAreaNode final : public Node {
+ public:
+  HostedSafeAreaNode(const BuildContext& ctx, EdgeInsets insets, std::shared_ptr<SafeAreaRegion> region)
+      : Node(ctx), insets_(insets), region_(std::move(region)) {}
+  const char* kind() const override { return "HostedSafeArea"; }
+
+ protected:
+  Size computeSize(const ProposedSize& p) override {
+    if (children.empty()) return {};
+    const double h = insets_.leading + insets_.trailing, v = insets_.top + insets_.bottom;
+    auto less = [](std::optional<double> length, double by) {
+      return length ? std::optional<double>(std::max(0.0, *length - by)) : std::nullopt;
+    };
+    const Size s = children[0]->sizeThatFits({less(p.width, h), less(p.height, v)});
+    return p.replacingUnspecified({s.width + h, s.height + v});
+  }
+  void placeChildren(const Rect& f) override {
+    *region_ = SafeAreaRegion{f, insets_};
+    if (!children.empty()) placeInSafeArea(*children[0], *region_);
+  }
+
+ private:
   EdgeInsets insets_;
+  std::shared_ptr<SafeAreaRegion> region_;
 };
 
 // The scroll view `n` is, or wraps alone (through modifiers of one child each).
@@ -275,6 +298,24 @@ class SafeAreaInsetNode final : public Node {
 }  // namespace
 
 View View::ignoresSafeArea(Edges edges) const { return wrap<IgnoresSafeAreaNode>(*this, edges); }
+
+View View::hostedSafeArea(EdgeInsets insets) const {
+  auto child = node_;
+  if (!child) return *this;
+  auto c = [](double v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
+  const EdgeInsets clean{c(insets.top), c(insets.leading), c(insets.bottom), c(insets.trailing)};
+  return makeView([child, clean](BuildContext& ctx) -> std::unique_ptr<Node> {
+    // Placed before its descendants are, the node fills the region they read with its frame.
+    auto region = std::make_shared<SafeAreaRegion>();
+    BuildContext inner = ctx;
+    inner.safeArea = region;
+    auto built = inner.buildChild(child, "c");
+    if (!built) return nullptr;
+    auto node = std::make_unique<HostedSafeAreaNode>(ctx, clean, region);
+    node->children.push_back(std::move(built));
+    return node;
+  });
+}
 
 View View::safeAreaInset(Edge edge, View content, double spacing) const {
   auto mainNode = node_;

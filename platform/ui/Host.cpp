@@ -179,19 +179,13 @@ void ViewHost::buildAndLayout() {
   state_->beginBuild(now);
   BuildContext ctx;
   ctx.host = state_.get();
+  auto region = std::make_shared<SafeAreaRegion>(SafeAreaRegion{Rect(0, 0, size_.width, size_.height), safeInsets_});
+  ctx.safeArea = region;
   ctx.env = env;
   ctx.path = "";
   root_ = view_.node() ? view_.node()->build(ctx) : nullptr;
-  if (root_) {
-    // The root is laid out in the safe area; views that ignore it grow back out.
-    const EdgeInsets& in = safeInsets_;
-    Rect bounds(in.leading, in.top, std::max(0.0, size_.width - in.leading - in.trailing),
-                std::max(0.0, size_.height - in.top - in.bottom));
-    Size s = root_->sizeThatFits(ProposedSize::of(bounds.size));
-    s.width = std::isfinite(s.width) ? s.width : bounds.width();
-    s.height = std::isfinite(s.height) ? s.height : bounds.height();
-    root_->place(Rect(alignedOrigin(bounds, s, Alignment::center(), LayoutDirection::leftToRight), s));
-  }
+  // The root is laid out in the safe area; views that ignore it grow back out.
+  if (root_) placeInSafeArea(*root_, *region);
   state_->endBuild();
 }
 

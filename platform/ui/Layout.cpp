@@ -732,24 +732,22 @@ class FitsNode final : public Node {
 class GeometryNode final : public Node {
  public:
   GeometryNode(const BuildContext& ctx, std::function<View(const GeometryProxy&)> content)
-      : Node(ctx), ctx_(ctx), content_(std::move(content)) {
-    if (ctx.host) {
-      host_ = ctx.host->size;
-      insets_ = ctx.host->safeInsets;
-    }
-  }
+      : Node(ctx), ctx_(ctx), content_(std::move(content)) {}
   const char* kind() const override { return "GeometryReader"; }
 
  protected:
   Size computeSize(const ProposedSize& p) override { return p.replacingUnspecified({10, 10}); }
   void placeChildren(const Rect& f) override {
     children.clear();
-    // How far the host's unsafe margins reach into this frame.
+    // How far the unsafe margins reach into this frame.
+    const SafeAreaRegion region = ctx_.safeArea ? *ctx_.safeArea : SafeAreaRegion{};
+    const Rect& b = region.bounds;
+    const EdgeInsets& un = region.insets;
     EdgeInsets in;
-    in.top = std::clamp(insets_.top - f.minY(), 0.0, f.height());
-    in.leading = std::clamp(insets_.leading - f.minX(), 0.0, f.width());
-    in.bottom = std::clamp(f.maxY() - (host_.height - insets_.bottom), 0.0, f.height());
-    in.trailing = std::clamp(f.maxX() - (host_.width - insets_.trailing), 0.0, f.width());
+    in.top = std::clamp(b.minY() + un.top - f.minY(), 0.0, f.height());
+    in.leading = std::clamp(b.minX() + un.leading - f.minX(), 0.0, f.width());
+    in.bottom = std::clamp(f.maxY() - (b.maxY() - un.bottom), 0.0, f.height());
+    in.trailing = std::clamp(f.maxX() - (b.maxX() - un.trailing), 0.0, f.width());
     GeometryProxy proxy{f.size, f, in};
     if (env) {
       proxy.displayRegions = env->get<ReservedRegionsKey>();
@@ -766,8 +764,6 @@ class GeometryNode final : public Node {
  private:
   BuildContext ctx_;
   std::function<View(const GeometryProxy&)> content_;
-  Size host_;
-  EdgeInsets insets_;
 };
 
 class CustomLayoutNode final : public Node {

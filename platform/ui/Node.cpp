@@ -381,6 +381,21 @@ void blurSurface(cairo_surface_t* surface, double radius) {
   cairo_surface_mark_dirty(surface);
 }
 
+Rect safeRect(const SafeAreaRegion& region) {
+  const Rect& b = region.bounds;
+  const EdgeInsets& in = region.insets;
+  return Rect(b.minX() + in.leading, b.minY() + in.top, std::max(0.0, b.width() - in.leading - in.trailing),
+              std::max(0.0, b.height() - in.top - in.bottom));
+}
+
+void placeInSafeArea(Node& root, const SafeAreaRegion& region) {
+  const Rect bounds = safeRect(region);
+  Size s = root.sizeThatFits(ProposedSize::of(bounds.size));
+  s.width = std::isfinite(s.width) ? s.width : bounds.width();
+  s.height = std::isfinite(s.height) ? s.height : bounds.height();
+  root.place(Rect(alignedOrigin(bounds, s, Alignment::center(), LayoutDirection::leftToRight), s));
+}
+
 Point alignedOrigin(const Rect& b, Size s, Alignment a, LayoutDirection dir) {
   HorizontalAlignment h = a.horizontal;
   if (dir == LayoutDirection::rightToLeft) {

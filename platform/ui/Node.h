@@ -25,8 +25,16 @@ namespace platform::ui {
 class HostState;
 class Intent;
 
+// The frame (root coordinates) whose unsafe margins geometry readers measure and views ignoring
+// the safe area grow into: the host's bounds, or a hosted region's once it is placed.
+struct SafeAreaRegion {
+  Rect bounds;
+  EdgeInsets insets;
+};
+
 struct BuildContext {
   HostState* host = nullptr;  // null for a one-shot render without state
+  std::shared_ptr<const SafeAreaRegion> safeArea;  // null: no unsafe margins, bounds empty
   std::shared_ptr<const EnvironmentValues> env;
   std::string path = "";
   std::optional<Axis> stackAxis;  // the axis of the stack directly around, for spacers
@@ -178,6 +186,12 @@ std::unique_ptr<Node> makeEmptyNode(const BuildContext& ctx);
 
 // Aligns a child of `size` inside `bounds`, honouring the layout direction.
 Point alignedOrigin(const Rect& bounds, Size size, Alignment alignment, LayoutDirection direction);
+
+// The part of `region`'s bounds inside its unsafe margins.
+Rect safeRect(const SafeAreaRegion& region);
+// Lays `root` out as a host lays out its root: at the size it picks for the safe rect (the rect's
+// length along an axis it leaves open), centred there.
+void placeInSafeArea(Node& root, const SafeAreaRegion& region);
 
 // Sets Cairo's source to `paint` over `bounds`.
 void setPaint(cairo_t* cr, const Paint& paint, const Rect& bounds, ColorScheme scheme, double opacity = 1);

@@ -15,15 +15,10 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include <unicode/datefmt.h>
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/measfmt.h>
-#include <unicode/measunit.h>
-#include <unicode/measure.h>
 #include <unicode/unistr.h>
 
-#include "platform/format/IcuSupport.h"
+#include "platform/format/Format.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Internal.h"
 
@@ -511,37 +506,26 @@ std::string clockString(double seconds, bool showsHours = true) {
 std::string relativeString(double seconds, const std::string& locale) {
   if (!std::isfinite(seconds)) seconds = 0;
   auto total = static_cast<long>(std::floor(std::abs(seconds)));
-  struct Unit {
-    long size;
-    icu::MeasureUnit* (*make)(UErrorCode&);
-  };
-  const Unit units[] = {{86400, icu::MeasureUnit::createDay}, {3600, icu::MeasureUnit::createHour},
-                        {60, icu::MeasureUnit::createMinute}, {1, icu::MeasureUnit::createSecond}};
-  UErrorCode status = U_ZERO_ERROR;
-  icu::MeasureFormat format(platform::format::detail::icuLocale(locale), UMEASFMT_WIDTH_SHORT, status);
-  std::vector<icu::Measure> parts;
+  platform::format::DurationComponents parts;
+  std::optional<std::int64_t>* fields[] = {&parts.day, &parts.hour, &parts.minute, &parts.second};
+  const long sizes[] = {86400, 3600, 60, 1};
+  int shown = 0;
   long rest = total;
-  for (const Unit& u : units) {
-    long n = rest / u.size;
-    rest %= u.size;
+  for (int i = 0; i < 4; ++i) {
+    const long n = rest / sizes[i];
+    rest %= sizes[i];
     if (n > 0) {
-      UErrorCode unitStatus = U_ZERO_ERROR;
-      parts.emplace_back(icu::Formattable(static_cast<int32_t>(n)), u.make(unitStatus), unitStatus);
+      *fields[i] = n;
+      ++shown;
     }
     // Only neighbouring units: "2 hr, 5 min", never "2 hr, 5 sec".
-    if (parts.size() == 2 || (!parts.empty() && n == 0)) break;
+    if (shown == 2 || (shown > 0 && n == 0)) break;
   }
-  if (parts.empty()) {
-    UErrorCode unitStatus = U_ZERO_ERROR;
-    parts.emplace_back(icu::Formattable(0), icu::MeasureUnit::createSecond(unitStatus), unitStatus);
-  }
-  icu::UnicodeString out;
-  icu::FieldPosition pos;
-  if (U_SUCCESS(status)) format.formatMeasures(parts.data(), static_cast<int32_t>(parts.size()), out, pos, status);
-  std::string utf8;
-  if (U_FAILURE(status)) return std::to_string(total) + " sec";
-  out.toUTF8String(utf8);
-  return utf8;
+  if (shown == 0) parts.second = 0;
+  platform::format::DurationFormatter formatter;
+  formatter.locale = locale;
+  formatter.unitsStyle = platform::format::UnitsStyle::short_;
+  return formatter.string(parts).value_or(std::to_string(total) + " sec");
 }
 
 std::string casedText(const std::string& text, TextCase textCase, const std::string& locale) {
@@ -622,16 +606,9 @@ Text::Text(Date date, DateStyle style) {
 Text Text::currentTime() {
   TextRun r;
   r.dynamic = [](const EnvironmentValues& env) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, platform::format::detail::icuLocale(env.locale)));
-    if (!format) return std::string();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(env.timeZone)));
-    icu::UnicodeString out;
-    format->format(env.now.timeIntervalSince1970() * 1000.0, out, status);
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    return platform::format::formattedDate(env.now, platform::format::DateStyle::none, platform::format::DateStyle::short_,
+                                           env.locale, env.timeZone)
+        .value_or(std::string());
   };
   return Text(std::vector<TextRun>{r});
 }

@@ -251,6 +251,10 @@ class View {
   View contentShape(const Shape& shape) const;
   // Lets the view reach into the host's unsafe margins along `edges` where it touches them.
   View ignoresSafeArea(Edges edges = Edges::all()) const;
+  // Lays the view out as a host lays out its root, with `insets` as the unsafe margins of the frame
+  // it is given: inside them, its geometry readers measuring them and the views below that ignore
+  // the safe area growing into that frame. For a host drawn inside a larger view tree.
+  View hostedSafeArea(EdgeInsets insets) const;
   // Places `content` along `edge`, the view taking the rest; the view's safe area shrinks by it.
   View safeAreaInset(Edge edge, View content, double spacing = 0) const;
   // Runs after an update with the view's frame (root coordinates) when it changed.

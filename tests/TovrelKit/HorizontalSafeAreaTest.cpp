@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TovrelKit/Views/HorizontalSafeArea.h"
+#include "platform/imperative/Host.h"
+#include "platform/imperative/ViewController.h"
 #include "platform/ui/Host.h"
 #include "platform/ui/WidgetEnvironment.h"
 
@@ -45,6 +47,17 @@ TEST(HorizontalSafeArea, KeepsContentInsideWithAMargin) {
   Landscape inside(keepsInsideHorizontalSafeArea(content(), 16), ui::LayoutDirection::leftToRight,
                    EdgeInsets{20, 0, 21, 0});
   EXPECT_EQ(inside.frame("content"), Rect(0, 0, 800, 390));
+}
+
+TEST(HorizontalSafeArea, KeepsContentInsideInAHostingController) {
+  platform::imperative::WindowScene scene;
+  auto window = std::make_shared<platform::imperative::Window>(&scene, Rect(0, 0, 800, 390));
+  window->setSystemSafeAreaInsets({0, 47, 21, 0});
+  window->setRootViewController(std::make_shared<platform::imperative::HostingController>(
+      keepsInsideHorizontalSafeArea(content(), 16).ignoresSafeArea()));
+  platform::imperative::WindowHost host(window);
+  host.update();  // the coverage measured in the first update pads the content in the next
+  EXPECT_EQ(host.frameOf("content"), Rect(63, 0, 737, 390)) << host.dump();
 }
 
 TEST(HorizontalSafeArea, CoverageReportedInitiallyAndOnChange) {

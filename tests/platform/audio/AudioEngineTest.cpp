@@ -117,6 +117,41 @@ TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
   EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(AudioEngineTest, BackEndIsToldOnlyOfCyclesWhoseSpeakerIsAllPositiveZero) {
+  auto player = std::make_shared<AudioPlayerNode>();
+  engine.attach(player);
+  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  ASSERT_TRUE(engine.start().ok());
+  player->play();
+  sim.fastForwardBy(0.05);  // between cycles
+  for (const float volume : {1.0f, 0.5f, -0.0f}) {
+    AudioSession::sharedInstance().setOutputVolume(volume);
+    backend->speaker.clear();
+    backend->toldSilent.clear();
+    AudioPCMBuffer buffer(kMono48k, 100);
+    buffer.setFrameLength(100);
+    std::fill_n(buffer.channelData(0), 100, 1.0f);
+    player->scheduleBuffer(buffer);
+    sim.fastForwardBy(0.4);  // one cycle with the buffer, then silent ones
+    ASSERT_EQ(backend->toldSilent.size(), 4u);
+    for (std::size_t c = 0; c < 4; ++c) {
+      bool positiveZeros = true;
+      for (std::size_t i = 0; i < 4800; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &backend->speaker[c * 4800 + i], sizeof bits);
+        positiveZeros = positiveZeros && bits == 0;
+      }
+      if (backend->toldSilent[c]) {
+        EXPECT_TRUE(positiveZeros) << "cycle " << c << " at " << volume;
+      }
+      // A silent mix at a volume of -0 plays -0, which is not +0.
+      EXPECT_EQ(backend->toldSilent[c], c > 0 && !std::signbit(volume)) << "cycle " << c << " at " << volume;
+    }
+    EXPECT_FLOAT_EQ(backend->speaker[99], volume);
+    EXPECT_EQ(backend->speaker[100], 0.0f);
+  }
+}
+
 TEST_F(AudioEngineTest, MixerSumsItsPlayersAtItsVolume) {
   AudioSession::sharedInstance().setOutputVolume(1.0f);  // the speaker plays what the mixer puts out
   const struct {

@@ -123,6 +123,16 @@ TEST(DateIntervalFormatter, TimesKeepTheirOrderAndDatesCollapse) {
   EXPECT_FALSE(DateIntervalFormatter{}.string(evening, morning));  // no style, no template
 }
 
+TEST(FormattedDate, StylesInTheZoneGiven) {
+  const Date morning = Date::fromUnix(6 * 3600 + 45 * 60);
+  EXPECT_EQ(text(formattedDate(morning, DateStyle::none, DateStyle::short_, "en_US", "UTC")), "6:45\u202fAM");
+  EXPECT_EQ(text(formattedDate(morning, DateStyle::none, DateStyle::short_, "de_DE", "Europe/Berlin")), "07:45");
+  // The same locale and styles in another zone: a kept format is not reused across zones.
+  EXPECT_EQ(text(formattedDate(morning, DateStyle::none, DateStyle::short_, "de_DE", "UTC")), "06:45");
+  EXPECT_EQ(text(formattedDate(morning, DateStyle::short_, DateStyle::none, "en_GB", "UTC")), "01/01/1970");
+  EXPECT_FALSE(formattedDate(morning, DateStyle::none, DateStyle::none, "en_US", "UTC"));
+}
+
 TEST(Patterns, HourCycleTemplateAndDayPeriodSymbols) {
   EXPECT_EQ(text(dateFormatFromTemplate("j", "en_US")), "h\u202fa");
   EXPECT_EQ(text(dateFormatFromTemplate("j", "de_DE")), "HH 'Uhr'");
@@ -143,6 +153,7 @@ TEST(Patterns, AnUnreadableLocaleFormatsAsTheRootLocale) {
     times.locale = locale;
     times.timeStyle = DateStyle::short_;
     EXPECT_TRUE(times.string(Date::fromUnix(0), Date::fromUnix(3600)));
+    EXPECT_TRUE(formattedDate(Date::fromUnix(0), DateStyle::none, DateStyle::short_, locale, "UTC"));
     (void)amSymbol(locale);
     (void)dateFormatFromTemplate("j", locale);
   }

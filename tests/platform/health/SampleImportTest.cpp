@@ -206,16 +206,21 @@ TEST(SampleImport, ExportXmlReadsAcrossItsBuffer) {
          "\"\n startDate=\"2026-03-29 03:10:00 +0200\" value=\"1\"/>\n";
   lines += 2;
   xml += " <Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W\" startDate=\"2026-02-30 03:10:00 +0200\" "
-         "value=\"1\"/>\n</HealthData>\n";
+         "value=\"1\"/>\n";
+  xml += " <Record type=\"HKQuantityTypeIdentifierHeartRate\" sourceName=\"W\" startDate=\"2026-03-29 03:10:00 +0200\" "
+         "endDate=\"2026-03-29 03:09:59 +0200\" value=\"1\"/>\n</HealthData>\n";
   auto store = memoryStore();
   auto summary = importSamples(*store, writeFile("long-export.xml", xml));
   ASSERT_TRUE(summary.ok()) << summary.error().message;
   EXPECT_EQ(summary.value().imported, 20001u);
-  EXPECT_EQ(summary.value().skipped, 1u);
-  ASSERT_EQ(summary.value().warnings.size(), 1u);
+  EXPECT_EQ(summary.value().skipped, 2u);
+  ASSERT_EQ(summary.value().warnings.size(), 2u);
   EXPECT_NE(summary.value().warnings[0].find(":" + std::to_string(lines + 1) + ": record with a missing or unreadable date"),
             std::string::npos)
       << summary.value().warnings[0];
+  EXPECT_NE(summary.value().warnings[1].find(":" + std::to_string(lines + 2) + ": sample ends before it starts"),
+            std::string::npos)
+      << summary.value().warnings[1];
 }
 
 TEST(SampleImport, EntityExpansionIsRefused) {

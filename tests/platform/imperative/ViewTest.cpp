@@ -200,6 +200,41 @@ TEST(HostingController, FittingHeightFollowsTheTextAtAFixedWidth) {
   EXPECT_TRUE(dark);
 }
 
+TEST(HostingController, LaysItsRootOutInsideTheViewsSafeArea) {
+  WindowScene scene;
+  auto window = std::make_shared<Window>(&scene, Rect(0, 0, 400, 300));
+  window->setSystemSafeAreaInsets({20, 30, 10, 0});
+  std::vector<ui::EdgeInsets> measured;
+  auto hosted = [&measured](const std::string& id) {
+    return std::make_shared<HostingController>(ui::ZStack(
+        {ui::View(ui::Color::blue()).accessibilityIdentifier(id),
+         ui::GeometryReader([&measured](const ui::GeometryProxy& proxy) {
+           measured.push_back(proxy.safeAreaInsets);
+           return ui::View(ui::Color::clear());
+         }).ignoresSafeArea()}));
+  };
+  // The window's root: inside the system margins; a reader reaching under them measures them all.
+  window->setRootViewController(hosted("root"));
+  WindowHost host(window);
+  EXPECT_EQ(host.frameOf("root"), Rect(30, 20, 370, 270)) << host.dump();
+  ASSERT_FALSE(measured.empty());
+  EXPECT_EQ(measured.back(), (ui::EdgeInsets{20, 30, 10, 0}));
+
+  // A child hosting view lower down: only the margins that reach into it count, in its coordinates.
+  auto parent = std::make_shared<ViewController>();
+  auto child = hosted("child");
+  parent->addChild(child);
+  parent->view()->addSubview(child->view());
+  child->didMove(parent.get());
+  child->view()->setFrame(Rect(0, 100, 400, 200));
+  window->setRootViewController(parent);
+  measured.clear();
+  host.update();
+  EXPECT_EQ(host.frameOf("child"), Rect(30, 100, 370, 190)) << host.dump();
+  ASSERT_FALSE(measured.empty());
+  EXPECT_EQ(measured.back(), (ui::EdgeInsets{0, 30, 10, 0}));
+}
+
 TEST(Haptics, GeneratorsRecordIntoTheSink) {
   HapticSink::shared().clear();
   ImpactFeedbackGenerator medium(ImpactStyle::medium);

@@ -31,11 +31,13 @@ class ScriptedBackend final : public AudioBackend {
   std::string description() const override { return "scripted"; }
   std::vector<float> speaker;
   std::vector<Date> cycleTimes;
+  std::vector<bool> toldSilent;  // per cycle: whether the engine said the speaker was all +0
   std::function<float(std::size_t)> microphoneSignal = [](std::size_t) { return 0.0f; };
 
  protected:
   void doRender(Date time, std::span<const float> played, std::span<float> microphone) override {
     cycleTimes.push_back(time);
+    toldSilent.push_back(speakerKnownSilent());
     for (std::size_t i = 0; i < microphone.size(); ++i) microphone[i] = microphoneSignal(heard_ + i);
     heard_ += microphone.size();
     speaker.insert(speaker.end(), played.begin(), played.end());
