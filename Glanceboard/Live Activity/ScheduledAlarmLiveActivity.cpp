@@ -2,9 +2,8 @@
 
 #include <memory>
 
+#include "Glanceboard/Live Activity/Utils/IntentButton.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
-#include "platform/console/Console.h"
-#include "platform/intents/Intents.h"
 #include "platform/ui/WidgetEnvironment.h"
 
 namespace glanceboard {
@@ -21,29 +20,6 @@ namespace {
 ui::Color color(Kit::Color token) { return Kit::color(token); }
 ui::Font font(Kit::Font token) { return Kit::suFont(token); }
 
-// What a button of the activity runs: the alarm action intent, performed by the intents service.
-class AlarmActionIntentButton final : public ui::Intent {
- public:
-  AlarmActionIntentButton(std::string alarmID, RecurringAlarmAction action)
-      : alarmID_(std::move(alarmID)), action_(action) {}
-  std::string description() const override {
-    return std::string(RecurringAlarmActionIntent::identifier) + "(alarmID:" + alarmID_ + ",action:" +
-           rawValue(action_) + ")";
-  }
-  void perform() const override {
-    const std::string what = description();
-    platform::intents::IntentRegistry::shared().perform(
-        RecurringAlarmActionIntent::identifier, platform::json::Value{{"alarmID", alarmID_}, {"action", rawValue(action_)}},
-        [what](platform::Result<platform::intents::IntentResult> outcome) {
-          if (!outcome) platform::console::printLine(what + " failed: " + outcome.error().describe());
-        });
-  }
-
- private:
-  std::string alarmID_;
-  RecurringAlarmAction action_;
-};
-
 View button(const ScheduledAlarmContext& context, const ScheduledAlarmButton& b) {
   const std::string title = localizedString(b.titleKey);
   const View label = ui::Label(title, b.systemImage)
@@ -55,7 +31,13 @@ View button(const ScheduledAlarmContext& context, const ScheduledAlarmButton& b)
                          .background(ui::Capsule().fill(color(b.primary ? Kit::Color::purpleOne : Kit::Color::white20)));
   // The identifier names the action's button for drivers that tap it ("stop", "snooze", "cancel").
   const std::string identifier = b.titleKey.substr(b.titleKey.rfind('.') + 1);
-  return ui::Button(std::make_shared<AlarmActionIntentButton>(context.state.alarmID, b.action), label)
+  // The alarm action intent, performed by the intents service.
+  const std::string& alarmID = context.state.alarmID;
+  auto intent = std::make_shared<IntentButton>(
+      RecurringAlarmActionIntent::identifier, platform::json::Value{{"alarmID", alarmID}, {"action", rawValue(b.action)}},
+      std::string(RecurringAlarmActionIntent::identifier) + "(alarmID:" + alarmID + ",action:" + rawValue(b.action) + ")",
+      true);
+  return ui::Button(intent, label)
       .buttonStyle(ui::plainButtonStyle())
       .accessibilityLabel(title)
       .accessibilityIdentifier(identifier);

@@ -77,7 +77,47 @@ ui::View expandedIsland(const DynamicIsland& island) {
       .clipShape(ui::RoundedRectangle(44, ui::CornerStyle::continuous));
 }
 
+// The lock screen's tint fills the whole banner, however tall the content.
+ui::View lockScreenView(const ActivityPresentation& p) {
+  return p.lockScreen.maxSize().background(ui::View(p.activityBackgroundTint.value_or(ui::Color::clear())));
+}
+
+std::function<void(ui::EnvironmentValues&)> lockScreenEnvironment(bool container, ui::WidgetRenderingMode mode,
+                                                                  ui::ActivityFamily family) {
+  return [=](ui::EnvironmentValues& env) {
+    env.set<ui::ShowsWidgetContainerBackgroundKey>(container);
+    env.set<ui::WidgetRenderingModeKey>(mode);
+    env.set<ui::ActivityFamilyKey>(family);
+  };
+}
+
+// A host of `job` laid out in the options' environment, on a clock standing at their "now".
+std::unique_ptr<ui::ViewHost> hostOf(const Job& job, const RenderOptions& options, std::shared_ptr<const Clock> clock) {
+  ui::EnvironmentValues env;
+  env.locale = options.locale;
+  env.timeZone = options.timeZone;
+  env.colorScheme = ui::ColorScheme::dark;
+  env.displayScale = options.scale;
+  env.assetFolder = options.assetFolder;
+  env.set<ui::PlatformReleaseKey>(options.release);
+  if (job.environment) job.environment(env);
+  if (options.customize) options.customize(env);
+  auto host = std::make_unique<ui::ViewHost>(job.view, env);
+  host->setClock(std::move(clock));
+  host->update(job.size);
+  return host;
+}
+
+Job lockScreenJob(const ActivityPresentation& p) {
+  return {"lock-screen", lockScreenView(p), kLockScreenMediumSize,
+          lockScreenEnvironment(true, ui::WidgetRenderingMode::fullColor, ui::ActivityFamily::medium)};
+}
+
 }  // namespace
+
+std::unique_ptr<ui::ViewHost> lockScreenHost(const ActivityPresentation& presentation, const RenderOptions& options) {
+  return hostOf(lockScreenJob(presentation), options, std::make_shared<VirtualClock>(options.now));
+}
 
 json::Value accessibilityJSON(const ui::AccessibilityElement& e) {
   json::Value v = json::Value::object();
@@ -106,20 +146,13 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   auto presented = attachment.present(attributes, state, options.release);
   if (!presented) return presented.error();
   const ActivityPresentation& p = presented.value();
-  const auto tint = p.activityBackgroundTint.value_or(ui::Color::clear());
-  // The tint and StandBy's black fill the whole banner, however tall the content.
-  ui::View lock = p.lockScreen.maxSize().background(ui::View(tint));
+  const ui::View lock = lockScreenView(p);
+  // StandBy's black fills the whole banner too.
   ui::View standby = p.lockScreen.maxSize().background(ui::View(ui::Color::black()));
-  auto lockScreen = [](bool container, ui::WidgetRenderingMode mode, ui::ActivityFamily family) {
-    return [=](ui::EnvironmentValues& env) {
-      env.set<ui::ShowsWidgetContainerBackgroundKey>(container);
-      env.set<ui::WidgetRenderingModeKey>(mode);
-      env.set<ui::ActivityFamilyKey>(family);
-    };
-  };
+  const auto& lockScreen = lockScreenEnvironment;
   using M = ui::WidgetRenderingMode;
   std::vector<Job> jobs = {
-      {"lock-screen", lock, kLockScreenMediumSize, lockScreen(true, M::fullColor, ui::ActivityFamily::medium)},
+      lockScreenJob(p),
       // The lock screen under the light appearance (banners over a light wallpaper).
       {"lock-screen-light", lock, kLockScreenMediumSize,
        [inner = lockScreen(true, M::fullColor, ui::ActivityFamily::medium)](ui::EnvironmentValues& env) {
@@ -151,18 +184,8 @@ Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachm
   json::Value index = json::Value::array();
   auto clock = std::make_shared<VirtualClock>(options.now);
   for (const auto& job : jobs) {
-    ui::EnvironmentValues env;
-    env.locale = options.locale;
-    env.timeZone = options.timeZone;
-    env.colorScheme = ui::ColorScheme::dark;
-    env.displayScale = options.scale;
-    env.assetFolder = options.assetFolder;
-    env.set<ui::PlatformReleaseKey>(options.release);
-    if (job.environment) job.environment(env);
-    if (options.customize) options.customize(env);
-    ui::ViewHost host(job.view, env);
-    host.setClock(clock);
-    host.update(job.size);
+    const std::unique_ptr<ui::ViewHost> drawn = hostOf(job, options, clock);
+    const ui::ViewHost& host = *drawn;
     const std::string file = job.name + ".png";
     if (auto written = host.writePNG(directory + "/" + file, options.scale); !written) return written.error();
     const std::string dump = host.dump();

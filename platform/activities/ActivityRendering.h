@@ -7,6 +7,8 @@
 // and its compact and minimal regions, each at the region sizes of ActivityConfiguration.h.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/activities/ActivityConfiguration.h"
@@ -34,6 +36,10 @@ struct RenderOptions {
 Result<json::Value> renderPresentations(const ActivityAttachment::Value& attachment, const json::Value& attributes,
                                         const json::Value& state, const RenderOptions& options,
                                         const std::string& directory);
+
+// A host showing the lock-screen presentation as `renderPresentations` draws its "lock-screen"
+// picture, laid out: for a driver that taps it.
+std::unique_ptr<ui::ViewHost> lockScreenHost(const ActivityPresentation& presentation, const RenderOptions& options);
 
 // The accessibility tree as JSON.
 json::Value accessibilityJSON(const ui::AccessibilityElement& element);

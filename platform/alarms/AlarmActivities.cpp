@@ -45,6 +45,16 @@ void registerAlarmActivityType(ActivityCenter& center) {
       }});
 }
 
+std::optional<activities::ActivitySnapshot> runningAlarmActivity(const std::vector<activities::ActivitySnapshot>& listed,
+                                                                 const std::optional<std::string>& alarmID) {
+  for (const auto& s : listed) {
+    if (!isRunning(s)) continue;
+    const auto shown = alarmIDOf(s);
+    if (shown && (!alarmID || *shown == *alarmID)) return s;
+  }
+  return std::nullopt;
+}
+
 Status synchronizeAlarmActivities(const AlarmManager& manager, ActivityCenter& center) {
   // Changes arrive from any thread; one pass at a time, so two never start one alarm's activity twice.
   static std::mutex passes;
@@ -53,10 +63,8 @@ Status synchronizeAlarmActivities(const AlarmManager& manager, ActivityCenter& c
   const auto listed = center.activities(kAlarmActivityType);
   for (const auto& alarm : alarms) {
     const json::Value state = alarm.state.encode();
-    auto shown = std::find_if(listed.begin(), listed.end(), [&](const activities::ActivitySnapshot& s) {
-      return isRunning(s) && alarmIDOf(s) == alarm.id;
-    });
-    if (shown == listed.end()) {
+    const auto shown = runningAlarmActivity(listed, alarm.id);
+    if (!shown) {
       auto started = center.request(kAlarmActivityType, AlarmAttributes{alarm.metadata}.encode(), {state});
       if (!started) return started.error();
     } else if (shown->content.state != state) {

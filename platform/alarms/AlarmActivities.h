@@ -9,6 +9,10 @@
 // activities themselves; they only render them and hand stop and snooze back to the manager.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/activities/Activities.h"
 #include "platform/alarms/Alarms.h"
 
@@ -30,6 +34,11 @@ void registerAlarmActivityType(activities::ActivityCenter& center);
 // Brings the centre's alarm activities in step with the manager's alarms once: starts the missing,
 // updates those whose presentation changed, ends (dismissing at once) those whose alarm is gone.
 Status synchronizeAlarmActivities(const AlarmManager& manager, activities::ActivityCenter& center);
+
+// The running (active or stale) activity among `listed` that shows alarm `alarmID`, or without one
+// the first running one that shows an alarm; none when there is no such activity.
+std::optional<activities::ActivitySnapshot> runningAlarmActivity(const std::vector<activities::ActivitySnapshot>& listed,
+                                                                 const std::optional<std::string>& alarmID);
 
 // Registers the type, synchronises, and keeps the activities in step on every change of the
 // manager from now on. Call it once per manager and centre (the system does so at start-up); a

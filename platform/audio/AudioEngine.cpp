@@ -613,10 +613,13 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
       ++cycle;
       schedule(forGeneration);
     }
-    for (const Delivery& delivery : deliveries) (*delivery.block)(delivery.buffer, delivery.when);
+    for (Delivery& delivery : deliveries) (*delivery.block)(delivery.buffer, delivery.when);
     std::lock_guard lock(mutex);
     for (Delivery& delivery : deliveries) {
-      if (delivery.whole && spare.size() < 4) spare.push_back(delivery.buffer.releaseSamples());
+      // Unless the tap took them over, the samples' storage serves the next cycles.
+      if (!delivery.whole || spare.size() >= 4) continue;
+      std::vector<float> samples = delivery.buffer.releaseSamples();
+      if (samples.capacity() >= kCycleFrames) spare.push_back(std::move(samples));
     }
   }
 };

@@ -48,7 +48,9 @@ class AudioBackend;
 
 using AudioNodeBus = int;
 // A tap's block: one buffer of the tap's size and the time of its first frame, on the audio queue.
-using AudioNodeTapBlock = std::function<void(const AudioPCMBuffer& buffer, Date when)>;
+// The buffer is the block's: it may take the samples over (`releaseSamples`) rather than copy them,
+// and leave storage of its own in the buffer, which the engine then reuses for its next cycles.
+using AudioNodeTapBlock = std::function<void(AudioPCMBuffer& buffer, Date when)>;
 
 // Thread-safe. A node belongs to at most one engine at a time.
 class AudioNode : public std::enable_shared_from_this<AudioNode> {

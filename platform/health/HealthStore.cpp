@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -138,6 +139,9 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
     long long seq;
   };
   std::vector<Row> pendingRows;
+  // What each row of `insertRows` was last bound to. Bindings outlast a reset, and a writer's rows
+  // repeat their type, origin and flag from one statement to the next: those are not bound again.
+  std::vector<Row> boundRows;
   sqlite3_stmt* insertRows = nullptr;
   sqlite3_stmt* insertOrigin = nullptr;
   sqlite3_stmt* findSample = nullptr;
@@ -313,9 +317,27 @@ struct HealthStore::Impl : std::enable_shared_from_this<HealthStore::Impl> {
       sqlite3_bind_int(stmt, first + 5, row.userEntered ? 1 : 0);
       sqlite3_bind_int64(stmt, first + 6, row.seq);
     };
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const auto bindChanged = [&](std::size_t slot, const Row& row) {
+      const int first = static_cast<int>(slot * 7 + 1);
+      if (slot >= boundRows.size()) {
+        bind(insertRows, first, row);
+        boundRows.push_back(row);
+        return;
+      }
+      Row& was = boundRows[slot];
+      if (row.type != was.type) sqlite3_bind_int(insertRows, first, row.type);
+      if (!same(row.start, was.start)) sqlite3_bind_double(insertRows, first + 1, row.start);
+      if (!same(row.end, was.end)) sqlite3_bind_double(insertRows, first + 2, row.end);
+      if (!same(row.value, was.value)) sqlite3_bind_double(insertRows, first + 3, row.value);
+      if (row.originId != was.originId) sqlite3_bind_int64(insertRows, first + 4, row.originId);
+      if (row.userEntered != was.userEntered) sqlite3_bind_int(insertRows, first + 5, row.userEntered ? 1 : 0);
+      if (row.seq != was.seq) sqlite3_bind_int64(insertRows, first + 6, row.seq);
+      was = row;
+    };
     for (; pendingRows.size() - done >= kRowsPerInsert; done += kRowsPerInsert) {
       sqlite3_reset(insertRows);
-      for (std::size_t i = 0; i < kRowsPerInsert; ++i) bind(insertRows, static_cast<int>(i * 7 + 1), pendingRows[done + i]);
+      for (std::size_t i = 0; i < kRowsPerInsert; ++i) bindChanged(i, pendingRows[done + i]);
       if (sqlite3_step(insertRows) != SQLITE_DONE) return sqliteError("saving samples");
     }
     for (; done < pendingRows.size(); ++done) {

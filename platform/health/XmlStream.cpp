@@ -17,16 +17,31 @@ constexpr std::size_t kChunk = 1 << 20;
 // says that a byte there can never start or continue one (as against a sequence cut off at the end).
 std::size_t checkedPrefix(const unsigned char* s, std::size_t n, bool& bad) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i controls = _mm_set1_epi8(0x1F);
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i returns = _mm_set1_epi8('\r');
+  // Set in every byte of sixteen that is not a plain character: one with the high bit, or one below
+  // 0x20 but a tab or a line end (a chunk holding a line end would otherwise go byte by byte).
+  const auto unplain = [&](const unsigned char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes);
+    const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, tabs)),
+                                        _mm_cmpeq_epi8(bytes, returns));
+    return _mm_or_si128(bytes, _mm_andnot_si128(spaces, low));
+  };
+#endif
   while (i < n) {
 #if defined(__SSE2__)
-    if (i + 16 <= n) {
-      // Sixteen plain characters: no high bit and nothing below 0x20.
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-      if (_mm_movemask_epi8(_mm_or_si128(bytes, low)) == 0) {
-        i += 16;
-        continue;
-      }
+    if (i + 64 <= n && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(unplain(s + i), unplain(s + i + 16)),
+                                                      _mm_or_si128(unplain(s + i + 32), unplain(s + i + 48)))) == 0) {
+      i += 64;
+      continue;
+    }
+    if (i + 16 <= n && _mm_movemask_epi8(unplain(s + i)) == 0) {
+      i += 16;
+      continue;
     }
 #endif
     if (i + 8 <= n) {
@@ -87,7 +102,7 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
 
 // The first byte of [p, end) that is `quote` or needs decoding in an attribute value, or `end`.
 // Bytes below 0x20 other than tab and line ends were refused before, so below 0x20 means those.
-const char* findValueStop(const char* p, const char* end, char quote) {
+inline const char* findValueStop(const char* p, const char* end, char quote) {
 #if defined(__SSE2__)
   const __m128i quotes = _mm_set1_epi8(quote);
   const __m128i ampersands = _mm_set1_epi8('&');
@@ -369,7 +384,7 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
     const std::size_t start = i;
     if (i < tag.size() && !isNameStart(static_cast<unsigned char>(tag[i]))) return false;
     while (i < tag.size() && isNameChar(static_cast<unsigned char>(tag[i]))) ++i;
-    name = tag.substr(start, i - start);
+    name = std::string_view(tag.data() + start, i - start);  // start <= i <= tag.size()
     return true;
   };
   const auto skipSpaces = [&] {
@@ -425,7 +440,7 @@ XmlStream::Step XmlStream::startTag(std::size_t& pos) {
       if (tag[close] == quote) break;
       if (special == std::string_view::npos) special = close - i - 1;
     }
-    const std::string_view raw = tag.substr(i + 1, close - i - 1);
+    const std::string_view raw(tag.data() + i + 1, close - i - 1);  // i < close < tag.size()
     const std::uint64_t lengthBit = std::uint64_t{1} << (attribute.size() % 64);
     if ((lengthsSeen & lengthBit) != 0) {
       for (const XmlAttribute& seen : attributes_) {

@@ -3,7 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -872,6 +872,24 @@ void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std:
   for (std::size_t i = 4; i < bytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(straight[i] - straight[i - 4]);
 }
 
+// The `height` rows of `width` pixels `stride` bytes apart from `src` as scanlines packed from
+// `dst`, which may be `src` itself: scanlines longer than the rows are filtered bottom up, so that
+// each reaches past its own row only into rows already converted; others top down.
+void filterRows(const std::uint8_t* src, std::size_t stride, int width, int height, std::uint8_t* dst) {
+  const std::uint8_t* table = unpremultiplyTable();
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> straight(rowBytes);
+  auto row = [&](int y) {
+    filterRow(src + static_cast<std::size_t>(y) * stride, width, dst + static_cast<std::size_t>(y) * rowBytes, table,
+              straight.data());
+  };
+  if (rowBytes > stride) {
+    for (int y = height - 1; y >= 0; --y) row(y);
+  } else {
+    for (int y = 0; y < height; ++y) row(y);
+  }
+}
+
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                              static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
@@ -888,7 +906,7 @@ void openChunk(std::vector<std::uint8_t>& out, const char (&type)[5]) {
 void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
   auto length = static_cast<std::uint32_t>(out.size() - start - 8);
   for (int k = 0; k < 4; ++k) out[start + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
-  putU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start + 4, out.size() - start - 4)));
+  putU32(out, static_cast<std::uint32_t>(crc32_z(0, out.data() + start + 4, out.size() - start - 4)));
 }
 
 // Renders are mostly flat colour: after the "sub" filter, long runs of zeros and of repeated
@@ -928,7 +946,7 @@ class RunDeflater {
     putLiteral(256);  // end of block
     if (count_ > 0) put(0, (8 - count_ % 8) % 8);
     flushBytes();
-    const auto adler = static_cast<std::uint32_t>(libdeflate_adler32(1, data, size));
+    const auto adler = static_cast<std::uint32_t>(adler32_z(1, data, size));
     for (int k = 3; k >= 0; --k) out_.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
   }
 
@@ -1069,12 +1087,7 @@ Status encodePNG(const Bitmap& bitmap, std::vector<std::uint8_t>& out) {
   if (!isWellFormed(bitmap)) return Error{"empty bitmap"};
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(bitmap.width) * 4;
   std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(bitmap.height));
-  std::vector<std::uint8_t> straight(rowBytes);
-  const std::uint8_t* table = unpremultiplyTable();
-  for (int y = 0; y < bitmap.height; ++y) {
-    filterRow(bitmap.data.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride), bitmap.width,
-              rows.data() + static_cast<size_t>(y) * rowBytes, table, straight.data());
-  }
+  filterRows(bitmap.data.data(), static_cast<std::size_t>(bitmap.stride), bitmap.width, bitmap.height, rows.data());
   return writePNGStream(rows.data(), bitmap.width, bitmap.height, out);
 }
 
@@ -1092,13 +1105,7 @@ Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
     return Error{"empty bitmap"};
   }
   bitmap.data.resize(std::max(bitmap.data.size(), rowBytes * static_cast<std::size_t>(h)));
-  const std::uint8_t* table = unpremultiplyTable();
-  std::vector<std::uint8_t> straight(rowBytes);
-  // Bottom up: a scanline reaches past its own row of pixels only into rows already converted.
-  for (int y = h - 1; y >= 0; --y) {
-    filterRow(bitmap.data.data() + static_cast<size_t>(y) * stride, w,
-              bitmap.data.data() + static_cast<size_t>(y) * rowBytes, table, straight.data());
-  }
+  filterRows(bitmap.data.data(), stride, w, h, bitmap.data.data());
   return writePNGStream(bitmap.data.data(), w, h, out);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/extension/Extension.h"
 #include "platform/json/Json.h"
 #include "platform/base/Result.h"
+#include "platform/widgets/Widgets.h"
 
 namespace exthost {
 
@@ -68,6 +69,15 @@ struct HostOptions {
   // ($NT_EXTENSIONS_DIR when set).
   platform::Result<std::shared_ptr<platform::extension::ExtensionModule>> load(const std::string& defaultName) const;
 };
+
+// The first widget bundle an extension registered, and the module's path.
+struct LoadedBundle {
+  platform::widgets::WidgetBundleFactory factory;
+  std::string modulePath;
+};
+// Loads the extension as `HostOptions::load` does and takes its first widget bundle; an error
+// naming the module when it registered none.
+platform::Result<LoadedBundle> loadWidgetBundle(const HostOptions& options, const std::string& defaultName);
 
 // Where the build puts extension modules: $NT_EXTENSIONS_DIR, else the build's own directory.
 std::string extensionsDirectory();

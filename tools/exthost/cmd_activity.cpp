@@ -81,11 +81,9 @@ struct LoadedActivities {
 };
 
 platform::Result<LoadedActivities> loadActivities(const HostOptions& options) {
-  auto module = options.load(kModule);
-  if (!module) return module.error();
-  auto factories = module.value()->context().provided<widgets::WidgetBundleRegistration>();
-  if (factories.empty()) return platform::Error{"the extension registered no widget bundle", module.value()->path()};
-  const auto bundle = factories.front()();
+  auto factory = loadWidgetBundle(options, kModule);
+  if (!factory) return factory.error();
+  const auto bundle = factory.value().factory();
   LoadedActivities loaded;
   for (const auto* member : bundle.membersOf(widgets::MemberRole::liveActivity)) {
     if (const auto* attachment = member->attachment<activities::ActivityAttachment>()) loaded.all.push_back(*attachment);
@@ -364,17 +362,6 @@ int runRender(const HostOptions& host, const ActivityOptions& o) {
   return printJSON(index);
 }
 
-// The alarm's activity: the one showing alarm `id`, else the first one showing.
-std::optional<activities::ActivitySnapshot> alarmActivity(const std::optional<std::string>& id) {
-  const auto wanted = id ? platform::alarms::parseUUID(*id) : std::nullopt;
-  for (const auto& s : activities::ActivityCenter::shared().activities(platform::alarms::kAlarmActivityType)) {
-    if (s.state == activities::ActivityState::ended) continue;
-    auto state = platform::alarms::AlarmPresentationState::decode(s.content.state);
-    if (state && (!wanted || state.value().alarmID == *wanted)) return s;
-  }
-  return std::nullopt;
-}
-
 // Taps a button of the scheduled alarm's lock-screen presentation, as a person would: the button
 // runs the alarm intent, the alarm service stops or snoozes the alarm, and its activity follows.
 int runTapAlarm(const HostOptions& host, const ActivityOptions& o) {
@@ -386,19 +373,15 @@ int runTapAlarm(const HostOptions& host, const ActivityOptions& o) {
   const auto* attachment = loaded.value().find(platform::alarms::kAlarmActivityType);
   if (!attachment) return fail("the extension presents no scheduled-alarm activity on this release (26.1 and later)");
   if (o.id && !platform::alarms::parseUUID(*o.id)) return fail("--alarm: not an alarm identifier: " + *o.id);
-  const auto before = alarmActivity(o.id);
+  const auto before = platform::alarms::runningAlarmActivity(
+      activities::ActivityCenter::shared().activities(platform::alarms::kAlarmActivityType),
+      o.id ? platform::alarms::parseUUID(*o.id) : std::nullopt);
   if (!before) return fail("no scheduled alarm is showing; `exthost alarms reset` schedules the fixture's again");
   auto presented = attachment->present(before->attributes, before->content.state, platform::extension::runningRelease());
   if (!presented) return fail(presented.error().describe());
 
-  platform::ui::EnvironmentValues env;
-  env.locale = platform::Locale::current().identifier();
-  env.timeZone = platform::TimeZone::current().identifier();
-  env.colorScheme = platform::ui::ColorScheme::dark;
-  env.set<platform::ui::ShowsWidgetContainerBackgroundKey>(true);
-  env.set<platform::ui::ActivityFamilyKey>(platform::ui::ActivityFamily::medium);
-  platform::ui::ViewHost view(presented.value().lockScreen, env);
-  view.update(activities::kLockScreenMediumSize);
+  const auto drawn = activities::lockScreenHost(presented.value(), renderOptions(o));
+  platform::ui::ViewHost& view = *drawn;
   const auto beforeState = platform::alarms::AlarmPresentationState::decode(before->content.state);
   if (auto tapped = view.tap(o.button); !tapped) {
     const auto mode = beforeState ? beforeState.value().mode : platform::alarms::AlarmMode::paused;

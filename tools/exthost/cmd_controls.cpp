@@ -59,14 +59,12 @@ struct ControlOptions {
 platform::Result<std::unique_ptr<controls::ControlService>> loadService(const HostOptions& host, PresetDataOptions& data) {
   if (auto applied = host.apply(); !applied) return applied.error();
   if (auto applied = data.apply(); !applied) return applied.error();
-  auto module = host.load(kModule);
-  if (!module) return module.error();
-  auto factories = module.value()->context().provided<platform::widgets::WidgetBundleRegistration>();
-  if (factories.empty()) return platform::Error{"the extension registered no widget bundle", module.value()->path()};
-  auto service = std::make_unique<controls::ControlService>(factories.front());
+  auto factory = loadWidgetBundle(host, kModule);
+  if (!factory) return factory.error();
+  auto service = std::make_unique<controls::ControlService>(factory.value().factory);
   if (service->controls().empty()) {
     return platform::Error{"the bundle has no controls on release " + platform::extension::runningRelease().toString(),
-                           module.value()->path()};
+                           factory.value().modulePath};
   }
   return service;
 }

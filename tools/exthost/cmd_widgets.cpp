@@ -44,11 +44,9 @@ json::Value familiesJSON(const std::vector<widgets::WidgetFamily>& families) {
 }
 
 platform::Result<std::unique_ptr<widgets::WidgetService>> loadService(const HostOptions& options) {
-  auto module = options.load(kModule);
-  if (!module) return module.error();
-  auto factories = module.value()->context().provided<widgets::WidgetBundleRegistration>();
-  if (factories.empty()) return platform::Error{"the extension registered no widget bundle", module.value()->path()};
-  return std::make_unique<widgets::WidgetService>(factories.front());
+  auto factory = loadWidgetBundle(options, kModule);
+  if (!factory) return factory.error();
+  return std::make_unique<widgets::WidgetService>(factory.value().factory);
 }
 
 int runList(const HostOptions& options) {

@@ -99,6 +99,14 @@ platform::Result<std::shared_ptr<platform::extension::ExtensionModule>> HostOpti
   return platform::extension::ExtensionModule::load(path);
 }
 
+platform::Result<LoadedBundle> loadWidgetBundle(const HostOptions& options, const std::string& defaultName) {
+  auto module = options.load(defaultName);
+  if (!module) return module.error();
+  auto factories = module.value()->context().provided<platform::widgets::WidgetBundleRegistration>();
+  if (factories.empty()) return platform::Error{"the extension registered no widget bundle", module.value()->path()};
+  return LoadedBundle{factories.front(), module.value()->path()};
+}
+
 }  // namespace exthost
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "Glanceboard/Live Activity/Utils/IntentButton.h"
 #include "Glanceboard/Shared/Foundation Types/CalendarSupport.h"
 #include "Glanceboard/Shared/Foundation Types/DeviceModel.h"
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
@@ -45,16 +46,6 @@ std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
-
-// The sleep-aid intent as the view layer runs it: through the intents service.
-class SleepAidIntentButton final : public ui::Intent {
- public:
-  std::string description() const override { return LiveActivitySleepAidAppIntent::identifier; }
-  void perform() const override {
-    platform::intents::IntentRegistry::shared().perform(LiveActivitySleepAidAppIntent::identifier,
-                                                        platform::json::Value::object(), nullptr);
-  }
-};
 
 }  // namespace
 
@@ -231,7 +222,9 @@ View SleepAidView::body() const {
     row.push_back(hGap(8));
     row.push_back(image("select_sleep_aid", 18, 18));
   } else {
-    row.push_back(ui::Button(std::make_shared<SleepAidIntentButton>(),
+    // The sleep-aid intent, run through the intents service.
+    row.push_back(ui::Button(std::make_shared<IntentButton>(LiveActivitySleepAidAppIntent::identifier,
+                                                            platform::json::Value::object()),
                              ui::Image(s.isSleepAidPlaying ? "stop_sleep_aid" : "start_sleep_aid"))
                       .tint(ui::Color::clear())
                       .frame(20, 20));

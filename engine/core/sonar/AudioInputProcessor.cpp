@@ -55,8 +55,10 @@ std::pair<std::size_t, std::size_t> AudioInputProcessor::segmentBounds(const std
 namespace {
 
 // Correlates the segment with the train and cuts out the echo window behind the direct sound.
-void profileOfSegment(std::span<const double> segment, const std::vector<double>& chirp, EchoProfile& profile,
-                      AudioInputProcessor::Workspace& workspace) {
+// `chirp`: the train as a list or prepared.
+template <typename Chirp>
+void windowOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
+                     AudioInputProcessor::Workspace& workspace) {
   std::vector<double>& power = workspace.power;
   CrosscorrelationAnalysis::crosscorrelation(segment, chirp, power, workspace.folded);
   signalkernels::squareAndScale(power, 10000.0);
@@ -76,6 +78,22 @@ void profileOfSegment(std::span<const double> segment, const std::vector<double>
   if (profile.relative_cc.size() < kWindowLength) {
     profile.relative_cc.resize(kWindowLength, 0.0);
   }
+}
+
+template <typename Chirp>
+void profileOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
+                      AudioInputProcessor::Workspace& workspace) {
+  windowOfSegment(segment, chirp, profile, workspace);
+  AudioInputProcessor::completeProfile(profile);
+}
+
+}  // namespace
+
+void AudioInputProcessor::completeProfile(EchoProfile& profile) {
+  if (profile.relative_cc.empty()) {
+    profile = {};
+    return;
+  }
   const Axes& axes = windowAxes();
   profile.distances.assign(axes.distances.begin(), axes.distances.end());
   profile.sos.assign(axes.sos.begin(), axes.sos.end());
@@ -84,8 +102,6 @@ void profileOfSegment(std::span<const double> segment, const std::vector<double>
     profile.weighted_cc[i] = (profile.relative_cc[i] * profile.distances[i]) * profile.distances[i];
   }
 }
-
-}  // namespace
 
 EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std::vector<double>& chirp) const {
   if (x.empty()) {
@@ -100,6 +116,17 @@ EchoProfile AudioInputProcessor::process(const std::vector<double>& x, const std
 
 void AudioInputProcessor::process(std::span<const HistoryPiece> history, const std::vector<double>& chirp,
                                   EchoProfile& profile, Workspace& workspace) const {
+  process(history, CrosscorrelationAnalysis::Kernel(chirp), profile, workspace);
+}
+
+void AudioInputProcessor::process(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
+                                  EchoProfile& profile, Workspace& workspace) const {
+  processWindow(history, chirp, profile, workspace);
+  completeProfile(profile);
+}
+
+void AudioInputProcessor::processWindow(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
+                                        EchoProfile& profile, Workspace& workspace) const {
   std::size_t total = 0;
   for (const HistoryPiece& piece : history) {
     total += piece.samples.size();
@@ -144,7 +171,7 @@ void AudioInputProcessor::process(std::span<const HistoryPiece> history, const s
     offset = pieceEnd;
     if (offset >= end) break;
   }
-  profileOfSegment(segment, chirp, profile, workspace);
+  windowOfSegment(segment, chirp, profile, workspace);
 }
 
 }  // namespace nocterra

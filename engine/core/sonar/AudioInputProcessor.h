@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/sonar/EchoProfile.h"
+#include "engine/core/sonar/SignalAnalysis.h"
 
 #include <cstddef>
 #include <span>
@@ -48,6 +49,15 @@ class AudioInputProcessor {
   // numbers (not NaN).
   void process(std::span<const HistoryPiece> history, const std::vector<double>& chirp, EchoProfile& profile,
                Workspace& workspace) const;
+  // The same with the train prepared once for every call that correlates with it.
+  void process(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp, EchoProfile& profile,
+               Workspace& workspace) const;
+  // Only the echo window (`relative_cc`) of that profile; the other lists are left as they are
+  // until `completeProfile` derives them from it, for a caller that compares windows only.
+  void processWindow(std::span<const HistoryPiece> history, const CrosscorrelationAnalysis::Kernel& chirp,
+                     EchoProfile& profile, Workspace& workspace) const;
+  // The distances, speeds and weighted values of the profile whose echo window `profile` holds.
+  static void completeProfile(EchoProfile& profile);
 
   // The stretch [first, end) of the history that is correlated: from 240 samples before the first
   // sample above 0.6 times the largest one (or from 0), at most 9 000 samples, never the last one.

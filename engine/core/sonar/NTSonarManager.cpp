@@ -145,8 +145,8 @@ bool NTSonarManager::setupAudioEngine() {
   printLine("[NT] Nodes connected");
   printLine("[NT] Installing audio engine tap on bus");
   std::weak_ptr<NTSonarManager> weak = weak_from_this();
-  equalizerNode_->installTap(0, kTapBufferFrames, working, [weak](const audio::AudioPCMBuffer& buffer, platform::Date) {
-    if (auto self = weak.lock()) self->tapBuffer(buffer.channelData(0), buffer.frameLength());
+  equalizerNode_->installTap(0, kTapBufferFrames, working, [weak](audio::AudioPCMBuffer& buffer, platform::Date) {
+    if (auto self = weak.lock()) self->tapBuffer(buffer);
   });
   printLine("[NT] Audio engine initialized");
   tapInstalled_ = true;
@@ -241,12 +241,13 @@ void NTSonarManager::chirp() {
   const double scale = chirpGenerator_->currentScale();
   if (!chirpScale_ || !(*chirpScale_ == scale)) {
     const std::vector<double> train = chirpGenerator_->scaledChirp(scale);
-    // The echo processing correlates with the train as played, in float samples.
-    auto played = std::make_shared<std::vector<double>>(train.size());
-    for (std::size_t i = 0; i < train.size(); ++i) (*played)[i] = static_cast<double>(static_cast<float>(train[i]));
+    // The echo processing correlates with the train as played, in float samples, prepared once.
+    std::vector<double> played(train.size());
+    for (std::size_t i = 0; i < train.size(); ++i) played[i] = static_cast<double>(static_cast<float>(train[i]));
+    auto prepared = std::make_shared<const CrosscorrelationAnalysis::Kernel>(std::move(played));
     {
       std::lock_guard lock(chirpMutex_);
-      chirpSignal_ = std::move(played);
+      chirpSignal_ = std::move(prepared);
     }
     chirpScale_ = scale;
     chirpBuffer_.reset();
@@ -255,7 +256,7 @@ void NTSonarManager::chirp() {
     log("[NT] Audio enging not running when trying to chip");
     return;
   }
-  const std::vector<double>& train = *chirpSignal_;
+  const std::vector<double>& train = chirpSignal_->taps();
   if (!audioPlayerNode_ || train.empty()) return;
   // Played at the microphone's rate, the rate the train was made for and the echo axis assumes.
   // The player copies what it is given, so one buffer serves every tick.
@@ -270,7 +271,8 @@ void NTSonarManager::chirp() {
   audioPlayerNode_->play();
 }
 
-void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
+void NTSonarManager::tapBuffer(audio::AudioPCMBuffer& buffer) {
+  const std::size_t count = buffer.frameLength();
   // The history is the newest kInputHistory samples of the kept chunks; the oldest chunk goes once
   // the others hold enough without it.
   if (count > 0) {
@@ -286,7 +288,15 @@ void NTSonarManager::tapBuffer(const float* samples, std::size_t count) {
       }
     }
     if (!chunk) chunk = std::make_shared<InputChunk>();
-    chunk->samples.assign(samples, samples + count);
+    if (count == buffer.frameCapacity()) {
+      // The buffer's storage rather than a copy; the chunk's own goes back in the buffer, for the
+      // engine's next cycles.
+      std::vector<float> taken = buffer.releaseSamples();
+      buffer = audio::AudioPCMBuffer(buffer.format(), std::move(chunk->samples));
+      chunk->samples = std::move(taken);
+    } else {
+      chunk->samples.assign(buffer.channelData(0), buffer.channelData(0) + count);
+    }
     chunk->largest = signalkernels::largest(std::span<const float>(chunk->samples));
     inputChunks_.push_back(std::move(chunk));
     inputSamples_ += count;
@@ -331,16 +341,22 @@ void NTSonarManager::updateMeasurements() const {
     const std::span<const float> used = all.subspan(from);
     pieces.push_back({used, from == 0 ? chunk->largest : signalkernels::largest(used)});
   }
-  static const std::vector<double> kNoChirp;
+  static const CrosscorrelationAnalysis::Kernel kNoChirp;
   if (!measurements_) measurements_.emplace();
-  audioInputProcessor_.process(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
+  audioInputProcessor_.processWindow(pieces, heard_->chirp ? *heard_->chirp : kNoChirp, *measurements_, workspace_);
   measurementsAreOld_ = false;
   heard_.reset();
 }
 
 const std::optional<EchoProfile>& NTSonarManager::measurements() const {
   updateMeasurements();
+  if (measurements_) AudioInputProcessor::completeProfile(*measurements_);
   return measurements_;
+}
+
+const std::optional<EchoProfile>& NTSonarManager::oldSonarMesurements() const {
+  if (oldSonarMesurements_) AudioInputProcessor::completeProfile(*oldSonarMesurements_);
+  return oldSonarMesurements_;
 }
 
 void NTSonarManager::didRegisterSignal(platform::Date timestamp, double intensity) {
@@ -368,6 +384,7 @@ std::vector<RegisteredSignal> NTSonarManager::registeredSignals() const {
 void NTSonarManager::setRegisteredSignals(std::vector<RegisteredSignal> signals) {
   std::lock_guard lock(listsMutex_);
   registeredSignals_ = std::move(signals);
+  stagingCache_.clear();
 }
 
 std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
@@ -381,14 +398,16 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSle
   // Its many lines go to the log file in one write.
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .calculateSleepStages(until, from, immobility);
 }
 
 std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .currentSleepStage(at);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/SessionModel.h"
 #include "engine/core/session/NTSleepAnalysisProvider.h"
 #include "engine/core/sonar/AudioInputProcessor.h"
+#include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/AudioMotionExporter.h"
 #include "engine/core/sonar/AudioProducedMotion.h"
 #include "engine/core/sonar/ChirpGenerator.h"
@@ -110,9 +111,10 @@ class NTSonarManager : public MotionDetectionDelegate,
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode() const { return equalizerNode_; }
   const ChirpGenerator& chirpGenerator() const { return *chirpGenerator_; }
   const std::shared_ptr<EcholocationMotionAnalyzer>& audioMotionProcessor() const { return audioMotionProcessor_; }
-  // The newest profile and the one of the previous tick (main thread).
+  // The newest profile and the one of the previous tick (main thread). Ticks compare the profiles'
+  // echo windows only; their other lists are derived when asked for here.
   const std::optional<EchoProfile>& measurements() const;
-  const std::optional<EchoProfile>& oldSonarMesurements() const { return oldSonarMesurements_; }
+  const std::optional<EchoProfile>& oldSonarMesurements() const;
 
   static constexpr double kRefreshInterval = 0.5;
   static constexpr double kRetryDelay = 5.0;
@@ -132,7 +134,8 @@ class NTSonarManager : public MotionDetectionDelegate,
  private:
   void configureSession();
   void refreshTick();
-  void tapBuffer(const float* samples, std::size_t count);
+  // Keeps the buffer's samples (its storage, when it holds just them) in the history.
+  void tapBuffer(platform::audio::AudioPCMBuffer& buffer);
   // One microphone buffer, with its largest sample found once when it came.
   struct InputChunk {
     std::vector<float> samples;
@@ -142,7 +145,7 @@ class NTSonarManager : public MotionDetectionDelegate,
   struct Heard {
     std::vector<std::shared_ptr<const InputChunk>> chunks;  // oldest first
     std::size_t skip = 0;  // samples of the first chunk before the history
-    std::shared_ptr<const std::vector<double>> chirp;
+    std::shared_ptr<const CrosscorrelationAnalysis::Kernel> chirp;
   };
   // Turns the newest heard buffer, if not done yet, into `measurements_` (main thread).
   void updateMeasurements() const;
@@ -157,7 +160,7 @@ class NTSonarManager : public MotionDetectionDelegate,
   mutable std::mutex chirpMutex_;
   // The train as played (float samples), widened for the echo processing. Written by the tick
   // under the lock only when the scale changes; the tick reads it without.
-  std::shared_ptr<const std::vector<double>> chirpSignal_;
+  std::shared_ptr<const CrosscorrelationAnalysis::Kernel> chirpSignal_;
   // Main thread: the scale `chirpSignal_` was made with, and the buffer that plays it.
   std::optional<double> chirpScale_;
   std::unique_ptr<platform::audio::AudioPCMBuffer> chirpBuffer_;
@@ -176,12 +179,14 @@ class NTSonarManager : public MotionDetectionDelegate,
   std::vector<std::shared_ptr<InputChunk>> inputChunks_;
   std::vector<std::shared_ptr<InputChunk>> spareChunks_;
   std::size_t inputSamples_ = 0;
-  std::optional<EchoProfile> oldSonarMesurements_;
+  mutable std::optional<EchoProfile> oldSonarMesurements_;
   bool sonarIsRunning_ = false;
   std::shared_ptr<platform::dispatch::Timer> timer_;
   mutable std::mutex listsMutex_;
   std::vector<AudioProducedMotion> registeredMotions_;
   std::vector<RegisteredSignal> registeredSignals_;
+  // What the stagings of `registeredSignals_` keep for the next (under `listsMutex_`).
+  mutable AudioMotionStaging::Cache stagingCache_;
   std::unique_ptr<ChirpGenerator> chirpGenerator_;
   bool sonarIsMonitoringNotifications_ = false;
   std::optional<platform::dispatch::ObserverToken> interruptionObserver_;

@@ -63,39 +63,6 @@ std::vector<double> PowerAnalysis::power(const std::vector<double>& values, doub
 
 namespace {
 
-// A stretch of consecutive non-zero kernel taps and every offset at which the same values recur.
-struct TapRun {
-  std::size_t length = 0;
-  std::vector<std::size_t> offsets;
-};
-
-// Splits the kernel into runs of non-zero taps and groups the runs whose values are identical.
-std::vector<TapRun> tapRuns(std::span<const double> kernel) {
-  std::vector<TapRun> runs;
-  std::size_t p = 0;
-  while ((p = signalkernels::firstNonZero(kernel, p)) < kernel.size()) {
-    std::size_t end = p;
-    while (end < kernel.size() && kernel[end] != 0.0) {
-      ++end;
-    }
-    const std::size_t length = end - p;
-    bool grouped = false;
-    for (auto& run : runs) {
-      if (run.length == length &&
-          std::memcmp(&kernel[run.offsets.front()], &kernel[p], length * sizeof(double)) == 0) {
-        run.offsets.push_back(p);
-        grouped = true;
-        break;
-      }
-    }
-    if (!grouped) {
-      runs.push_back({length, {p}});
-    }
-    p = end;
-  }
-  return runs;
-}
-
 // Four lanes of doubles. Every kernel below uses separate multiplies and adds, so its AVX2 and its
 // baseline build give identical results.
 typedef double Lanes __attribute__((vector_size(32)));
@@ -426,16 +393,61 @@ std::vector<double> CrosscorrelationAnalysis::crosscorrelation(std::span<const d
   return result;
 }
 
+// Splits the kernel into runs of non-zero taps and groups the runs whose values are identical.
+std::vector<CrosscorrelationAnalysis::Kernel::Run> CrosscorrelationAnalysis::Kernel::runsOf(std::span<const double> kernel) {
+  std::vector<Run> runs;
+  std::size_t p = 0;
+  while ((p = signalkernels::firstNonZero(kernel, p)) < kernel.size()) {
+    std::size_t end = p;
+    while (end < kernel.size() && kernel[end] != 0.0) {
+      ++end;
+    }
+    const std::size_t length = end - p;
+    bool grouped = false;
+    for (auto& run : runs) {
+      if (run.length == length &&
+          std::memcmp(&kernel[run.offsets.front()], &kernel[p], length * sizeof(double)) == 0) {
+        run.offsets.push_back(p);
+        grouped = true;
+        break;
+      }
+    }
+    if (!grouped) {
+      runs.push_back({length, {p}});
+    }
+    p = end;
+  }
+  return runs;
+}
+
+CrosscorrelationAnalysis::Kernel::Kernel(std::vector<double> taps) : taps_(std::move(taps)), runs_(runsOf(taps_)) {}
+
 void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, std::span<const double> y,
                                                 std::vector<double>& result, std::vector<double>& folded) {
   const std::span<const double> signal = x.size() >= y.size() ? x : y;
   const std::span<const double> kernel = x.size() >= y.size() ? y : x;
+  correlateRuns(signal, kernel, Kernel::runsOf(kernel), result, folded);
+}
+
+void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, const Kernel& kernel,
+                                                std::vector<double>& result, std::vector<double>& folded) {
+  if (x.size() < kernel.taps_.size()) {
+    // The signal is the shorter list: the two swap roles.
+    crosscorrelation(x, kernel.taps_, result, folded);
+    return;
+  }
+  correlateRuns(x, kernel.taps_, kernel.runs_, result, folded);
+}
+
+void CrosscorrelationAnalysis::correlateRuns(std::span<const double> signal, std::span<const double> kernel,
+                                             const std::vector<Kernel::Run>& runs, std::vector<double>& result,
+                                             std::vector<double>& folded) {
   const std::size_t count = signal.size() - kernel.size();
   result.assign(count, 0.0);
   if (count == 0) {
     return;
   }
-  for (const TapRun& run : tapRuns(kernel)) {
+  for (const Kernel::Run& run : runs) {
     const double* taps = &kernel[run.offsets.front()];
     const ShiftedRows rows(count + run.length - 1, folded);
     // Identical runs at offsets o_k: sum_k sum_q c[q] S[n + o_k + q] = sum_q c[q] (sum_k S[n + q + o_k]).

@@ -49,6 +49,33 @@ class CrosscorrelationAnalysis {
   // allocates nothing once they have grown. Neither may alias the inputs.
   static void crosscorrelation(std::span<const double> x, std::span<const double> y, std::vector<double>& result,
                                std::vector<double>& folded);
+
+  // A kernel looked through once: its runs of non-zero taps, grouped where identical. A signal
+  // correlated with it again and again (the sonar's train, every refresh) saves finding them each time.
+  class Kernel {
+   public:
+    Kernel() = default;
+    explicit Kernel(std::vector<double> taps);
+    const std::vector<double>& taps() const { return taps_; }
+
+   private:
+    friend class CrosscorrelationAnalysis;
+    // A stretch of consecutive non-zero taps and every offset at which the same values recur.
+    struct Run {
+      std::size_t length = 0;
+      std::vector<std::size_t> offsets;
+    };
+    static std::vector<Run> runsOf(std::span<const double> taps);
+    std::vector<double> taps_;
+    std::vector<Run> runs_;
+  };
+  // The same as the call with `kernel.taps()`, the same values to the bit.
+  static void crosscorrelation(std::span<const double> x, const Kernel& kernel, std::vector<double>& result,
+                               std::vector<double>& folded);
+
+ private:
+  static void correlateRuns(std::span<const double> signal, std::span<const double> kernel,
+                            const std::vector<Kernel::Run>& runs, std::vector<double>& result, std::vector<double>& folded);
 };
 
 }  // namespace nocterra

@@ -62,6 +62,44 @@ TEST_F(AudioEngineTest, TapDeliversMicrophoneBuffersEveryTenthOfASecondInOrder) 
   EXPECT_EQ(delivered.size(), 10u);
 }
 
+// A tap that keeps the samples' storage and leaves other storage (holding stale values) in the
+// buffer still hears each cycle whole: the engine writes what it gets back all over, silence too.
+TEST_F(AudioEngineTest, TapMayTakeTheSamplesOverAndLeaveOtherStorage) {
+  std::vector<std::vector<float>> kept;
+  for (const bool takesOver : {false, true}) {
+    AudioEngine local;
+    auto player = std::make_shared<AudioPlayerNode>();
+    local.attach(player);
+    local.connect(player, local.mainMixerNode(), kMono48k);
+    std::vector<std::vector<float>> heard;
+    player->installTap(0, 4800, kMono48k, [&](AudioPCMBuffer& buffer, Date) {
+      if (!takesOver) {
+        heard.emplace_back(buffer.channelData(0), buffer.channelData(0) + buffer.frameLength());
+        return;
+      }
+      heard.push_back(buffer.releaseSamples());
+      buffer = AudioPCMBuffer(kMono48k, std::vector<float>(4800, 7.0f));
+    });
+    AudioPCMBuffer sound(kMono48k, 6000);
+    sound.setFrameLength(6000);
+    std::fill_n(sound.channelData(0), 6000, 0.25f);
+    player->scheduleBuffer(sound);
+    player->play();
+    ASSERT_TRUE(local.start().ok());
+    sim.fastForwardBy(0.45);  // sound, sound then silence, silence, silence
+    local.stop();
+    ASSERT_EQ(heard.size(), 4u);
+    if (!takesOver) {
+      EXPECT_EQ(heard[1][1199], 0.25f);
+      EXPECT_EQ(heard[1][1200], 0.0f);
+      EXPECT_EQ(heard[3], std::vector<float>(4800, 0.0f));
+      kept = heard;
+    } else {
+      EXPECT_EQ(heard, kept);
+    }
+  }
+}
+
 TEST_F(AudioEngineTest, TapBufferSizesNeedNotMatchTheCycle) {
   tapMicrophone(nullptr, 7000);
   ASSERT_TRUE(engine.start().ok());

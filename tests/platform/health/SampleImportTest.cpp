@@ -191,6 +191,26 @@ TEST(SampleImport, ExportXmlIsReadAsAConformingParserReadsIt) {
   }
 }
 
+// The character check reads plain text many bytes at a time: a bad character is found at every place
+// in such a run, and tabs and line ends pass there.
+TEST(SampleImport, ExportXmlCharactersAreCheckedWhereverTheyLie) {
+  const std::string record = R"(<Record type="HKQuantityTypeIdentifierHeartRate" sourceName="W" )"
+                             R"(startDate="2026-03-29 03:10:00 +0200" value="60"/>)";
+  for (std::size_t at = 0; at < 80; ++at) {
+    std::string comment(100, 'c');
+    comment[at] = '\t';
+    comment[(at + 7) % 100] = '\r';
+    auto store = memoryStore();
+    ASSERT_TRUE(importSamples(*store, writeFile("chars.xml", "<H>\n<!--" + comment + "-->" + record + "</H>")).ok()) << at;
+    comment[at] = '\x01';
+    auto refused = importSamples(*store, writeFile("chars.xml", "<H>\n<!--" + comment + "-->" + record + "</H>"));
+    ASSERT_FALSE(refused.ok()) << at;
+    EXPECT_NE(refused.error().message.find(":2: malformed XML: not UTF-8, or a character XML does not allow"),
+              std::string::npos)
+        << at << ": " << refused.error().message;
+  }
+}
+
 // Records across the reader's buffer, a tag longer than it, and the lines of warnings past it.
 TEST(SampleImport, ExportXmlReadsAcrossItsBuffer) {
   std::string xml = "<HealthData>\n";

@@ -251,7 +251,15 @@ TEST_F(NTSonarManagerTest, PauseKeepsWhatWasRecordedAndAStartBuildsAFreshEngine)
   sonar->pauseSonar();
   EXPECT_FALSE(sonar->sonarIsRunning());
   EXPECT_EQ(sonar->registeredSignals().size(), signals);
-  EXPECT_TRUE(sonar->measurements().has_value());
+  ASSERT_TRUE(sonar->measurements().has_value());
+  // The ticks keep echo windows only; the profiles handed out are whole.
+  for (const auto* profile : {&*sonar->measurements(), &*sonar->oldSonarMesurements()}) {
+    ASSERT_EQ(profile->relative_cc.size(), 1200u);
+    EXPECT_EQ(profile->distances, AudioInputProcessor{}.process(std::vector<double>(3000, 0.5), std::vector<double>(700, 1.0)).distances);
+    ASSERT_EQ(profile->weighted_cc.size(), 1200u);
+    EXPECT_EQ(profile->weighted_cc[7], profile->relative_cc[7] * profile->distances[7] * profile->distances[7]);
+    EXPECT_EQ(profile->sos.size(), 1200u);
+  }
   sim.fastForwardBy(5);
   EXPECT_EQ(sonar->registeredSignals().size(), signals);
   sonar->startSonar();

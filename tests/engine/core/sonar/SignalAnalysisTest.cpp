@@ -47,6 +47,10 @@ TEST(SignalAnalysisTest, CrosscorrelationLengthsAndValues) {
     for (std::size_t i = 0; i < result.size(); ++i) {
       EXPECT_DOUBLE_EQ(result[i], c.expected[i]) << "value " << i;
     }
+    // A prepared kernel gives the same bits, whichever list is the longer.
+    std::vector<double> prepared, folded;
+    CrosscorrelationAnalysis::crosscorrelation(c.x, CrosscorrelationAnalysis::Kernel(c.y), prepared, folded);
+    EXPECT_EQ(prepared, result);
   }
   EXPECT_EQ(CrosscorrelationAnalysis::crosscorrelation(std::vector<double>(9000, 1.0), std::vector<double>(7500, 1.0)).size(),
             1500u);
@@ -65,6 +69,9 @@ TEST(SignalAnalysisTest, CrosscorrelationEqualsTheDirectForm) {
     const std::vector<double> signal = testing::syntheticHistory(train, 9000, 300, {{400, 0.4}}, 0.01, 7);
     const std::vector<double> fast = CrosscorrelationAnalysis::crosscorrelation(signal, kernel);
     const std::vector<double> direct = testing::directCrosscorrelation(signal, kernel);
+    std::vector<double> prepared, folded;
+    CrosscorrelationAnalysis::crosscorrelation(signal, CrosscorrelationAnalysis::Kernel(kernel), prepared, folded);
+    EXPECT_EQ(prepared, fast);
     ASSERT_EQ(fast.size(), direct.size());
     double peak = 0.0;
     for (const double v : direct) {
