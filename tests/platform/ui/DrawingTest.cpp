@@ -253,16 +253,22 @@ TEST(UiDrawing, PNGRoundTripsEveryPixel) {
   EXPECT_FALSE(encodePNG(empty, out));
 }
 
+// An 80 x 40 pixel PNG: a red square left of a blue one.
+std::vector<std::uint8_t> redAndBluePicture() {
+  Hosted source(HStack(VerticalAlignment::center, 0,
+                       {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
+                {80, 40});
+  std::vector<std::uint8_t> png;
+  EXPECT_TRUE(source->pngData(png, 1));
+  return png;
+}
+
 // Drawn in bands, flat colour, text, symbols and a picture give the very bytes of the whole
 // rendering, whatever the band height (runs and rows above reach across band edges); a tree with a
 // shadow is drawn whole. Gradients may differ by a level in a few rows: pixman steps them in fixed
 // point from the band's own origin.
 TEST(UiDrawing, PNGInBandsIsThePNGOfTheWhole) {
-  Hosted source(HStack(VerticalAlignment::center, 0,
-                       {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
-                {80, 40});
-  std::vector<std::uint8_t> picture;
-  ASSERT_TRUE(source->pngData(picture, 1));
+  const std::vector<std::uint8_t> picture = redAndBluePicture();
   const View flat = VStack({Rectangle().fill(Color::rgb(0.2, 0.4, 0.6)).frame(300, 9),
                             Text("Sleep 7:42").foregroundColor(Color::rgb(1, 1, 1, 0.55)),
                             Image::systemName("moon.fill").foregroundColor(Color::rgb(1, 0.8, 0)),
@@ -284,11 +290,7 @@ TEST(UiDrawing, PNGInBandsIsThePNGOfTheWhole) {
 // A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
 // each place, and come out the same when drawn again.
 TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
-  Hosted source(HStack(VerticalAlignment::center, 0,
-                       {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
-                {80, 40});
-  std::vector<std::uint8_t> png;
-  ASSERT_TRUE(source->pngData(png, 1));
+  const std::vector<std::uint8_t> png = redAndBluePicture();
   for (double shift : {0.0, 10.5}) {
     Hosted h(Image::fromData(png).resizable().frame(20, 10).offset(shift, 0), {60, 10});
     const int left = static_cast<int>(20 + shift);
