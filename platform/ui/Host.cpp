@@ -796,10 +796,9 @@ Status checkScale(double scale, Size size, int& w, int& h) {
   return Status{};
 }
 
-// Draws `host` at `scale` into `rows` cleared rows of `width` pixels, `stride` bytes apart: the
-// picture's rows from `top` on.
+// Draws `host` at `scale` into `rows` rows of `width` pixels, `stride` bytes apart and cleared:
+// the picture's rows from `top` on.
 Status drawRows(const ViewHost& host, double scale, int top, int width, int rows, int stride, std::uint8_t* pixels) {
-  std::fill(pixels, pixels + static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows), std::uint8_t{0});
   cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, rows, stride);
   // Views see the whole picture's device coordinates, whichever rows are drawn.
   cairo_surface_set_device_offset(surface, 0, -top);
@@ -820,7 +819,7 @@ Status ViewHost::render(double scale, Bitmap& out) const {
   out.width = w;
   out.height = h;
   out.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-  out.data.resize(static_cast<size_t>(out.stride) * static_cast<size_t>(h));
+  out.data.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(h), 0);
   return drawRows(*this, scale, 0, w, h, out.stride, out.data.data());
 }
 
@@ -1193,6 +1192,7 @@ Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, in
   RunDeflater deflater(out, rowBytes);
   for (int top = 0; top < h; top += bandRows) {
     const int rows = std::min(bandRows, h - top);
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
     if (Status s = drawRows(*this, scale, top, w, rows, stride, pixels.data()); !s) {
       out.clear();
       return s;
