@@ -4,6 +4,8 @@
 #include "platform/files/Files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace nocterra {
 namespace {
@@ -36,6 +38,14 @@ bool has(const std::vector<LogTarget>& targets, LogTarget target) {
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Runs of plain ASCII, most of every line, eight bytes at a time.
+    if (std::uint64_t word; i + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || i + length > text.size()) {

@@ -2,6 +2,7 @@
 
 #include "platform/scenario/Noise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,6 +23,31 @@ std::uint64_t readingIndex(TimeInterval offset) {
 
 SimulatedSleeperMotion::SimulatedSleeperMotion(Scenario scenario) : scenario_(std::move(scenario)) {
   (void)registeredAsDefault;
+  const auto& movements = scenario_.movements;
+  const bool byStart = std::is_sorted(movements.begin(), movements.end(),
+                                      [](const Movement& a, const Movement& b) { return a.at < b.at; });
+  if (byStart) {
+    latestEnds_.reserve(movements.size());
+    for (const Movement& movement : movements) {
+      const TimeInterval end = movement.end();
+      if (std::isnan(end)) {
+        latestEnds_.clear();
+        break;
+      }
+      latestEnds_.push_back(latestEnds_.empty() || end > latestEnds_.back() ? end : latestEnds_.back());
+    }
+  }
+}
+
+const Movement* SimulatedSleeperMotion::movementAt(TimeInterval offset) const {
+  const auto& movements = scenario_.movements;
+  if (latestEnds_.size() != movements.size() || movements.empty()) return scenario_.movementAt(offset);
+  // The first movement under way is the first whose end is past `offset`: the first at which the
+  // latest end so far passes it. It is under way if it has started.
+  const auto past = std::upper_bound(latestEnds_.begin(), latestEnds_.end(), offset);
+  if (past == latestEnds_.end()) return nullptr;
+  const Movement& movement = movements[static_cast<std::size_t>(past - latestEnds_.begin())];
+  return movement.at > offset ? nullptr : &movement;
 }
 
 std::string SimulatedSleeperMotion::description() const {
@@ -44,7 +70,7 @@ motion::DeviceMotion SimulatedSleeperMotion::readingAt(TimeInterval offset) cons
   // Breathing sways the mattress a little: far below what the tracking counts.
   a[2] += 0.0003 * std::sin(2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset);
 
-  const Movement* movement = scenario_.movementAt(offset);
+  const Movement* movement = movementAt(offset);
   if (movement) {
     const double envelope = std::sin(M_PI * (offset - movement->at) / movement->duration);
     const double s = movement->strength * envelope;

@@ -11,6 +11,8 @@
 #include "platform/motion/DeviceMotion.h"
 #include "platform/scenario/Scenario.h"
 
+#include <vector>
+
 namespace platform::scenario {
 
 class SimulatedSleeperMotion final : public motion::DeviceMotionSource {
@@ -21,6 +23,9 @@ class SimulatedSleeperMotion final : public motion::DeviceMotionSource {
   std::optional<motion::DeviceMotion> sample(Date time) override;
   // The reading `offset` seconds into the scenario (what `sample` returns for that time).
   motion::DeviceMotion readingAt(TimeInterval offset) const;
+  // The movement that reading follows: the scenario's `movementAt(offset)`, found by search, since a
+  // night's samples would each ask it over every movement before them.
+  const Movement* movementAt(TimeInterval offset) const;
 
   // Standard deviation of the sensors' own noise.
   static constexpr double kAccelerationNoise = 0.0015;  // g
@@ -28,6 +33,9 @@ class SimulatedSleeperMotion final : public motion::DeviceMotionSource {
 
  private:
   Scenario scenario_;
+  // The latest end among the movements up to each (by start, as the scenario keeps them); empty
+  // when they are not in order of start, and the scenario is asked instead.
+  std::vector<TimeInterval> latestEnds_;
 };
 
 }  // namespace platform::scenario

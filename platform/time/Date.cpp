@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -51,11 +52,25 @@ std::string Date::description() const {
     days -= 1;
   }
   const CivilDay civil = civilFromDays(days);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02lld:%02lld:%02lld +0000", static_cast<long long>(civil.year),
-                civil.month, civil.day, static_cast<long long>(rest / 3600),
-                static_cast<long long>(rest % 3600 / 60), static_cast<long long>(rest % 60));
-  return buffer;
+  if (civil.year < 0 || civil.year > 9999) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02lld:%02lld:%02lld +0000",
+                  static_cast<long long>(civil.year), civil.month, civil.day, static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest % 3600 / 60), static_cast<long long>(rest % 60));
+    return buffer;
+  }
+  // Four-digit years, all a night's logs name, without the cost of a formatted print: the same text.
+  std::string text = "0000-00-00 00:00:00 +0000";
+  const auto digits = [&text](std::size_t at, std::size_t width, std::int64_t value) {
+    for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+  };
+  digits(0, 4, civil.year);
+  digits(5, 2, civil.month);
+  digits(8, 2, civil.day);
+  digits(11, 2, rest / 3600);
+  digits(14, 2, rest % 3600 / 60);
+  digits(17, 2, rest % 60);
+  return text;
 }
 
 Date SystemClock::now() const {

@@ -115,6 +115,8 @@ void NTMotionManager::log(const std::string& message) {
 std::optional<std::vector<NocterraSleepStageEntry>> NTMotionManager::calculateSleepStages(
     std::optional<Date> until, std::optional<Date> from, std::optional<PausedInterval>, std::optional<NocterraSleepStage>) {
   using Stage = NocterraSleepStage;
+  // Its many lines (several a window) go to the log file in one write.
+  const HeldLogLines held(logger.get());
   log("Calculating sleep stages from " + describeOptional(from) + " to " + describeOptional(until));
 
   // A consistent snapshot: samples may go on arriving meanwhile.
@@ -148,14 +150,21 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTMotionManager::calculateSl
     if (!(t < *end)) break;
     windowStarts.push_back(t);
   }
+  // The fewest motions from a window's start to the end: the windows' spans to the end shrink as
+  // they start later, so the last window's is the fewest.
   std::size_t baselineCount = 0;
-  for (std::size_t k = 0; k < windowStarts.size(); ++k) {
-    const auto n = static_cast<std::size_t>(std::count_if(motions.begin(), motions.end(), [&](const MotionSnapshot& m) {
-      return windowStarts[k] <= m.start && m.start <= *end;
+  if (!windowStarts.empty()) {
+    baselineCount = static_cast<std::size_t>(std::count_if(motions.begin(), motions.end(), [&](const MotionSnapshot& m) {
+      return windowStarts.back() <= m.start && m.start <= *end;
     }));
-    baselineCount = k == 0 ? n : std::min(baselineCount, n);
   }
   const std::size_t grossThreshold = baselineCount > 8 ? baselineCount : 8;
+  // Motions come in the order they started: a window's are then found by search, in list order,
+  // rather than by a pass over the night. Any other order is scanned whole.
+  const bool startSorted = std::adjacent_find(motions.begin(), motions.end(), [](const MotionSnapshot& a,
+                                                                                 const MotionSnapshot& b) {
+                             return !(a.start <= b.start);
+                           }) == motions.end();
 
   Stage previous = Stage::awake;
   double previousAverage = std::numeric_limits<double>::max();
@@ -164,7 +173,16 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTMotionManager::calculateSl
     log("[NT] scanning interval from " + describeDate(t) + " -> " + describeDate(windowEnd));
     std::size_t count = 0, gross = 0, grossFirst = 0, grossLast = 0;
     double intensitySum = 0;
-    for (const auto& m : motions) {
+    auto first = motions.begin();
+    auto last = motions.end();
+    if (startSorted) {
+      first = std::lower_bound(motions.begin(), motions.end(), t,
+                               [](const MotionSnapshot& m, Date at) { return m.start < at; });
+      last = std::upper_bound(first, motions.end(), windowEnd,
+                              [](Date at, const MotionSnapshot& m) { return at < m.start; });
+    }
+    for (auto it = first; it != last; ++it) {
+      const MotionSnapshot& m = *it;
       if (!(t <= m.start && m.start <= windowEnd)) continue;
       ++count;
       intensitySum += m.intensity;
@@ -266,6 +284,7 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTMotionManager::calculateSl
 }
 
 std::optional<NocterraSleepStageEntry> NTMotionManager::currentSleepStage(Date) {
+  const HeldLogLines held(logger.get());
   log("User appears asleep check");
   auto entries = calculateSleepStages(platform::currentClock().now(), std::nullopt);
   if (!entries || entries->empty()) return std::nullopt;

@@ -88,58 +88,148 @@ bool isTimeSorted(std::span<const RegisteredSignal> signals) {
                         [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
 }
 
-}  // namespace
-
 // Values few enough to select among a copy of them.
 constexpr std::size_t kFewIntensities = 4096;
+// Bits of an order key counted per radix pass.
+constexpr int kDigitBits = 11;
+constexpr std::uint64_t kDigitMask = (std::uint64_t{1} << kDigitBits) - 1;
+constexpr int kTopShift = 64 - kDigitBits;
+constexpr int kSecondShift = kTopShift - kDigitBits;
 
-double medianIntensity(std::span<const RegisteredSignal> pairs) {
-  // A radix selection over the intensities' order-keeping bit patterns, 11 bits a pass: exact, and
-  // without the copy of a night's intensities that a partial sort would need. Once few values share
-  // the leading bits found so far, the rest is selected among a copy of those few.
-  const auto key = [](double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
-  };
-  std::size_t rank = pairs.size() - 1 - pairs.size() / 2;  // among the values in ascending order
-  std::uint64_t prefix = 0;
-  std::uint64_t mask = 0;
-  for (int left = 64; left > 0;) {
-    const int width = std::min(left, 11);
+// The bit pattern of a value that orders as the values do.
+std::uint64_t orderKey(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+double fromOrderKey(std::uint64_t key) {
+  const std::uint64_t bits = (key >> 63) != 0 ? key & ~(std::uint64_t{1} << 63) : ~key;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Moves `rank` past the digits below the one it falls in, which is returned.
+std::uint64_t digitOfRank(const std::array<std::size_t, 2048>& counts, std::size_t& rank) {
+  std::uint64_t digit = 0;
+  while (rank >= counts[digit]) {
+    rank -= counts[digit];
+    ++digit;
+  }
+  return digit;
+}
+
+// The key of position `rank` in ascending order among the pairs whose keys have `prefix` on the
+// bits of `mask` (those above bit `left`), `count` of them. A radix selection 11 bits a pass: exact,
+// and without the copy of a night's intensities that a partial sort would need; once few keys share
+// the leading bits found so far, the rest is selected among a copy of those few.
+std::uint64_t selectKey(std::span<const RegisteredSignal> pairs, std::size_t rank, std::uint64_t prefix,
+                        std::uint64_t mask, int left, std::size_t count) {
+  while (left > 0 && count > kFewIntensities) {
+    const int width = std::min(left, kDigitBits);
     const int shift = left - width;
     const std::uint64_t digits = (std::uint64_t{1} << width) - 1;
     std::array<std::size_t, 2048> counts{};
     for (const RegisteredSignal& s : pairs) {
-      const std::uint64_t k = key(s.intensity);
+      const std::uint64_t k = orderKey(s.intensity);
       if ((k & mask) == prefix) {
         ++counts[(k >> shift) & digits];
       }
     }
-    std::uint64_t digit = 0;
-    while (rank >= counts[digit]) {
-      rank -= counts[digit];
-      ++digit;
-    }
+    const std::uint64_t digit = digitOfRank(counts, rank);
+    count = counts[digit];
     prefix |= digit << shift;
     mask |= digits << shift;
     left = shift;
-    if (left > 0 && counts[digit] <= kFewIntensities) {
-      std::vector<std::uint64_t> few;
-      few.reserve(counts[digit]);
-      for (const RegisteredSignal& s : pairs) {
-        const std::uint64_t k = key(s.intensity);
-        if ((k & mask) == prefix) few.push_back(k);
-      }
-      std::nth_element(few.begin(), few.begin() + static_cast<std::ptrdiff_t>(rank), few.end());
-      prefix = few[rank];
+  }
+  if (left == 0) {
+    return prefix;
+  }
+  std::vector<std::uint64_t> few;
+  few.reserve(count);
+  for (const RegisteredSignal& s : pairs) {
+    const std::uint64_t k = orderKey(s.intensity);
+    if ((k & mask) == prefix) few.push_back(k);
+  }
+  std::nth_element(few.begin(), few.begin() + static_cast<std::ptrdiff_t>(rank), few.end());
+  return few[rank];
+}
+
+// Position size/2 from the largest down, in ascending order.
+std::size_t medianRank(std::size_t size) { return size - 1 - size / 2; }
+
+}  // namespace
+
+double medianIntensity(std::span<const RegisteredSignal> pairs) {
+  return fromOrderKey(selectKey(pairs, medianRank(pairs.size()), 0, 0, 64, pairs.size()));
+}
+
+bool AudioMotionStaging::Cache::take(std::span<const RegisteredSignal> signals) {
+  const auto same = [](const RegisteredSignal& a, const RegisteredSignal& b) {
+    return std::memcmp(&a.timestamp, &b.timestamp, sizeof a.timestamp) == 0 &&
+           std::memcmp(&a.intensity, &b.intensity, sizeof a.intensity) == 0;
+  };
+  if (signals.size() < counted_ || (counted_ > 0 && !same(signals[counted_ - 1], last_))) {
+    clear();
+  }
+  for (std::size_t i = counted_; i < signals.size() && serves_; ++i) {
+    const RegisteredSignal& s = signals[i];
+    if (!isFinitePair(s) || (i > 0 && s.timestamp < signals[i - 1].timestamp)) {
+      serves_ = false;
       break;
     }
+    if (i == 0 || s.intensity > largest_) largest_ = s.intensity;
+    total_ += s.intensity;
+    count(s.intensity);
   }
-  const std::uint64_t bits = (prefix >> 63) != 0 ? prefix & ~(std::uint64_t{1} << 63) : ~prefix;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  counted_ = signals.size();
+  if (!signals.empty()) last_ = signals.back();
+  if (!serves_) {
+    // Nothing of a record it cannot serve is kept but where it ends, to know it again.
+    windows_.clear();
+    second_.clear();
+  }
+  return serves_;
+}
+
+void AudioMotionStaging::Cache::count(double intensity) {
+  const std::uint64_t k = orderKey(intensity);
+  const std::uint64_t high = k >> kTopShift;
+  ++top_.counts[high];
+  for (Digits& digits : second_) {
+    if (digits.digit == high) ++digits.counts[(k >> kSecondShift) & kDigitMask];
+  }
+}
+
+double AudioMotionStaging::Cache::median(std::span<const RegisteredSignal> pairs) {
+  // The first two passes of `medianIntensity` read from the counts kept: the second pass's only
+  // for the highest-bit digits a median fell in lately (the median seldom moves far in a night).
+  std::size_t rank = medianRank(pairs.size());
+  const std::uint64_t high = digitOfRank(top_.counts, rank);
+  std::uint64_t prefix = high << kTopShift;
+  std::uint64_t mask = kDigitMask << kTopShift;
+  std::size_t count = top_.counts[high];
+  if (count > kFewIntensities) {
+    auto found = std::find_if(second_.begin(), second_.end(), [&](const Digits& d) { return d.digit == high; });
+    if (found == second_.end()) {
+      constexpr std::size_t kKeptDigits = 2;
+      if (second_.size() >= kKeptDigits) second_.erase(second_.begin());
+      Digits& digits = second_.emplace_back();
+      digits.digit = high;
+      for (const RegisteredSignal& s : pairs) {
+        const std::uint64_t k = orderKey(s.intensity);
+        if ((k >> kTopShift) == high) ++digits.counts[(k >> kSecondShift) & kDigitMask];
+      }
+      found = second_.end() - 1;
+    }
+    const std::uint64_t next = digitOfRank(found->counts, rank);
+    count = found->counts[next];
+    prefix |= next << kSecondShift;
+    mask |= kDigitMask << kSecondShift;
+    return fromOrderKey(selectKey(pairs, rank, prefix, mask, kSecondShift, count));
+  }
+  return fromOrderKey(selectKey(pairs, rank, prefix, mask, kTopShift, count));
 }
 
 AudioMotionStaging::AudioMotionStaging(std::optional<Date> motionsStartDate, EngineLog engineLog)
@@ -156,7 +246,13 @@ AudioMotionStaging::AudioMotionStaging(std::vector<RegisteredSignal> signals, st
 }
 
 AudioMotionStaging AudioMotionStaging::over(std::span<const RegisteredSignal> signals,
-                                            std::optional<Date> motionsStartDate, EngineLog engineLog) {
+                                            std::optional<Date> motionsStartDate, EngineLog engineLog, Cache* cache) {
+  if (cache && cache->take(signals)) {
+    AudioMotionStaging staging(motionsStartDate, std::move(engineLog));
+    staging.borrowed_ = signals;
+    staging.cache_ = cache;
+    return staging;
+  }
   if (!std::all_of(signals.begin(), signals.end(), isFinitePair)) {
     return AudioMotionStaging(std::vector<RegisteredSignal>(signals.begin(), signals.end()), motionsStartDate,
                               std::move(engineLog));
@@ -200,6 +296,15 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
     ++w.count;
   };
   const std::span<const RegisteredSignal> signals = this->signals();
+  // A window that ends before the record's last pair is complete: later pairs come after it.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> key;
+  if (cache_ && !signals.empty() && last < signals.back().timestamp) {
+    const double bounds[] = {first.timeIntervalSinceReferenceDate(), last.timeIntervalSinceReferenceDate()};
+    key.emplace();
+    std::memcpy(&key->first, &bounds[0], sizeof key->first);
+    std::memcpy(&key->second, &bounds[1], sizeof key->second);
+    if (const auto found = cache_->windows_.find(*key); found != cache_->windows_.end()) return found->second;
+  }
   if (sorted_) {
     auto begin = std::lower_bound(signals.begin(), signals.end(), first,
                                   [](const RegisteredSignal& s, Date d) { return s.timestamp < d; });
@@ -213,7 +318,47 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
       }
     }
   }
+  if (key) {
+    // A long night has a few hundred windows; the bound only guards against starts that move.
+    constexpr std::size_t kKeptWindows = 8192;
+    if (cache_->windows_.size() >= kKeptWindows) cache_->windows_.clear();
+    cache_->windows_.emplace(*key, w);
+  }
   return w;
+}
+
+std::string AudioMotionStaging::statisticsLine() const {
+  const std::span<const RegisteredSignal> pairs = signals();
+  if (cache_ && cache_->statsCounted_ == pairs.size() && !cache_->statsLine_.empty()) {
+    return cache_->statsLine_;
+  }
+  double largest = pairs[0].intensity;
+  double total = 0.0;
+  if (cache_) {
+    largest = cache_->largest_;
+    total = cache_->total_;
+  } else {
+    for (const RegisteredSignal& s : pairs) {
+      if (s.intensity > largest) largest = s.intensity;
+      total += s.intensity;
+    }
+  }
+  const double count = static_cast<double>(pairs.size());
+  const double average = total / count;
+  const double middle = cache_ ? cache_->median(pairs) : medianIntensity(pairs);
+  double squares = 0.0;
+  for (const RegisteredSignal& s : pairs) {
+    squares += (s.intensity - average) * (s.intensity - average);
+  }
+  const double variance = squares / count;
+  std::string text = "[NT] [Audio Analysis] - max intensity " + num(largest) + " average " + num(average) +
+                     " median " + num(middle) + " variance " + num(variance) + " stdDeviation " +
+                     num(std::sqrt(variance));
+  if (cache_) {
+    cache_->statsCounted_ = pairs.size();
+    cache_->statsLine_ = text;
+  }
+  return text;
 }
 
 std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculateSleepStages(
@@ -224,24 +369,7 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
     return std::nullopt;
   }
 
-  {
-    double largest = pairs[0].intensity;
-    double total = 0.0;
-    for (const RegisteredSignal& s : pairs) {
-      if (s.intensity > largest) largest = s.intensity;
-      total += s.intensity;
-    }
-    const double count = static_cast<double>(pairs.size());
-    const double average = total / count;
-    const double middle = medianIntensity(pairs);
-    double squares = 0.0;
-    for (const RegisteredSignal& s : pairs) {
-      squares += (s.intensity - average) * (s.intensity - average);
-    }
-    const double variance = squares / count;
-    line("[NT] [Audio Analysis] - max intensity " + num(largest) + " average " + num(average) + " median " +
-         num(middle) + " variance " + num(variance) + " stdDeviation " + num(std::sqrt(variance)));
-  }
+  line(statisticsLine());
 
   const Date end = until ? *until : platform::currentClock().now();
   std::vector<NocterraSleepStageEntry> entries;
@@ -282,6 +410,7 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
   int remPeriods = 0;
   double prevSum = 0.0, prevAvg = 0.0, prevMax = 0.0, prevRange = 0.0;
   const TimeInterval night = end - t0;
+  std::string sessionText;  // the night's bounds as the console names them, once needed
 
   for (std::size_t k = 0;; ++k) {
     const Date t = t0 + static_cast<double>(k) * kWindow;
@@ -309,9 +438,12 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
     line("[NT] [Audio Analysis] - Diff average " + num(dA) + " diff sum " + num(dS));
 
     auto nextDeeper = [&]() {
+      if (sessionText.empty()) {
+        sessionText = sonartext::dateDescription(t0) + " -> " + sonartext::dateDescription(end);
+      }
       sonartext::print("[NT] [Audio analysis] next deeper after " + stageName(stage) + " for " +
-                       sonartext::dateDescription(t) + " for session " + sonartext::dateDescription(t0) + " -> " +
-                       sonartext::dateDescription(end) + " with percent in session " + num(pct));
+                       sonartext::dateDescription(t) + " for session " + sessionText + " with percent in session " +
+                       num(pct));
       Stage result = Stage::light;
       if (stage == Stage::deep) {
         result = Stage::deep;

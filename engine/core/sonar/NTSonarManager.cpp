@@ -384,6 +384,7 @@ std::vector<RegisteredSignal> NTSonarManager::registeredSignals() const {
 void NTSonarManager::setRegisteredSignals(std::vector<RegisteredSignal> signals) {
   std::lock_guard lock(listsMutex_);
   registeredSignals_ = std::move(signals);
+  stagingCache_.clear();
 }
 
 std::vector<AudioProducedMotion> NTSonarManager::registeredMotions() const {
@@ -397,14 +398,16 @@ std::optional<std::vector<NocterraSleepStageEntry>> NTSonarManager::calculateSle
   // Its many lines go to the log file in one write.
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .calculateSleepStages(until, from, immobility);
 }
 
 std::optional<NocterraSleepStageEntry> NTSonarManager::currentSleepStage(platform::Date at) {
   std::lock_guard lock(listsMutex_);
   const HeldLogLines held(logger.get());
-  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger))
+  return AudioMotionStaging::over(registeredSignals_, motionsStartDate, AudioMotionStaging::engineLogFor(logger),
+                                  &stagingCache_)
       .currentSleepStage(at);
 }
 

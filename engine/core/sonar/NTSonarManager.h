@@ -18,6 +18,7 @@
 #include "engine/core/SessionModel.h"
 #include "engine/core/session/NTSleepAnalysisProvider.h"
 #include "engine/core/sonar/AudioInputProcessor.h"
+#include "engine/core/sonar/AudioMotionStaging.h"
 #include "engine/core/sonar/AudioMotionExporter.h"
 #include "engine/core/sonar/AudioProducedMotion.h"
 #include "engine/core/sonar/ChirpGenerator.h"
@@ -184,6 +185,8 @@ class NTSonarManager : public MotionDetectionDelegate,
   mutable std::mutex listsMutex_;
   std::vector<AudioProducedMotion> registeredMotions_;
   std::vector<RegisteredSignal> registeredSignals_;
+  // What the stagings of `registeredSignals_` keep for the next (under `listsMutex_`).
+  mutable AudioMotionStaging::Cache stagingCache_;
   std::unique_ptr<ChirpGenerator> chirpGenerator_;
   bool sonarIsMonitoringNotifications_ = false;
   std::optional<platform::dispatch::ObserverToken> interruptionObserver_;

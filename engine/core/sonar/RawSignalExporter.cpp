@@ -93,27 +93,22 @@ std::string RawSignalExporter::fileText(const std::vector<RegisteredSignal>& sig
   return text;
 }
 
-namespace {
-
-// FNV-1a over the rows' bits: tells whether a list still begins with the rows last written.
-std::uint64_t digestOf(const std::vector<RegisteredSignal>& signal, std::size_t from, std::size_t to,
-                       std::uint64_t digest) {
+// Times and intensities go in two lanes of a multiply-xorshift: a night's check costs a few cycles
+// a row, where a byte-wise hash took dozens.
+RawSignalExporter::Digest RawSignalExporter::digestOf(const std::vector<RegisteredSignal>& signal, std::size_t from,
+                                                      std::size_t to, Digest digest) {
+  const auto mix = [](std::uint64_t lane, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    lane = (lane ^ bits) * 0x9E3779B97F4A7C15u;
+    return lane ^ (lane >> 32);
+  };
   for (std::size_t i = from; i < to; ++i) {
-    const double values[] = {signal[i].timestamp.timeIntervalSinceReferenceDate(), signal[i].intensity};
-    for (double value : values) {
-      std::uint64_t bits;
-      std::memcpy(&bits, &value, sizeof bits);
-      for (int k = 0; k < 8; ++k) {
-        digest = (digest ^ ((bits >> (8 * k)) & 0xFF)) * 0x100000001B3u;
-      }
-    }
+    digest.times = mix(digest.times, signal[i].timestamp.timeIntervalSinceReferenceDate());
+    digest.intensities = mix(digest.intensities, signal[i].intensity);
   }
   return digest;
 }
-
-constexpr std::uint64_t kDigestStart = 0xCBF29CE484222325u;
-
-}  // namespace
 
 platform::Result<std::string> RawSignalExporter::filePath() const {
   auto temporary = platform::files::temporaryDirectory();
@@ -143,7 +138,7 @@ void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal
   // night added rather than the whole night each time. Anything else rewrites the file.
   Written& last = written_;
   if (last.path == path.value() && last.factor == factor && last.zone == zone && signal.size() >= last.rows &&
-      digestOf(signal, 0, last.rows, kDigestStart) == last.digest) {
+      digestOf(signal, 0, last.rows, Digest{}) == last.digest) {
     if (auto file = platform::files::FileHandle::forAppending(path.value()); file && file.value().size().valueOr(0) == last.bytes) {
       platform::Status status;
       std::uint64_t added = 0;
@@ -181,7 +176,7 @@ void RawSignalExporter::exportSignal(const std::vector<RegisteredSignal>& signal
     sonartext::print("error writing audio signal log: " + status.error().describe());
     return;
   }
-  last = Written{path.value(), factor, zone, signal.size(), digestOf(signal, 0, signal.size(), kDigestStart), bytes};
+  last = Written{path.value(), factor, zone, signal.size(), digestOf(signal, 0, signal.size(), Digest{}), bytes};
 }
 
 std::vector<std::string> diagnosticsLogPaths(const std::string& prefix, platform::Date day) {

@@ -58,13 +58,23 @@ class RawSignalExporter {
   static std::vector<std::string> logFilePaths(platform::Date day);
 
  private:
+  // A digest of the rows' bits, to tell whether a list still begins with the rows last written.
+  struct Digest {
+    std::uint64_t times = 0xCBF29CE484222325u;  // as made: the digest of no rows
+    std::uint64_t intensities = 0x84222325CBF29CE4u;
+    bool operator==(const Digest&) const = default;
+  };
+  // `digest` continued over rows [from, to).
+  static Digest digestOf(const std::vector<RegisteredSignal>& signal, std::size_t from, std::size_t to,
+                         Digest digest);
+
   // What the last export left in the file, to tell whether the next one only adds rows.
   struct Written {
     std::string path;
     double factor = 1.0;
     std::string zone;
     std::size_t rows = 0;
-    std::uint64_t digest = 0;
+    Digest digest;
     std::uint64_t bytes = 0;
   };
 

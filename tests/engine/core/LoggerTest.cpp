@@ -43,6 +43,33 @@ TEST_F(LoggerTest, FirstLineCreatesTheFileAndLinesHaveTheirLayout) {
                                                          "data written to file", third}));
 }
 
+// Lines that are not UTF-8 are dropped from the file, wherever the fault sits: inside or after a
+// long ASCII run, at the very end, or a sequence cut short.
+TEST_F(LoggerTest, OnlyValidUtf8LinesReachTheFile) {
+  Logger logger(LogLevel::verbose, {LogTarget::file}, clock_->now());
+  const std::string ascii = "[NT] [Audio Analysis] - Sum Intensity 3.0";
+  const struct {
+    std::string text;
+    bool kept;
+  } cases[] = {
+      {ascii, true},
+      {ascii + " Schlafphase \xC3\xBC \xE2\x86\x92 \xF0\x9F\x92\xA4", true},
+      {ascii.substr(0, 9) + "\xFF" + ascii, false},
+      {ascii + "\x80", false},
+      {ascii + "\xC3", false},
+      {ascii + "\xE2\x86", false},
+      {ascii + "\xE2\x28\xA1" + ascii, false},
+      {"abcdefg\xC3\xBC", true},
+      {"abcdefgh\xC3", false},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    logger.logMessage(c.text, LogSeverity::information, std::nullopt);
+    if (c.kept) expected += "\n📫 " + stamp() + " " + c.text;
+  }
+  EXPECT_EQ(contentOf(logger.filePath()), expected);
+}
+
 TEST_F(LoggerTest, TargetsAndSharedMinutes) {
   Logger silent(LogLevel::verbose, {LogTarget::none}, clock_->now());
   silent.logMessage("nowhere", LogSeverity::information, std::nullopt);

@@ -178,5 +178,33 @@ TEST(SimulatedSleeperMotionTest, StillnessIsQuietAndMovementsShake) {
   EXPECT_EQ(sleeper.readingAt(601.3), scenario::SimulatedSleeperMotion(night).readingAt(601.3));
 }
 
+// The sleeper finds the movement under way by search; it is the one the scenario names, also where
+// movements overlap, nest, share a start or last no time, and for movements out of order.
+TEST(SimulatedSleeperMotionTest, FindsTheMovementTheScenarioNames) {
+  const std::vector<std::vector<scenario::Movement>> tables = {
+      {},
+      {{10, 5, 0.5}},
+      {{10, 5, 0.5}, {12, 1, 0.2}, {13, 10, 0.4}, {30, 0, 0.3}, {30, 2, 0.1}, {31, 0.5, 0.9}},
+      {{10, 20, 0.5}, {11, 1, 0.2}, {14, 2, 0.3}, {40, 3, 0.1}},
+      {{20, 5, 0.5}, {10, 3, 0.2}, {21, 1, 0.4}},
+  };
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    scenario::Scenario night;
+    night.start = Date(0);
+    night.duration = 60;
+    night.movements = tables[k];
+    const scenario::SimulatedSleeperMotion sleeper(night);
+    // The movements differ from each other, so equal values name the same movement.
+    for (double t = -1; t < 50; t += 0.25) {
+      const scenario::Movement* found = sleeper.movementAt(t);
+      const scenario::Movement* named = night.movementAt(t);
+      ASSERT_EQ(found == nullptr, named == nullptr) << k << " at " << t;
+      if (found) {
+        EXPECT_EQ(*found, *named) << k << " at " << t;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::motion

@@ -13,7 +13,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace nocterra {
@@ -183,6 +185,70 @@ TEST_F(AudioMotionStagingTest, NonFiniteIntensitiesAndAStartLaterThanTheRecordin
   ASSERT_TRUE(late.has_value());
   EXPECT_EQ(late->front(), NocterraSleepStageEntry(kStart + 1000, S::awake, 0));
   EXPECT_LT((*late)[1].timestamp, kStart + 1000);
+}
+
+// A record staged as it grows, through one cache, stages and logs as it does staged afresh each
+// time: also when the median moves between magnitudes or sits among thousands of equal values, when
+// the record is replaced or no longer begins with the pairs counted, and past a pair that is not
+// finite or out of order (which the cache cannot serve).
+TEST_F(AudioMotionStagingTest, ACachedStagingOfAGrowingRecordIsAFreshOne) {
+  std::uint64_t state = 11;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 11;
+  };
+  // 48 windows, a pair on every window bound: quiet, then louder by three orders, then by six with
+  // twice the pairs, two thirds of them one value. The median moves from one to the next.
+  std::vector<RegisteredSignal> record;
+  for (int k = 0; k < 48; ++k) {
+    const int count = k < 30 ? 300 : 600;
+    for (int i = 0; i < count; ++i) {
+      const double spread = 1.0 + static_cast<double>(next() % 500) / 1000.0;
+      const double value = k < 15 ? 1e-9 * spread : k < 30 ? 1e-6 * spread : i % 3 != 0 ? 1e-3 : 1e-3 * spread;
+      record.push_back({kStart + 300.0 * k + 300.0 / count * i, value});
+    }
+  }
+  const auto staged = [&](std::span<const RegisteredSignal> pairs, AudioMotionStaging::Cache* cache) {
+    std::vector<std::string> lines;
+    const std::size_t printed = console->lines().size();
+    const auto entries = AudioMotionStaging::over(pairs, kStart, [&](const std::string& l) { lines.push_back(l); },
+                                                  cache)
+                             .calculateSleepStages(kStart + 300.0 * 48, std::nullopt, 0.0);
+    const auto& all = console->lines();
+    return std::make_tuple(entries, lines, std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(printed),
+                                                                    all.end()));
+  };
+  AudioMotionStaging::Cache cache;
+  std::vector<RegisteredSignal> grown;
+  const auto sameAsFresh = [&](const std::string& what) {
+    EXPECT_TRUE(staged(grown, &cache) == staged(grown, nullptr)) << what << ", " << grown.size() << " pairs";
+  };
+  for (std::size_t size : {1, 2, 300, 301, 3000, 4200, 4500, 4600, 8000, 9000, 9300, 9500, 12000, 15000, 18000, 19000, 19800}) {
+    grown.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
+    sameAsFresh("grown");
+    sameAsFresh("again");
+  }
+  // A pair at the time of the last, on a window's bound, then a record that no longer begins with
+  // the pairs counted.
+  grown.assign(record.begin(), record.begin() + 301);
+  sameAsFresh("on a bound");
+  grown.push_back({grown.back().timestamp, 1e-3});
+  sameAsFresh("tie");
+  grown.assign(record.begin() + 1, record.begin() + 9000);
+  sameAsFresh("other start");
+  grown[8000].intensity *= 2;
+  cache.clear();
+  sameAsFresh("replaced");
+  // Pairs the cache cannot serve, and the record after them.
+  for (const RegisteredSignal bad : {RegisteredSignal{grown.back().timestamp + 1, std::nan("")},
+                                     RegisteredSignal{grown.back().timestamp - 100, 1e-9}}) {
+    grown.push_back(bad);
+    sameAsFresh("bad pair");
+    grown.push_back({grown.back().timestamp + 200, 1e-9});
+    sameAsFresh("after a bad pair");
+    cache.clear();
+    grown.assign(record.begin(), record.begin() + 9000);
+  }
 }
 
 TEST_F(AudioMotionStagingTest, CurrentStageIsTheLastEntryThatIsNotAwake) {
