@@ -54,6 +54,7 @@ const std::vector<Frame>& frames() {
   return all;
 }
 
+// range(1): 0 draws the whole picture at once, 64 in the bands of 64 rows `exthost widgets render` uses.
 void RenderFrame(benchmark::State& state) {
   const auto& all = frames();
   if (static_cast<std::size_t>(state.range(0)) >= all.size()) {
@@ -71,11 +72,12 @@ void RenderFrame(benchmark::State& state) {
     ui::ViewHost host(ui::WidgetContainer(frame.content), environment);
     host.update(size);
     png.clear();
-    (void)host.pngData(png, 3);
+    const auto bandRows = static_cast<int>(state.range(1));
+    (void)(bandRows == 0 ? host.pngData(png, 3) : host.pngDataInBands(png, 3, bandRows));
     benchmark::DoNotOptimize(png.data());
   }
 }
-BENCHMARK(RenderFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderFrame)->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {0, 64}})->Unit(benchmark::kMillisecond);
 
 void ExthostRenderPeakMemory(benchmark::State& state) {
   const auto out = std::filesystem::temp_directory_path() / ("widget-render-bench-" + std::to_string(getpid()));

@@ -3,7 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
@@ -913,7 +913,7 @@ void openChunk(std::vector<std::uint8_t>& out, const char (&type)[5]) {
 void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
   auto length = static_cast<std::uint32_t>(out.size() - start - 8);
   for (int k = 0; k < 4; ++k) out[start + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
-  putU32(out, static_cast<std::uint32_t>(crc32_z(0, out.data() + start + 4, out.size() - start - 4)));
+  putU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start + 4, out.size() - start - 4)));
 }
 
 // Renders are mostly flat colour: after the "sub" filter, long runs of zeros and of repeated
@@ -935,7 +935,7 @@ class RunDeflater {
 
   // All the scanlines at once.
   void compress(const std::uint8_t* data, std::size_t size) {
-    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, data, size));
+    adler_ = static_cast<std::uint32_t>(libdeflate_adler32(adler_, data, size));
     encode(data, 0, size, size);
     finish();
   }
@@ -944,7 +944,7 @@ class RunDeflater {
   // encoded now, and only the row above what is left is kept. The stream is the same as
   // `compress` of all the bands at once.
   void write(const std::uint8_t* data, std::size_t size) {
-    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, data, size));
+    adler_ = static_cast<std::uint32_t>(libdeflate_adler32(adler_, data, size));
     window_.insert(window_.end(), data, data + size);
     const std::size_t end = windowStart_ + window_.size();
     if (end >= kMaxMatch) encode(window_.data(), windowStart_, end - kMaxMatch + 1, end);
