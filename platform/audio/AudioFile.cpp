@@ -1,13 +1,13 @@
 #include "platform/audio/AudioFile.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "platform/audio/SoundFileLibrary.h"
 
 namespace platform::audio {
 namespace {
@@ -17,7 +17,7 @@ SNDFILE* handle(void* file) { return static_cast<SNDFILE*>(file); }
 // libsndfile repairs a truncated file silently but notes it in its log: "data : 96000 (should be 59956)".
 std::optional<std::string> truncation(SNDFILE* file) {
   char log[8192] = {};
-  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  soundfile::command(file, SFC_GET_LOG_INFO, log, sizeof log);
   static const std::regex pattern(R"((data|SSND)\s*:\s*(\d+)\s*\(should be (\d+)\))");
   std::cmatch match;
   const char* begin = log;
@@ -36,7 +36,7 @@ std::optional<std::string> truncation(SNDFILE* file) {
 }  // namespace
 
 AudioFileReader::~AudioFileReader() {
-  if (file_) sf_close(handle(file_));
+  if (file_) soundfile::close(handle(file_));
 }
 
 Result<std::unique_ptr<AudioFileReader>> AudioFileReader::open(const std::string& path, double sampleRate) {
@@ -47,8 +47,8 @@ Result<std::unique_ptr<AudioFileReader>> AudioFileReader::open(const std::string
     }
   }
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return Error{std::string("not a readable sound file: ") + sf_strerror(nullptr), path};
+  SNDFILE* file = soundfile::open(path.c_str(), SFM_READ, &info);
+  if (!file) return Error{std::string("not a readable sound file: ") + soundfile::strerror(nullptr), path};
   std::unique_ptr<AudioFileReader> reader(new AudioFileReader());
   reader->path_ = path;
   reader->file_ = file;
@@ -71,11 +71,11 @@ std::size_t AudioFileReader::read(std::int64_t position, std::span<float> out) {
     position = 0;
   }
   if (cursor_ != position) {
-    if (sf_seek(handle(file_), position, SEEK_SET) < 0) return 0;
+    if (soundfile::seek(handle(file_), position, SEEK_SET) < 0) return 0;
     cursor_ = position;
   }
   const auto wanted = static_cast<sf_count_t>(std::min<std::int64_t>(static_cast<std::int64_t>(out.size() - skip), frames_ - position));
-  const sf_count_t got = sf_readf_float(handle(file_), out.data() + skip, wanted);
+  const sf_count_t got = soundfile::readFrames(handle(file_), out.data() + skip, wanted);
   cursor_ += got;
   return static_cast<std::size_t>(std::max<sf_count_t>(got, 0));
 }
@@ -87,8 +87,8 @@ Result<std::unique_ptr<AudioFileWriter>> AudioFileWriter::create(const std::stri
   info.samplerate = static_cast<int>(sampleRate);
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return Error{std::string("cannot create the sound file: ") + sf_strerror(nullptr), path};
+  SNDFILE* file = soundfile::open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return Error{std::string("cannot create the sound file: ") + soundfile::strerror(nullptr), path};
   std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter());
   writer->path_ = path;
   writer->file_ = file;
@@ -97,19 +97,19 @@ Result<std::unique_ptr<AudioFileWriter>> AudioFileWriter::create(const std::stri
 
 Status AudioFileWriter::write(std::span<const float> samples) {
   if (!file_) return Error{"the sound file is closed", path_};
-  const sf_count_t wrote = sf_writef_float(handle(file_), samples.data(), static_cast<sf_count_t>(samples.size()));
+  const sf_count_t wrote = soundfile::writeFrames(handle(file_), samples.data(), static_cast<sf_count_t>(samples.size()));
   written_ += wrote;
   if (wrote != static_cast<sf_count_t>(samples.size())) {
-    return Error{std::string("write failed: ") + sf_strerror(handle(file_)), path_};
+    return Error{std::string("write failed: ") + soundfile::strerror(handle(file_)), path_};
   }
   return {};
 }
 
 Status AudioFileWriter::close() {
   if (!file_) return {};
-  const int result = sf_close(handle(file_));
+  const int result = soundfile::close(handle(file_));
   file_ = nullptr;
-  if (result != 0) return Error{std::string("closing failed: ") + sf_error_number(result), path_};
+  if (result != 0) return Error{std::string("closing failed: ") + soundfile::errorNumber(result), path_};
   return {};
 }
 

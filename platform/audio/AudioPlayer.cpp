@@ -1,11 +1,12 @@
 #include "platform/audio/AudioPlayer.h"
 
-#include <sndfile.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/audio/SoundFileLibrary.h"
 
 namespace platform::audio {
 
@@ -49,15 +50,15 @@ void WavFileSink::write(std::span<const float> frames, int channels, double samp
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    file_ = sf_open(path_.c_str(), SFM_WRITE, &info);
+    file_ = soundfile::open(path_.c_str(), SFM_WRITE, &info);
     if (!file_) {
-      error_ = path_ + ": " + sf_strerror(nullptr);
+      error_ = path_ + ": " + soundfile::strerror(nullptr);
       return;
     }
   }
   const auto count = static_cast<sf_count_t>(frames.size() / static_cast<std::size_t>(channels));
-  if (sf_writef_float(static_cast<SNDFILE*>(file_), frames.data(), count) != count) {
-    error_ = path_ + ": " + sf_strerror(static_cast<SNDFILE*>(file_));
+  if (soundfile::writeFrames(static_cast<SNDFILE*>(file_), frames.data(), count) != count) {
+    error_ = path_ + ": " + soundfile::strerror(static_cast<SNDFILE*>(file_));
   }
 }
 
@@ -65,7 +66,7 @@ Status WavFileSink::finish() {
   std::lock_guard lock(mutex_);
   if (!finished_) {
     finished_ = true;
-    if (file_ && sf_close(static_cast<SNDFILE*>(file_)) != 0 && !error_) error_ = path_ + ": could not finish the file";
+    if (file_ && soundfile::close(static_cast<SNDFILE*>(file_)) != 0 && !error_) error_ = path_ + ": could not finish the file";
     file_ = nullptr;
   }
   if (error_) return Error{*error_, path_};
@@ -91,10 +92,10 @@ Result<std::shared_ptr<AudioPlayer>> AudioPlayer::open(const std::string& path, 
   if (::stat(path.c_str(), &st) != 0) return Error{"No such file", path};
   if (!S_ISREG(st.st_mode)) return Error{"not a regular file", path};
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return Error{std::string("cannot decode the file: ") + sf_strerror(nullptr), path};
+  SNDFILE* file = soundfile::open(path.c_str(), SFM_READ, &info);
+  if (!file) return Error{std::string("cannot decode the file: ") + soundfile::strerror(nullptr), path};
   auto fail = [&](const char* why) -> Result<std::shared_ptr<AudioPlayer>> {
-    sf_close(file);
+    soundfile::close(file);
     return Error{why, path};
   };
   if (info.frames <= 0) return fail("the file holds no audio");
@@ -113,7 +114,7 @@ Result<std::shared_ptr<AudioPlayer>> AudioPlayer::open(const std::string& path, 
 
 AudioPlayer::~AudioPlayer() {
   if (renderItem_) renderItem_->cancel();
-  if (file_) sf_close(static_cast<SNDFILE*>(file_));
+  if (file_) soundfile::close(static_cast<SNDFILE*>(file_));
 }
 
 Date AudioPlayer::now() const { return currentClock().now(); }
@@ -130,7 +131,7 @@ bool AudioPlayer::prepareToPlay() {
   if (prepared_) return true;
   auto* file = static_cast<SNDFILE*>(file_);
   std::vector<float> probe(static_cast<std::size_t>(channels_) * 256);
-  if (sf_seek(file, 0, SEEK_SET) < 0 || sf_readf_float(file, probe.data(), 256) <= 0) return false;
+  if (soundfile::seek(file, 0, SEEK_SET) < 0 || soundfile::readFrames(file, probe.data(), 256) <= 0) return false;
   prepared_ = true;
   return true;
 }
@@ -301,7 +302,7 @@ void AudioPlayer::renderLocked(Date until, std::vector<std::function<void()>>& a
     const long long count = std::min({target - renderedFrame_, frames_ - within, kReadChunk});
     buffer_.resize(static_cast<std::size_t>(count) * ch);
     long long got = 0;
-    if (sf_seek(file, within, SEEK_SET) >= 0) got = sf_readf_float(file, buffer_.data(), count);
+    if (soundfile::seek(file, within, SEEK_SET) >= 0) got = soundfile::readFrames(file, buffer_.data(), count);
     std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(std::max(0LL, got) * static_cast<long long>(ch)),
               buffer_.end(), 0.0f);
     // One output frame per `rate_` source frames, each at the gain of the moment it is heard.

@@ -1,10 +1,10 @@
 #include "platform/audio/RainNoise.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
+
+#include "platform/audio/SoundFileLibrary.h"
 
 namespace platform::audio {
 
@@ -46,10 +46,10 @@ Status writeRainTrack(const std::string& path, double seconds, double sampleRate
   info.samplerate = static_cast<int>(sampleRate);
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return Error{sf_strerror(nullptr), path};
-  const auto written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  const int closed = sf_close(file);
+  SNDFILE* file = soundfile::open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return Error{soundfile::strerror(nullptr), path};
+  const auto written = soundfile::writeFrames(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  const int closed = soundfile::close(file);
   if (written != static_cast<sf_count_t>(samples.size()) || closed != 0) return Error{"could not write the track", path};
   return {};
 }

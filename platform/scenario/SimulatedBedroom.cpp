@@ -134,6 +134,15 @@ class NoiseDraws {
 #endif
     for (; k < count; ++k) out[k] = noise_.bits(index + k);
   }
+  // Writes the table's values picked by draws `index` .. `index + count - 1`, kNormalsPerDraw
+  // samples from each (field f of a draw for its f-th sample); returns how many draws it used.
+  std::size_t spread(std::uint64_t index, std::size_t count, const float* level, float* out) const {
+#ifdef NT_VECTOR_DRAWS
+    if (vector_) return spreadFours(index, count, level, out);
+#endif
+    (void)index, (void)count, (void)level, (void)out;
+    return 0;
+  }
 
  private:
   static constexpr std::uint64_t inverse(std::uint64_t odd) {
@@ -175,6 +184,36 @@ class NoiseDraws {
     for (; k + 4 <= count; k += 4) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), mix(_mm256_xor_si256(key, mix(indices))));
       indices = _mm256_add_epi64(indices, four);
+    }
+    return k;
+  }
+  // Mixes the next four draws while the previous four pick their samples, so that the vector
+  // units and the loads and stores work at once.
+  __attribute__((target("avx2"))) std::size_t spreadFours(std::uint64_t index, std::size_t count, const float* level,
+                                                          float* out) const {
+    static_assert(kNormalsPerDraw == 5);
+    if (count < 4) return 0;
+    const auto at = [index](std::uint64_t k) { return static_cast<long long>(index + k); };
+    __m256i indices = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
+    const __m256i key = _mm256_set1_epi64x(static_cast<long long>(key_));
+    const __m256i four = _mm256_set1_epi64x(4);
+    alignas(32) std::uint64_t draws[2][4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(draws[0]), mix(_mm256_xor_si256(key, mix(indices))));
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4, out += 4 * kNormalsPerDraw) {
+      indices = _mm256_add_epi64(indices, four);
+      const __m256i next = mix(_mm256_xor_si256(key, mix(indices)));
+      const std::uint64_t* these = draws[(k / 4) & 1];
+      for (std::size_t j = 0; j < 4; ++j) {
+        const std::uint64_t draw = these[j];
+        float* five = out + j * kNormalsPerDraw;
+        five[0] = level[draw & kNormalMask];
+        five[1] = level[(draw >> kNormalBits) & kNormalMask];
+        five[2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
+        five[3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
+        five[4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
+      }
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[((k / 4) + 1) & 1]), next);
     }
     return k;
   }
@@ -292,6 +331,7 @@ void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::mov
 Status SimulatedBedroom::doOpen(Date, bool) {
   signal_.assign(historyLength_, 0.0f);
   cycleSilent_ = false;
+  historySilent_ = true;
   return {};
 }
 
@@ -421,6 +461,16 @@ __attribute__((target("avx2"))) std::size_t skipSilenceAvx2(const float* x, std:
 __attribute__((target("avx2"))) bool allZeroBitsAvx2(const float* x, std::size_t size) {
   std::size_t i = 0;
   __m256i any = _mm256_setzero_si256();
+  // Sixty-four at a time, so that a sounding buffer is told after its first sounding stretch.
+  for (; i + 64 <= size; i += 64) {
+    const auto at = [x, i](std::size_t k) { return reinterpret_cast<const __m256i*>(x + i + k); };
+    const __m256i low = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(0)), _mm256_loadu_si256(at(8))),
+                                        _mm256_or_si256(_mm256_loadu_si256(at(16)), _mm256_loadu_si256(at(24))));
+    const __m256i high = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at(32)), _mm256_loadu_si256(at(40))),
+                                         _mm256_or_si256(_mm256_loadu_si256(at(48)), _mm256_loadu_si256(at(56))));
+    const __m256i group = _mm256_or_si256(low, high);
+    if (!_mm256_testz_si256(group, group)) return false;
+  }
   for (; i + 8 <= size; i += 8) any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)));
   std::uint32_t rest = 0;
   for (; i < size; ++i) {
@@ -515,6 +565,29 @@ SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
   return nullptr;
 }
 
+namespace {
+
+// out[i] += gain * row[i] for i in [0, size).
+[[gnu::always_inline]] inline void addScaledAny(float* out, const float* row, float gain, std::ptrdiff_t size) {
+  for (std::ptrdiff_t i = 0; i < size; ++i) out[i] += gain * row[i];
+}
+
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) void addScaledAvx2(float* out, const float* row, float gain, std::ptrdiff_t size) {
+  addScaledAny(out, row, gain, size);
+}
+#endif
+
+void addScaled(float* out, const float* row, float gain, std::ptrdiff_t size) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return addScaledAvx2(out, row, gain, size);
+#endif
+  addScaledAny(out, row, gain, size);
+}
+
+}  // namespace
+
 void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
                                std::size_t firstRun, std::size_t endRun) {
   if (path.gain == 0) return;
@@ -540,7 +613,7 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
     const std::ptrdiff_t shift = k0 - first - begin + kHalf;  // m of output i is i + shift
     if (FilteredRun* filtered = runFilters_[r]) {
       const float* row = filtered->row(phase);
-      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * row[i + shift];
+      addScaled(out + lo, row + (lo + shift), gain, hi - lo);
     } else {
       const float* run = signal_.data() + begin;
       for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
@@ -565,8 +638,14 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
   }
   cycleSilent_ = silent;
-  // A silent cycle's part of the signal holds only +0: its runs all lie in the history.
-  findRuns(silent ? historyLength_ : signal_.size());
+  // A silent cycle's part of the signal holds only +0: its runs all lie in the history, and after
+  // a silent history there are none.
+  const bool allSilent = silent && historySilent_;
+  if (allSilent) {
+    runs_.clear();
+  } else {
+    findRuns(silent ? historyLength_ : signal_.size());
+  }
   ++cycle_;
 
   // Noise, and the rustle of a moving body; the sound paths add to it.
@@ -598,6 +677,11 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     std::size_t i = 0;
     for (; i < n && (first + i) % kNormalsPerDraw != 0; ++i) out[i] = level[normalIndex(hiss, first + i)];
     std::uint64_t d = (first + i) / kNormalsPerDraw;
+    {
+      const std::size_t used = hissDraws.spread(d, (n - i) / kNormalsPerDraw, level, out + i);
+      d += used;
+      i += used * kNormalsPerDraw;
+    }
     std::uint64_t draws[64];
     while (i + kNormalsPerDraw <= n) {
       const std::size_t count = std::min<std::size_t>(std::size(draws), (n - i) / kNormalsPerDraw);
@@ -669,8 +753,9 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   }
 
 
-  // What the next cycle still hears of the speaker.
-  std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  // What the next cycle still hears of the speaker (nothing to move when all of it is +0).
+  if (!allSilent) std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  historySilent_ = allSilent || (silent && n >= historyLength_);
   if (sink_) sink_(time, microphone);
 }
 

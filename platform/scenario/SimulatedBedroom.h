@@ -114,8 +114,9 @@ class SimulatedBedroom final : public audio::AudioBackend {
 
   // Working state of the render (audio queue), kept to save allocations.
   std::vector<std::uint64_t> hissDraws_, rustleDraws_;  // a moving cycle's noise draws
-  std::vector<float> signal_;
-  bool cycleSilent_ = false;  // this cycle's part of `signal_` holds only +0  // the speaker's latest `historyLength_` samples, then this cycle's
+  std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
+  bool cycleSilent_ = false;  // this cycle's part of `signal_` holds only +0
+  bool historySilent_ = true;  // the history part of `signal_` holds only +0
   std::vector<Run> runs_;
   std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null
   std::vector<std::unique_ptr<FilteredRun>> filtered_;  // most recently heard first

@@ -78,8 +78,14 @@ struct Loaded {
   double scale = 1;
 };
 
-Loaded loadAsset(const std::string& folder, const std::string& name, double displayScale) {
+// Decoded asset files by folder, name and scale: a frame drawn again finds them decoded.
+std::map<std::string, Loaded>& assetCache() {
   static std::map<std::string, Loaded> cache;
+  return cache;
+}
+
+Loaded loadAsset(const std::string& folder, const std::string& name, double displayScale) {
+  auto& cache = assetCache();
   if (folder.empty() || !safeAssetName(name)) return {};
   std::string key = folder + "\x1f" + name + "\x1f" + formatNumber(displayScale);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -154,6 +160,11 @@ struct ReducedPicture {
   SurfacePtr reduced;
 };
 
+std::vector<ReducedPicture>& reducedPictures() {
+  static std::vector<ReducedPicture> kept;
+  return kept;
+}
+
 // With the current transform taking `source`'s pixels to the device, paints it reduced; false
 // when it is not drawn smaller on a plain scale, or that fails.
 bool paintReduced(cairo_t* cr, const SurfacePtr& source, int pw, int ph) {
@@ -171,7 +182,7 @@ bool paintReduced(cairo_t* cr, const SurfacePtr& source, int pw, int ph) {
   const int w = static_cast<int>(std::ceil(x1) - ox), h = static_cast<int>(std::ceil(y1) - oy);
   if (w > Image::kMaxImagePixels || h > Image::kMaxImagePixels) return false;
   const double key[6] = {m.xx, m.yx, m.xy, m.yy, m.x0 - ox, m.y0 - oy};
-  static std::vector<ReducedPicture> kept;
+  auto& kept = reducedPictures();
   auto it = std::find_if(kept.begin(), kept.end(), [&](const ReducedPicture& r) {
     return r.source == source && r.width == w && r.height == h && std::equal(key, key + 6, r.matrix);
   });
@@ -402,6 +413,11 @@ Image Image::renderingMode(ImageRenderingMode mode) const {
   img.mode_ = mode;
   img.rebuild();
   return img;
+}
+
+void Image::releaseCachedImages() {
+  assetCache().clear();
+  reducedPictures().clear();
 }
 
 const std::vector<std::string>& Image::systemSymbolNames() {

@@ -542,6 +542,9 @@ class Image : public View {
   Image renderingMode(ImageRenderingMode mode) const;
   // Names of the drawn system symbols.
   static const std::vector<std::string>& systemSymbolNames();
+  // Lets go of the decoded asset files and reduced pictures kept for the next frame (views still
+  // drawing one keep it): for a host moving on to other content, as on a memory warning.
+  static void releaseCachedImages();
 
   struct Source;
 

@@ -268,6 +268,8 @@ int runRender(const HostOptions& options, WidgetDataOptions& data, const RenderC
         }
         rows.push_back(std::move(row));
       }
+      // The next fixture draws other pictures: the decoded ones need not stay.
+      platform::ui::Image::releaseCachedImages();
     }
   }
   // The contact sheet of `--all`, its pictures at half their point size.

@@ -103,6 +103,28 @@ TEST(SimulatedBedroomTest, SameScenarioSameSignalWhereverTheRunStarts) {
   EXPECT_NE(clickResponse(c, Date(1100.1)), first);
 }
 
+// The speaker's past stays audible across cycles shorter than the room's longest echo, and a
+// silent stretch after it stays silent: the same samples as one long cycle, to the bit.
+TEST(SimulatedBedroomTest, ShortCyclesSoundLikeOneLongCycle) {
+  Scenario s = quietRoom();
+  s.bedroom.noiseLevelDb = -60;
+  SimulatedBedroom whole(s), pieces(s);
+  const Date when(1010);
+  std::vector<float> speaker(4096, 0.0f), expected(4096);
+  speaker[0] = 1.0f;
+  speaker[2000] = -0.5f;
+  ASSERT_TRUE(whole.open(when, true).ok());
+  whole.render(when, speaker, expected);
+  ASSERT_TRUE(pieces.open(when, true).ok());
+  constexpr std::size_t kCycle = 128;  // shorter than the wall's echo (420 samples)
+  std::vector<float> got(4096);
+  for (std::size_t at = 0; at < speaker.size(); at += kCycle) {
+    pieces.render(when + static_cast<double>(at) / 48000.0, std::span(speaker).subspan(at, kCycle),
+                  std::span(got).subspan(at, kCycle));
+  }
+  EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0);
+}
+
 // FNV-1a over the samples' bits.
 std::uint64_t digest(std::uint64_t h, std::span<const float> samples) {
   for (const float sample : samples) {

@@ -349,5 +349,32 @@ TEST(UiImages, TheVariantDrawnFollowsTheRenderScale) {
   std::filesystem::remove_all(dir);
 }
 
+// Letting go of the decoded files leaves what hosts draw as it was; the next host reads the file anew.
+TEST(UiImages, ReleasedImagesAreReadAgainAndDrawnTheSame) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("nt-ui-release-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](Color c) {
+    Hosted src(Rectangle().fill(c).frame(20, 20), {20, 20});
+    ASSERT_TRUE(src->writePNG((dir / "dot@2x.png").string(), 1));
+  };
+  write(Color::rgb(1, 0, 0));
+  EnvironmentValues env;
+  env.assetFolder = dir.string();
+  env.displayScale = 2;
+  // Drawn at 8 of its 20 pixels: the reduced picture is kept too.
+  const View view = Image("dot").resizable().frame(4, 4);
+  Hosted h(view, {4, 4}, env);
+  Bitmap before, after;
+  ASSERT_TRUE(h->render(2, before));
+  write(Color::rgb(0, 0, 1));
+  Image::releaseCachedImages();
+  ASSERT_TRUE(h->render(2, after));
+  EXPECT_EQ(before.data, after.data);
+  Hosted next(view, {4, 4}, env);
+  expectColor(probe(next, 2, 4, 4), Color::rgb(0, 0, 1), "the file as it is now");
+  Image::releaseCachedImages();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace platform::ui::test
