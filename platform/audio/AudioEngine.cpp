@@ -405,6 +405,31 @@ void AudioMixerNode::process(std::vector<float>& samples) {
   for (float& sample : samples) sample *= volume;
 }
 
+namespace {
+
+// out[i] = in[i] * factor: one product per sample, so every build gives the same samples.
+#ifdef NT_AVX2_STEPS
+__attribute__((target("avx2"))) void scaleAvx2(const float* in, float* out, std::size_t count, float factor) {
+  const __m256 f = _mm256_set1_ps(factor);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_loadu_ps(in + i), f));
+  for (; i < count; ++i) out[i] = in[i] * factor;
+}
+#endif
+
+void scale(const float* in, float* out, std::size_t count, float factor) {
+#ifdef NT_AVX2_STEPS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    scaleAvx2(in, out, count, factor);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) out[i] = in[i] * factor;
+}
+
+}  // namespace
+
 // ---- engine
 
 struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
@@ -556,7 +581,7 @@ struct AudioEngine::State : std::enable_shared_from_this<AudioEngine::State> {
         // A silent cycle after a silent one finds the speaker holding its zeros already.
         if (!(silent && speakerSilent)) {
           speaker.resize(mixed.size());
-          for (std::size_t i = 0; i < mixed.size(); ++i) speaker[i] = mixed[i] * volume;
+          scale(mixed.data(), speaker.data(), mixed.size(), volume);
           speakerSilent = silent;
         }
         played = speaker;

@@ -47,8 +47,11 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
     std::lock_guard lock(mutex_);
     delegate = motionDelegate_.lock();
   }
-  // Computed once: the registration, the ordering and the similarity all read them.
-  const SignalStatistics stats = signal.statistics();
+  // Computed once: the registration, the ordering and the similarity all read them. A continuing
+  // motion's total with this signal is summed alongside (only this queue writes the motion).
+  const bool mayContinue = currentMotion_ && currentMotion_->cumulativeSignal;
+  double continued = mayContinue ? currentMotion_->cumulativeSignal->sum : 0.0;
+  const SignalStatistics stats = signal.statistics(continued);
   if (delegate) {
     delegate->didRegisterSignal(now, stats.sum);
   }
@@ -92,7 +95,7 @@ void EcholocationMotionAnalyzer::analyze(const Signal& signal) {
     }
   } else if (currentMotion_) {
     if (currentMotion_->cumulativeSignal) {
-      currentMotion_->cumulativeSignal->append(signal);
+      currentMotion_->cumulativeSignal->appendSummed(signal, continued);
     }
     event = EchoMotionEvent::continuing;
     reportCurrent = true;

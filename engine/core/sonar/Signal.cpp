@@ -15,20 +15,35 @@ double Signal::sum() const {
 }
 
 SignalStatistics Signal::statistics() const {
+  double unused = 0.0;
+  return statistics(unused);
+}
+
+SignalStatistics Signal::statistics(double& runningSum) const {
   SignalStatistics stats;
-  stats.sum = sum();
   if (buffer.empty()) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     stats.mean = stats.largest = stats.standardDeviation = nan;
     return stats;
   }
+  // Each sum is a chain of adds in order; the independent ones share a pass, so that they overlap.
+  double total = 0.0;
+  double largest = buffer.front();
+  for (const double value : buffer) {
+    total += value;
+    largest = largest < value ? value : largest;  // as max_element compares
+  }
+  stats.sum = total;
   const double n = static_cast<double>(buffer.size());
   stats.mean = stats.sum / n;
-  stats.largest = *std::max_element(buffer.begin(), buffer.end());
+  stats.largest = largest;
   double squares = 0.0;
+  double running = runningSum;
   for (const double value : buffer) {
     squares += (value - stats.mean) * (value - stats.mean);
+    running += value;
   }
+  runningSum = running;
   stats.standardDeviation = std::sqrt(squares / n);
   return stats;
 }
@@ -68,6 +83,11 @@ void SignalAccumulation::append(const Signal& signal) {
   for (const double value : signal.buffer) {
     sum += value;
   }
+  count += signal.buffer.size();
+}
+
+void SignalAccumulation::appendSummed(const Signal& signal, double runningSum) {
+  sum = runningSum;
   count += signal.buffer.size();
 }
 

@@ -20,6 +20,9 @@ struct Signal {
   std::vector<double> buffer;
 
   SignalStatistics statistics() const;
+  // The same, also adding the values one by one in order to `runningSum` (what appending the signal
+  // to an accumulation holding that sum gives): an independent chain of adds, computed alongside.
+  SignalStatistics statistics(double& runningSum) const;
   double sum() const;
 };
 
@@ -46,6 +49,8 @@ struct SignalAccumulation {
   std::size_t count = 0;
 
   void append(const Signal& signal);
+  // The append of `signal` whose sum `statistics(runningSum)` computed from this accumulation's.
+  void appendSummed(const Signal& signal, double runningSum);
 };
 
 }  // namespace nocterra

@@ -133,6 +133,18 @@ TEST(SignalTest, SimilarityAndOrderingEdges) {
   EXPECT_EQ(stats.mean, 2.5);
   EXPECT_EQ(stats.largest, 4.0);
   EXPECT_DOUBLE_EQ(stats.standardDeviation, std::sqrt(1.25));
+  // Summed alongside the statistics, a running total is what appending gives, to the bit (values
+  // whose sum depends on the order of the adds).
+  const Signal uneven{{1e16, 1.0, -1e16, 0.1, 3.0, 1.0}};
+  SignalAccumulation appended{0.7, 4};
+  double running = appended.sum;
+  const SignalStatistics withRunning = uneven.statistics(running);
+  appended.append(uneven);
+  EXPECT_EQ(running, appended.sum);
+  const SignalStatistics plain = uneven.statistics();
+  EXPECT_EQ(withRunning.sum, plain.sum);
+  EXPECT_EQ(withRunning.largest, 1e16);
+  EXPECT_EQ(withRunning.standardDeviation, plain.standardDeviation);
 }
 
 }  // namespace
