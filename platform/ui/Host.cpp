@@ -796,6 +796,21 @@ Status checkScale(double scale, Size size, int& w, int& h) {
   return Status{};
 }
 
+// Draws `host` at `scale` into `rows` rows of `width` pixels, `stride` bytes apart and cleared:
+// the picture's rows from `top` on.
+Status drawRows(const ViewHost& host, double scale, int top, int width, int rows, int stride, std::uint8_t* pixels) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, rows, stride);
+  // Views see the whole picture's device coordinates, whichever rows are drawn.
+  cairo_surface_set_device_offset(surface, 0, -top);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  Status s = host.draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return s;
+}
+
 }  // namespace
 
 Status ViewHost::render(double scale, Bitmap& out) const {
@@ -805,15 +820,7 @@ Status ViewHost::render(double scale, Bitmap& out) const {
   out.height = h;
   out.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   out.data.assign(static_cast<size_t>(out.stride) * static_cast<size_t>(h), 0);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32, w, h, out.stride);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
-  Status s = draw(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
-  return s;
+  return drawRows(*this, scale, 0, w, h, out.stride, out.data.data());
 }
 
 Color Bitmap::pixel(int x, int y) const {
@@ -916,41 +923,73 @@ void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
 // Lossless and standard; a little larger than a searching compressor, several times faster.
 class RunDeflater {
  public:
-  explicit RunDeflater(std::vector<std::uint8_t>& out) : out_(out) {}
-
-  void compress(const std::uint8_t* data, std::size_t size, std::size_t rowBytes) {
+  RunDeflater(std::vector<std::uint8_t>& out, std::size_t rowBytes)
+      : out_(out),
+        above_(rowBytes <= 32768 ? rowBytes : 0),  // the row above is usable only within the 32 KiB window
+        left_(distanceCode(4)),
+        up_(above_ ? distanceCode(above_) : DistanceCode{}) {
     put(0x78, 8);  // zlib: deflate, 32 KiB window
     put(0x01, 8);
     put(0b011, 3);  // the last block, fixed codes
-    // The row above is a usable distance only within the 32 KiB window.
-    const std::size_t above = rowBytes <= 32768 ? rowBytes : 0;
-    const DistanceCode left = distanceCode(4), up = above ? distanceCode(above) : DistanceCode{};
-    std::size_t i = 0;
-    while (i < size) {
+  }
+
+  // All the scanlines at once.
+  void compress(const std::uint8_t* data, std::size_t size) {
+    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, data, size));
+    encode(data, 0, size, size);
+    finish();
+  }
+
+  // The next scanlines, for a rendering that arrives in bands: what needs no byte beyond them is
+  // encoded now, and only the row above what is left is kept. The stream is the same as
+  // `compress` of all the bands at once.
+  void write(const std::uint8_t* data, std::size_t size) {
+    adler_ = static_cast<std::uint32_t>(adler32_z(adler_, data, size));
+    window_.insert(window_.end(), data, data + size);
+    const std::size_t end = windowStart_ + window_.size();
+    if (end >= kMaxMatch) encode(window_.data(), windowStart_, end - kMaxMatch + 1, end);
+    const std::size_t keepFrom = position_ - std::min(position_, std::max<std::size_t>(above_, 4));
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(keepFrom - windowStart_));
+    windowStart_ = keepFrom;
+  }
+
+  // After the last `write`.
+  void finish() {
+    const std::size_t end = windowStart_ + window_.size();
+    if (position_ < end) encode(window_.data(), windowStart_, end, end);
+    putLiteral(256);  // end of block
+    if (count_ > 0) put(0, (8 - count_ % 8) % 8);
+    flushBytes();
+    for (int k = 3; k >= 0; --k) out_.push_back(static_cast<std::uint8_t>(adler_ >> (8 * k)));
+  }
+
+ private:
+  static constexpr std::size_t kMaxMatch = 258;
+
+  // Encodes from `position_` up to `stop` (a match may run past it, never past `size`); `data`
+  // holds the stream's bytes from position `start`, back to a row before `position_`.
+  void encode(const std::uint8_t* data, std::size_t start, std::size_t stop, std::size_t size) {
+    std::size_t i = position_;
+    while (i < stop) {
       std::size_t run = 0;
-      const DistanceCode* distance = &left;
-      if (i >= 4) run = matchLength(data, i, 4, size);
-      if (above && i >= above && run < 258) {
-        std::size_t fromAbove = matchLength(data, i, above, size);
-        if (fromAbove > run) run = fromAbove, distance = &up;
+      const DistanceCode* distance = &left_;
+      if (i >= 4) run = matchLength(data, i - start, 4, size - start);
+      if (above_ && i >= above_ && run < kMaxMatch) {
+        std::size_t fromAbove = matchLength(data, i - start, above_, size - start);
+        if (fromAbove > run) run = fromAbove, distance = &up_;
       }
       if (run >= 3) {
         putLength(run);
         put(distance->bits, distance->length);
         i += run;
       } else {
-        putLiteral(data[i]);
+        putLiteral(data[i - start]);
         ++i;
       }
     }
-    putLiteral(256);  // end of block
-    if (count_ > 0) put(0, (8 - count_ % 8) % 8);
-    flushBytes();
-    const auto adler = static_cast<std::uint32_t>(adler32_z(1, data, size));
-    for (int k = 3; k >= 0; --k) out_.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
+    position_ = i;
   }
 
- private:
   static std::size_t matchLength(const std::uint8_t* data, std::size_t i, std::size_t distance, std::size_t size) {
     const std::size_t limit = std::min<std::size_t>(258, size - i);
     std::size_t n = 0;
@@ -1044,10 +1083,17 @@ class RunDeflater {
   std::vector<std::uint8_t>& out_;
   std::uint64_t buffer_ = 0;
   int count_ = 0;
+  std::size_t above_;
+  DistanceCode left_, up_;
+  std::uint32_t adler_ = 1;
+  std::size_t position_ = 0;       // the next stream position to encode
+  std::vector<std::uint8_t> window_;  // bytes from `windowStart_` on, when written in bands
+  std::size_t windowStart_ = 0;
 };
 
-// The PNG of `height` scanlines already filtered (1 + 4 * `width` bytes each), 8-bit RGBA.
-Status writePNGStream(const std::uint8_t* rows, int width, int height, std::vector<std::uint8_t>& out) {
+// Starts a PNG of `width` x `height` pixels, 8-bit RGBA, in `out`: the signature, the header and
+// the opening of the image data chunk, whose start it returns for `endPNG`.
+std::size_t beginPNG(std::vector<std::uint8_t>& out, int width, int height) {
   out.clear();
   const std::size_t size = static_cast<std::size_t>(height) * (1 + static_cast<std::size_t>(width) * 4);
   static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -1062,7 +1108,11 @@ Status writePNGStream(const std::uint8_t* rows, int width, int height, std::vect
   chunk = out.size();
   openChunk(out, "IDAT");
   out.reserve(out.size() + size / 8 + 64);
-  RunDeflater(out).compress(rows, size, 1 + static_cast<std::size_t>(width) * 4);
+  return chunk;
+}
+
+// Closes the image data chunk that `beginPNG` opened at `chunk`, once its stream is complete.
+Status endPNG(std::vector<std::uint8_t>& out, std::size_t chunk) {
   if (out.size() - chunk - 8 > 0x7FFFFFFF) {
     out.clear();
     return Error{"PNG encoding failed"};
@@ -1073,6 +1123,27 @@ Status writePNGStream(const std::uint8_t* rows, int width, int height, std::vect
   closeChunk(out, chunk);
   out.shrink_to_fit();
   return Status{};
+}
+
+// The PNG of `height` scanlines already filtered (1 + 4 * `width` bytes each), 8-bit RGBA.
+Status writePNGStream(const std::uint8_t* rows, int width, int height, std::vector<std::uint8_t>& out) {
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 4;
+  const std::size_t chunk = beginPNG(out, width, height);
+  RunDeflater(out, rowBytes).compress(rows, static_cast<std::size_t>(height) * rowBytes);
+  return endPNG(out, chunk);
+}
+
+// Whether a node draws from pixels beyond the part being drawn (a shadow or blur blurs its
+// neighbours in, a backdrop reads what lies beneath): such a tree is drawn whole, never in bands.
+bool readsNeighbouringPixels(const Node& node) {
+  if (std::strcmp(node.kind(), "Backdrop") == 0) return true;
+  for (const Effect& e : node.effects) {
+    if (e.kind == Effect::Kind::shadow || e.kind == Effect::Kind::blur) return true;
+  }
+  for (const auto& child : node.children) {
+    if (child && readsNeighbouringPixels(*child)) return true;
+  }
+  return false;
 }
 
 bool isWellFormed(const Bitmap& bitmap) {
@@ -1107,6 +1178,30 @@ Status ViewHost::pngData(std::vector<std::uint8_t>& out, double scale) const {
   bitmap.data.resize(std::max(bitmap.data.size(), rowBytes * static_cast<std::size_t>(h)));
   filterRows(bitmap.data.data(), stride, w, h, bitmap.data.data());
   return writePNGStream(bitmap.data.data(), w, h, out);
+}
+
+Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, int bandRows) const {
+  int w = 0, h = 0;
+  if (Status s = checkScale(scale, size_, w, h); !s) return s;
+  if (bandRows < 1 || bandRows >= h || (root_ && readsNeighbouringPixels(*root_))) return pngData(out, scale);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
+  std::vector<std::uint8_t> scanlines(rowBytes * static_cast<std::size_t>(bandRows));
+  const std::size_t chunk = beginPNG(out, w, h);
+  RunDeflater deflater(out, rowBytes);
+  for (int top = 0; top < h; top += bandRows) {
+    const int rows = std::min(bandRows, h - top);
+    std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    if (Status s = drawRows(*this, scale, top, w, rows, stride, pixels.data()); !s) {
+      out.clear();
+      return s;
+    }
+    filterRows(pixels.data(), static_cast<std::size_t>(stride), w, rows, scanlines.data());
+    deflater.write(scanlines.data(), rowBytes * static_cast<std::size_t>(rows));
+  }
+  deflater.finish();
+  return endPNG(out, chunk);
 }
 
 Status ViewHost::writePNG(const std::string& path, double scale) const {

@@ -94,6 +94,10 @@ class ViewHost {
   Status render(double scale, Bitmap& out) const;
   Status writePNG(const std::string& path, double scale = 1) const;
   Status pngData(std::vector<std::uint8_t>& out, double scale = 1) const;
+  // The same PNG, drawn `bandRows` rows at a time: it holds one band instead of the whole
+  // rendering, and draws the tree once per band. A tree with shadows, blurs or backdrops, which
+  // draw from beyond a band, is drawn whole.
+  Status pngDataInBands(std::vector<std::uint8_t>& out, double scale, int bandRows) const;
   // RGBA of one pixel of a rendering at `scale` (for probes in tests).
   Status pixel(double scale, int x, int y, Color& out) const;
   Status writeSVG(const std::string& path) const;

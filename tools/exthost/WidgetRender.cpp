@@ -14,6 +14,9 @@ namespace json = platform::json;
 
 namespace {
 
+// Rows drawn at a time: a 64-row band of a medium widget at scale 3 is 280 KB, the whole 2.2 MB.
+constexpr int kBandRows = 64;
+
 bool isAccessory(ui::WidgetFamily family) {
   return family != ui::WidgetFamily::systemSmall && family != ui::WidgetFamily::systemMedium;
 }
@@ -77,7 +80,8 @@ RenderedWidget renderWidget(const ui::View& content, ui::WidgetFamily family, ui
   ui::ViewHost host(root.frame(size.width, size.height), environmentFor(family, mode, scheme, scale));
   host.update(size);
   RenderedWidget rendered;
-  (void)host.pngData(rendered.png, scale);
+  // Drawn in bands: a picture holds a band of its pixels, not all of them.
+  (void)host.pngDataInBands(rendered.png, scale, kBandRows);
   rendered.accessibility = accessibilityJSON(host.accessibilityTree());
   rendered.url = widgetURLOf(host.dump());
   rendered.broken = host.brokenParts();

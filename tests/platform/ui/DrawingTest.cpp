@@ -253,14 +253,44 @@ TEST(UiDrawing, PNGRoundTripsEveryPixel) {
   EXPECT_FALSE(encodePNG(empty, out));
 }
 
-// A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
-// each place, and come out the same when drawn again.
-TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
+// An 80 x 40 pixel PNG: a red square left of a blue one.
+std::vector<std::uint8_t> redAndBluePicture() {
   Hosted source(HStack(VerticalAlignment::center, 0,
                        {Rectangle().fill(Color::rgb(1, 0, 0)).frame(40, 40), Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 40)}),
                 {80, 40});
   std::vector<std::uint8_t> png;
-  ASSERT_TRUE(source->pngData(png, 1));
+  EXPECT_TRUE(source->pngData(png, 1));
+  return png;
+}
+
+// Drawn in bands, flat colour, text, symbols and a picture give the very bytes of the whole
+// rendering, whatever the band height (runs and rows above reach across band edges); a tree with a
+// shadow is drawn whole. Gradients may differ by a level in a few rows: pixman steps them in fixed
+// point from the band's own origin.
+TEST(UiDrawing, PNGInBandsIsThePNGOfTheWhole) {
+  const std::vector<std::uint8_t> picture = redAndBluePicture();
+  const View flat = VStack({Rectangle().fill(Color::rgb(0.2, 0.4, 0.6)).frame(300, 9),
+                            Text("Sleep 7:42").foregroundColor(Color::rgb(1, 1, 1, 0.55)),
+                            Image::systemName("moon.fill").foregroundColor(Color::rgb(1, 0.8, 0)),
+                            Image::fromData(picture).resizable().frame(30, 15),
+                            Circle().stroke(Color::rgb(0, 1, 0.5), 3).frame(23, 23)});
+  const View shadowed = Circle().fill(Color::white()).shadow(Color::black().opacity(0.5), 4, 0, 2).frame(30, 30);
+  for (const auto& [what, view] : {std::pair{"flat", flat}, std::pair{"shadowed", shadowed}}) {
+    Hosted h(view, {300, 90});
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(h->pngData(whole, 3)) << what;
+    for (int rows : {1, 7, 64, 269, 270, 1000}) {
+      std::vector<std::uint8_t> banded;
+      ASSERT_TRUE(h->pngDataInBands(banded, 3, rows)) << what << ", " << rows << " rows";
+      EXPECT_EQ(banded, whole) << what << ", " << rows << " rows";
+    }
+  }
+}
+
+// A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
+// each place, and come out the same when drawn again.
+TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
+  const std::vector<std::uint8_t> png = redAndBluePicture();
   for (double shift : {0.0, 10.5}) {
     Hosted h(Image::fromData(png).resizable().frame(20, 10).offset(shift, 0), {60, 10});
     const int left = static_cast<int>(20 + shift);
