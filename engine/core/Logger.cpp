@@ -93,8 +93,18 @@ std::string Logger::timeStamp() {
 }
 
 void Logger::logMessage(std::string_view message, LogSeverity severity, std::optional<std::string> messageIcon) {
-  const std::string icon = messageIcon ? *messageIcon : std::string(defaultIcon(severity));
-  write("\n" + icon + " " + timeStamp() + " " + std::string(message));
+  const std::string_view icon = messageIcon ? std::string_view(*messageIcon) : defaultIcon(severity);
+  const std::string stamp = timeStamp();
+  // Built in place: a staging logs thousands of lines.
+  std::string line;
+  line.reserve(3 + icon.size() + stamp.size() + message.size());
+  line += '\n';
+  line += icon;
+  line += ' ';
+  line += stamp;
+  line += ' ';
+  line += message;
+  write(line);
 }
 
 void Logger::logError(const LocalizedError& error, LogSeverity severity, std::optional<std::string> errorIcon) {

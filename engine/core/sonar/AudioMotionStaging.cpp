@@ -88,6 +88,17 @@ bool isTimeSorted(std::span<const RegisteredSignal> signals) {
                         [](const RegisteredSignal& a, const RegisteredSignal& b) { return a.timestamp < b.timestamp; });
 }
 
+// The bits of a value, to tell a value that is the same to the bit.
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Windows whose sums and lines a cache keeps: a long night has a few hundred; the bound only
+// guards against starts that move.
+constexpr std::size_t kKeptWindows = 8192;
+
 // Values few enough to select among a copy of them.
 constexpr std::size_t kFewIntensities = 4096;
 // Bits of an order key counted per radix pass.
@@ -299,10 +310,7 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
   // A window that ends before the record's last pair is complete: later pairs come after it.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> key;
   if (cache_ && !signals.empty() && last < signals.back().timestamp) {
-    const double bounds[] = {first.timeIntervalSinceReferenceDate(), last.timeIntervalSinceReferenceDate()};
-    key.emplace();
-    std::memcpy(&key->first, &bounds[0], sizeof key->first);
-    std::memcpy(&key->second, &bounds[1], sizeof key->second);
+    key.emplace(bitsOf(first.timeIntervalSinceReferenceDate()), bitsOf(last.timeIntervalSinceReferenceDate()));
     if (const auto found = cache_->windows_.find(*key); found != cache_->windows_.end()) return found->second;
   }
   if (sorted_) {
@@ -319,8 +327,6 @@ AudioMotionStaging::Window AudioMotionStaging::window(Date first, Date last) con
     }
   }
   if (key) {
-    // A long night has a few hundred windows; the bound only guards against starts that move.
-    constexpr std::size_t kKeptWindows = 8192;
     if (cache_->windows_.size() >= kKeptWindows) cache_->windows_.clear();
     cache_->windows_.emplace(*key, w);
   }
@@ -411,11 +417,40 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
   double prevSum = 0.0, prevAvg = 0.0, prevMax = 0.0, prevRange = 0.0;
   const TimeInterval night = end - t0;
   std::string sessionText;  // the night's bounds as the console names them, once needed
+  // The zone the window bounds are named in, as the staging begins.
+  const std::string zone = cache_ ? platform::TimeZone::current().identifier() : std::string();
 
   for (std::size_t k = 0;; ++k) {
     const Date t = t0 + static_cast<double>(k) * kWindow;
     if (!(t < end)) break;
-    line("[NT] [Audio Analysis] - Examining interval from " + formatted(t) + " to " + formatted(t + kWindow));
+    Cache::Texts* texts = nullptr;
+    if (cache_) {
+      if (cache_->texts_.size() >= kKeptWindows) cache_->texts_.clear();
+      texts = &cache_->texts_[bitsOf(t.timeIntervalSinceReferenceDate())];
+      if (texts->zone != zone) {
+        texts->zone = zone;
+        texts->interval.text.clear();
+      }
+    }
+    // A line made again only when the values it names changed (their texts are theirs alone).
+    const auto keptLine = [&](Cache::Kept* kept, std::array<double, 4> values, const auto& make) {
+      if (!kept) {
+        line(make());
+        return;
+      }
+      std::array<std::uint64_t, 4> bits;
+      for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = bitsOf(values[i]);
+      if (kept->text.empty() || kept->values != bits) {
+        kept->values = bits;
+        kept->text = make();
+      }
+      line(kept->text);
+    };
+    keptLine(texts ? &texts->interval : nullptr,
+             {t.timeIntervalSinceReferenceDate(), (t + kWindow).timeIntervalSinceReferenceDate(), 0.0, 0.0}, [&] {
+               return "[NT] [Audio Analysis] - Examining interval from " + formatted(t) + " to " +
+                      formatted(t + kWindow);
+             });
 
     const Window w = window(t, t + kWindow);
     const double S = w.sum;
@@ -430,12 +465,22 @@ std::optional<std::vector<NocterraSleepStageEntry>> AudioMotionStaging::calculat
     const TimeInterval sinceREM = t - lastREMEnd;
     const double pct = elapsed / night;
 
-    line("[NT] [Audio Analysis] - Sum Intensity " + num(S) + "\nCompared to max " + num(S / maxSum) +
-         "\nCompared to min " + num(S / minSum) + "\nCompared to median: " + num(S / medianSum));
-    line("[NT] [Audio Analysis] - Avg Intensity " + num(A) + "\nCompared to max " + num(A / maxAvg) +
-         "\nCompared to min " + num(A / minAvg) + "\nCompared to median: " + num(A / medianAvg));
-    line("[NT] [Audio Analysis] - WINDOW - Max Intensity " + num(M) + " min " + num(m) + " range " + num(R));
-    line("[NT] [Audio Analysis] - Diff average " + num(dA) + " diff sum " + num(dS));
+    const std::array<double, 4> sumValues{S, S / maxSum, S / minSum, S / medianSum};
+    keptLine(texts ? &texts->sum : nullptr, sumValues, [&] {
+      return "[NT] [Audio Analysis] - Sum Intensity " + num(sumValues[0]) + "\nCompared to max " + num(sumValues[1]) +
+             "\nCompared to min " + num(sumValues[2]) + "\nCompared to median: " + num(sumValues[3]);
+    });
+    const std::array<double, 4> averageValues{A, A / maxAvg, A / minAvg, A / medianAvg};
+    keptLine(texts ? &texts->average : nullptr, averageValues, [&] {
+      return "[NT] [Audio Analysis] - Avg Intensity " + num(averageValues[0]) + "\nCompared to max " +
+             num(averageValues[1]) + "\nCompared to min " + num(averageValues[2]) + "\nCompared to median: " +
+             num(averageValues[3]);
+    });
+    keptLine(texts ? &texts->range : nullptr, {M, m, R, 0.0}, [&] {
+      return "[NT] [Audio Analysis] - WINDOW - Max Intensity " + num(M) + " min " + num(m) + " range " + num(R);
+    });
+    keptLine(texts ? &texts->change : nullptr, {dA, dS, 0.0, 0.0},
+             [&] { return "[NT] [Audio Analysis] - Diff average " + num(dA) + " diff sum " + num(dS); });
 
     auto nextDeeper = [&]() {
       if (sessionText.empty()) {

@@ -86,6 +86,18 @@ class AudioMotionStaging {
     std::string statsLine_;
     // Windows ending before the record's last pair, by their bounds' bits.
     std::map<std::pair<std::uint64_t, std::uint64_t>, Window> windows_;
+    // A line as last made, with the bits of the values it names.
+    struct Kept {
+      std::array<std::uint64_t, 4> values{};
+      std::string text;
+    };
+    // A window's lines, by its start's bits: the REM check's reruns and the next stagings name
+    // mostly the same values.
+    struct Texts {
+      std::string zone;  // of `interval`
+      Kept interval, sum, average, range, change;
+    };
+    std::map<std::uint64_t, Texts> texts_;
   };
 
   AudioMotionStaging(std::vector<RegisteredSignal> signals, std::optional<platform::Date> motionsStartDate,

@@ -188,9 +188,9 @@ TEST_F(AudioMotionStagingTest, NonFiniteIntensitiesAndAStartLaterThanTheRecordin
 }
 
 // A record staged as it grows, through one cache, stages and logs as it does staged afresh each
-// time: also when the median moves between magnitudes or sits among thousands of equal values, when
-// the record is replaced or no longer begins with the pairs counted, and past a pair that is not
-// finite or out of order (which the cache cannot serve).
+// time: also when the median moves between magnitudes or sits among thousands of equal values, in
+// another time zone, when the record is replaced or no longer begins with the pairs counted, and
+// past a pair that is not finite or out of order (which the cache cannot serve).
 TEST_F(AudioMotionStagingTest, ACachedStagingOfAGrowingRecordIsAFreshOne) {
   std::uint64_t state = 11;
   const auto next = [&state] {
@@ -228,6 +228,11 @@ TEST_F(AudioMotionStagingTest, ACachedStagingOfAGrowingRecordIsAFreshOne) {
     sameAsFresh("grown");
     sameAsFresh("again");
   }
+  // The windows named in another zone.
+  platform::TimeZone::setCurrent(platform::TimeZone::forSecondsFromGMT(5400));
+  sameAsFresh("another zone");
+  platform::TimeZone::setCurrent(platform::TimeZone::gmt());
+  sameAsFresh("back in the first zone");
   // A pair at the time of the last, on a window's bound, then a record that no longer begins with
   // the pairs counted.
   grown.assign(record.begin(), record.begin() + 301);
