@@ -1,7 +1,9 @@
 // Times `nocterra night` end to end, one child process per run, so that each night's peak memory
 // (the child's maximum resident set) is its own. Counters: `realTimeFactor` (night length over wall
 // time), `peakMB`, and `nightHours`; a 16-hour night also gives `timeRatio` and `peakRatio`, its
-// median wall time and peak memory over those of the 8-hour night of the same tracking (run first).
+// median wall time and peak memory over those of the 8-hour night of the same tracking (run first),
+// and `pairedTimeRatio`, over an 8-hour night run just before it: on a machine whose speed drifts
+// from minute to minute, the pair's ratio is the steadier figure.
 // Run pinned to one core and repeated; the machine may be shared, so read the medians:
 //
 //     taskset -c 3 build/release/bench/night/night_bench --benchmark_repetitions=3
@@ -91,16 +93,29 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// `eight`: where an 8-hour night keeps its runs; `base`: the 8-hour runs a 16-hour night compares with.
-void night(benchmark::State& state, std::vector<std::string> extra, double hours, Runs* eight, const Runs* base) {
+// `eight`: where an 8-hour night keeps its runs; `base`: the 8-hour runs a 16-hour night compares with;
+// `pairedWith`: the 8-hour night's arguments, run (untimed) before each run of a 16-hour night.
+void night(benchmark::State& state, std::vector<std::string> extra, double hours, Runs* eight, const Runs* base,
+           const std::vector<std::string>* pairedWith = nullptr) {
   ChildRun last;
+  std::vector<double> pairRatios;
   for (auto _ : state) {
+    double pairSeconds = 0;
+    if (pairedWith) {
+      const ChildRun before = runNight(*pairedWith);
+      if (!before.ok) {
+        state.SkipWithError("nocterra night failed");
+        return;
+      }
+      pairSeconds = before.seconds;
+    }
     last = runNight(extra);
     if (!last.ok) {
       state.SkipWithError("nocterra night failed");
       return;
     }
     state.SetIterationTime(last.seconds);
+    if (pairSeconds > 0) pairRatios.push_back(last.seconds / pairSeconds);
     if (eight) {
       eight->seconds.push_back(last.seconds);
       eight->peakMB.push_back(last.peakMB);
@@ -113,17 +128,20 @@ void night(benchmark::State& state, std::vector<std::string> extra, double hours
     state.counters["timeRatio"] = last.seconds / median(base->seconds);
     state.counters["peakRatio"] = last.peakMB / median(base->peakMB);
   }
+  if (!pairRatios.empty()) state.counters["pairedTimeRatio"] = median(pairRatios);
 }
 
 void BM_SonarNight8h(benchmark::State& state) { night(state, {}, 8, &sonar8h, nullptr); }
 void BM_MotionNight8h(benchmark::State& state) { night(state, {"--motion"}, 8, &motion8h, nullptr); }
 void BM_SonarNight16h(benchmark::State& state) {
   static const std::string scenario = repeatedSampleNight(2);
-  night(state, {"--scenario", scenario}, 16, nullptr, &sonar8h);
+  static const std::vector<std::string> eight;
+  night(state, {"--scenario", scenario}, 16, nullptr, &sonar8h, &eight);
 }
 void BM_MotionNight16h(benchmark::State& state) {
   static const std::string scenario = repeatedSampleNight(2);
-  night(state, {"--motion", "--scenario", scenario}, 16, nullptr, &motion8h);
+  static const std::vector<std::string> eight{"--motion"};
+  night(state, {"--motion", "--scenario", scenario}, 16, nullptr, &motion8h, &eight);
 }
 
 BENCHMARK(BM_SonarNight8h)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -133,4 +151,13 @@ BENCHMARK(BM_MotionNight16h)->UseManualTime()->Iterations(1)->Unit(benchmark::kS
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The scenario and session files of this process's nights.
+  const std::string prefix = "/tmp/nocterra-night-bench-" + std::to_string(getpid());
+  for (const char* suffix : {".json", "-x2.json"}) std::remove((prefix + suffix).c_str());
+  return 0;
+}
