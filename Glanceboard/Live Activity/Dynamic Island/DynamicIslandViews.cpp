@@ -1,7 +1,7 @@
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
 
 #include "Glanceboard/Shared/Foundation Types/Localization.h"
-#include "platform/ui/Host.h"
+#include "platform/ui/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,7 @@ View DynamicIslandExpandedView::body() const {
   if (sessionDidEnd(context)) {
     // The region has no top margin and the time's line is taller than its 40-point frame: the overhang goes
     // above the stack, so it would be cut by the island's top edge. Lower the stack by that overhang.
-    const double lineHeight = ui::measureText(Text("0").font(style::font(tovrel::Kit::Font::xxlLight)),
-                                              ui::ProposedSize::unspecified())
-                                  .height;
+    const double lineHeight = ui::lineHeight(style::font(tovrel::Kit::Font::xxlLight));
     return ui::VStack(ui::HorizontalAlignment::center, 0,
                       {TimeToWakeUpView{context}.body(),
                        ActionButtonsView{context, true}.body().clipShape(
