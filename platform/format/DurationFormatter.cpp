@@ -44,7 +44,6 @@ icu::MeasureUnit* createUnit(CalendarUnit unit, UErrorCode& status) {
 std::optional<std::string> formatMeasures(const std::vector<Field>& fields, UnitsStyle style,
                                           const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale loc = icuLocale(locale);
   UMeasureFormatWidth width = UMEASFMT_WIDTH_NARROW;
   switch (style) {
     case UnitsStyle::abbreviated: width = UMEASFMT_WIDTH_NARROW; break;
@@ -60,6 +59,7 @@ std::optional<std::string> formatMeasures(const std::vector<Field>& fields, Unit
     std::unique_ptr<icu::ListFormatter> list;
   };
   const Formats* kept = detail::keptFormat<Formats>(std::make_pair(locale, static_cast<int>(style)), 32, [&] {
+    const icu::Locale loc = icuLocale(locale);  // read only when the formats are built
     auto made = std::make_unique<Formats>();
     if (style == UnitsStyle::spellOut) {
       auto* spellOut = new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT, loc, status);
