@@ -171,23 +171,26 @@ View CustomGauge::body() const {
 // ---- Wake-up time -------------------------------------------------------------------------------
 
 View TimeToWakeUpView::body() const {
-  DateFormatter formatter = DateFormatter::current();
-  formatter.timeStyle = platform::format::DateStyle::short_;
-  const std::string now = formatter.string(platform::currentClock().now());
-  return ui::VStack(HorizontalAlignment::center, 0,
-                    {
-                        ui::HStack({liveShortTimeText()
-                                        .foregroundColor(color(Kit::Color::lightGray))
-                                        .font(font(Kit::Font::xxlLight))
-                                        .frame(std::nullopt, 40)}),
-                        ui::HStack({label("liveActivity.sleepTracking.timeToWakeup", Kit::Color::lightOrange,
-                                          Kit::Font::smRegular)
-                                        .fixedSize(false, true)}),
-                        vGap(4),
-                    })
-      .accessibilityElement(Child::ignore)
-      .accessibilityLabel(
-          platform::strings::format(localizedString("liveActivity.sleepTracking.timeToWakeup.voLabel"), {now}));
+  // The spoken time is the one shown: the render's moment, not the process clock.
+  return ui::EnvironmentReader([](const ui::EnvironmentValues& env) {
+    DateFormatter formatter = DateFormatter::current();
+    formatter.timeStyle = platform::format::DateStyle::short_;
+    const std::string now = formatter.string(env.now);
+    return ui::VStack(HorizontalAlignment::center, 0,
+                      {
+                          ui::HStack({liveShortTimeText()
+                                          .foregroundColor(color(Kit::Color::lightGray))
+                                          .font(font(Kit::Font::xxlLight))
+                                          .frame(std::nullopt, 40)}),
+                          ui::HStack({label("liveActivity.sleepTracking.timeToWakeup", Kit::Color::lightOrange,
+                                            Kit::Font::smRegular)
+                                          .fixedSize(false, true)}),
+                          vGap(4),
+                      })
+        .accessibilityElement(Child::ignore)
+        .accessibilityLabel(
+            platform::strings::format(localizedString("liveActivity.sleepTracking.timeToWakeup.voLabel"), {now}));
+  });
 }
 
 // ---- Sleep-aid row ------------------------------------------------------------------------------

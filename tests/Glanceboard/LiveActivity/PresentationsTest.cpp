@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "Glanceboard/Live Activity/Dynamic Island/DynamicIslandViews.h"
@@ -262,9 +263,21 @@ TEST_F(PresentationsTest, TheWakeUpTimeIsALiveClock) {
   host.setClock(clock);
   host.update({364, 80});
   EXPECT_NE(host.dump().find("7:00"), std::string::npos) << host.dump();
+  // The spoken label tells the time shown, not the process clock's.
+  const auto spoken = [&host] {
+    std::string labels;
+    std::function<void(const ui::AccessibilityElement&)> collect = [&](const ui::AccessibilityElement& e) {
+      labels += e.label + "\n";
+      for (const auto& child : e.children) collect(child);
+    };
+    collect(host.accessibilityTree());
+    return labels;
+  };
+  EXPECT_NE(spoken().find("It is 7:00"), std::string::npos) << spoken();
   clock->advance(5 * 60);
   host.update({364, 80});
   EXPECT_NE(host.dump().find("7:05"), std::string::npos) << host.dump();
+  EXPECT_NE(spoken().find("It is 7:05"), std::string::npos) << spoken();
 }
 
 TEST_F(PresentationsTest, EveryFixtureRendersEveryPresentationWithItsImages) {
