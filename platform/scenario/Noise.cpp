@@ -1,5 +1,7 @@
 #include "platform/scenario/Noise.h"
 
+#include "platform/scenario/Sine.h"
+
 #include <cmath>
 
 namespace platform::scenario {
@@ -38,7 +40,7 @@ double SmoothNoise::at(double t) {
     cell_ = i;
     valid_ = true;
   }
-  const double w = (1.0 - std::cos(M_PI * f)) * 0.5;
+  const double w = (1.0 - cosine(M_PI * f)) * 0.5;
   return a_ + (b_ - a_) * w;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSession.h"
 #include "platform/scenario/Noise.h"
+#include "platform/scenario/Sine.h"
 
 #include <algorithm>
 #include <array>
@@ -357,7 +358,7 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
   }
   const SleepStage stage = lookup.stage;
   const double phase = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset + stageIrregularity(stage) * jitter.at(offset);
-  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * std::sin(phase);
+  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * sine(phase);
   // Posture: settled after every finished movement, moving towards the next during one.
   const auto& movements = scenario_.movements;
   if (!(offset >= lookup.startedFrom && offset < lookup.startedUntil)) {
@@ -376,7 +377,7 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
     const auto& m = movements[j];
     if (m.end() + 3600 < offset) break;  // movements are short; nothing older is still under way
     if (offset >= m.end()) continue;
-    underWay.emplace_back(j, std::sin(M_PI * (offset - m.at) / m.duration));
+    underWay.emplace_back(j, sine(M_PI * (offset - m.at) / m.duration));
   }
   Sleeper scatterers;
   for (std::size_t k = 0; k < parts_.size(); ++k) {
@@ -586,6 +587,42 @@ void addScaled(float* out, const float* row, float gain, std::ptrdiff_t size) {
   addScaledAny(out, row, gain, size);
 }
 
+// A movement's rustle: the sample at `start` + i / rate adds level * sin(pi * (t - at) / duration)
+// * normals[i]. Four samples' sines at once; the rest one by one, with the same bits.
+struct Rustle {
+  double start, at, duration, level;
+};
+
+[[gnu::always_inline]] inline void addRustleAny(const Rustle& r, std::size_t from, std::size_t to, const float* normals,
+                                                double* values) {
+  const auto angle = [&r](std::size_t i) {
+    return M_PI * ((r.start + static_cast<double>(i) / SimulatedBedroom::kSampleRate) - r.at) / r.duration;
+  };
+  std::size_t i = from;
+  for (; i + 4 <= to; i += 4) {
+    double x[4], s[4];
+    for (std::size_t j = 0; j < 4; ++j) x[j] = angle(i + j);
+    sine4(x, s);
+    for (std::size_t j = 0; j < 4; ++j) values[i + j] += r.level * s[j] * static_cast<double>(normals[i + j]);
+  }
+  for (; i < to; ++i) values[i] += r.level * sine(angle(i)) * static_cast<double>(normals[i]);
+}
+
+#ifdef NT_VECTOR_DRAWS
+__attribute__((target("avx2"))) void addRustleAvx2(const Rustle& r, std::size_t from, std::size_t to,
+                                                   const float* normals, double* values) {
+  addRustleAny(r, from, to, normals, values);
+}
+#endif
+
+void addRustle(const Rustle& r, std::size_t from, std::size_t to, const float* normals, double* values) {
+#ifdef NT_VECTOR_DRAWS
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return addRustleAvx2(r, from, to, normals, values);
+#endif
+  addRustleAny(r, from, to, normals, values);
+}
+
 }  // namespace
 
 void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
@@ -700,23 +737,40 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     rustleDraws_.resize(draws);
     NoiseDraws(hiss).fill(firstDraw, draws, hissDraws_.data());
     NoiseDraws(rustle).fill(firstDraw, draws, rustleDraws_.data());
+    values_.resize(n);
+    rustleNormals_.resize(n);
     std::size_t draw = 0;
     auto field = static_cast<unsigned>(first % kNormalsPerDraw);
     for (std::size_t i = 0; i < n; ++i) {
       const unsigned shift = kNormalBits * field;
-      double value = hissLevel * static_cast<double>(normals[(hissDraws_[draw] >> shift) & kNormalMask]);
-      const double t = start + static_cast<double>(i) / kSampleRate;
-      for (const auto& m : under) {
-        if (t < m.at || t >= m.end()) continue;
-        value += kRustleLevel * m.strength * std::sin(M_PI * (t - m.at) / m.duration) *
-                 static_cast<double>(normals[(rustleDraws_[draw] >> shift) & kNormalMask]);
-      }
-      out[i] = static_cast<float>(value);
+      values_[i] = hissLevel * static_cast<double>(normals[(hissDraws_[draw] >> shift) & kNormalMask]);
+      rustleNormals_[i] = normals[(rustleDraws_[draw] >> shift) & kNormalMask];
       if (++field == kNormalsPerDraw) {
         field = 0;
         ++draw;
       }
     }
+    // Each movement rustles the samples of its span, added movement after movement as a sample
+    // at a time would add them. A sample's time never falls with its index, so the span's samples
+    // follow each other.
+    const auto timeOf = [start](std::size_t i) { return start + static_cast<double>(i) / kSampleRate; };
+    const auto firstFrom = [&timeOf](std::size_t lo, std::size_t hi, double from) {
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (timeOf(mid) < from) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      return lo;
+    };
+    for (const auto& m : under) {
+      const std::size_t lo = firstFrom(0, n, m.at);
+      const std::size_t hi = firstFrom(lo, n, m.end());
+      addRustle({start, m.at, m.duration, kRustleLevel * m.strength}, lo, hi, rustleNormals_.data(), values_.data());
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(values_[i]);
   }
 
   if (!runs_.empty()) {

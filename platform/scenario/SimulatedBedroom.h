@@ -114,6 +114,8 @@ class SimulatedBedroom final : public audio::AudioBackend {
 
   // Working state of the render (audio queue), kept to save allocations.
   std::vector<std::uint64_t> hissDraws_, rustleDraws_;  // a moving cycle's noise draws
+  std::vector<double> values_;  // a moving cycle's noise and rustle, before rounding to floats
+  std::vector<float> rustleNormals_;  // a moving cycle's rustle deviates
   std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
   bool cycleSilent_ = false;  // this cycle's part of `signal_` holds only +0
   bool historySilent_ = true;  // the history part of `signal_` holds only +0

@@ -4,9 +4,13 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <libdeflate.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -861,13 +865,51 @@ inline std::uint32_t straightRGBA(std::uint32_t px, const std::uint8_t* table) {
          static_cast<std::uint32_t>(t[px & 0xFF]) << 16 | a << 24;
 }
 
+// Four pixels at a time, in the vector unit: their straight RGBA words, opaque and clear pixels
+// converted by shifts and masks; `translucent` marks those partly transparent (they need the table).
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
+
+inline Words opaqueRGBA(Words px, Words& translucent) {
+  const Words a = px >> 24;
+  translucent |= std::bit_cast<Words>(a - 1 < 254);  // 0 < alpha < 255
+  const Words swapped = (px & 0xFF00FF00U) | ((px >> 16) & 0xFFU) | ((px & 0xFFU) << 16);
+  return swapped & ~std::bit_cast<Words>(a == 0);
+}
+
+inline bool anyLane(Words mask) {
+#ifdef __SSE2__
+  return _mm_movemask_epi8(std::bit_cast<__m128i>(mask)) != 0;
+#else
+  return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
+
 // One row as a PNG scanline: the filter byte (1, "sub": each byte less the same byte of the pixel
 // to its left, which turns flat interface colours into runs of zeros), then the pixels. The row
 // is converted into `straight` (4 * `width` bytes) first, so `dst` may overlap `src` (in-place
-// use), and both loops stay simple enough to vectorise.
+// use).
 void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std::uint8_t* table,
                std::uint8_t* straight) {
-  for (int x = 0; x < width; ++x) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    Words first, second, translucent{};
+    std::memcpy(&first, src + static_cast<std::size_t>(x) * 4, 16);
+    std::memcpy(&second, src + static_cast<std::size_t>(x) * 4 + 16, 16);
+    first = opaqueRGBA(first, translucent);
+    second = opaqueRGBA(second, translucent);
+    std::memcpy(straight + static_cast<std::size_t>(x) * 4, &first, 16);
+    std::memcpy(straight + static_cast<std::size_t>(x) * 4 + 16, &second, 16);
+    if (anyLane(translucent)) {
+      for (int k = x; k < x + 8; ++k) {
+        std::uint32_t one = 0;
+        std::memcpy(&one, src + static_cast<std::size_t>(k) * 4, 4);
+        one = straightRGBA(one, table);
+        std::memcpy(straight + static_cast<std::size_t>(k) * 4, &one, 4);
+      }
+    }
+  }
+  for (; x < width; ++x) {
     std::uint32_t px = 0;
     std::memcpy(&px, src + static_cast<std::size_t>(x) * 4, 4);
     px = straightRGBA(px, table);
@@ -876,7 +918,15 @@ void filterRow(const std::uint8_t* src, int width, std::uint8_t* dst, const std:
   const std::size_t bytes = static_cast<std::size_t>(width) * 4;
   dst[0] = 1;
   for (std::size_t i = 0; i < std::min<std::size_t>(4, bytes); ++i) dst[1 + i] = straight[i];
-  for (std::size_t i = 4; i < bytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(straight[i] - straight[i - 4]);
+  std::size_t i = 4;
+  for (; i + 16 <= bytes; i += 16) {
+    Bytes here, left;
+    std::memcpy(&here, straight + i, 16);
+    std::memcpy(&left, straight + i - 4, 16);
+    const Bytes difference = here - left;
+    std::memcpy(dst + 1 + i, &difference, 16);
+  }
+  for (; i < bytes; ++i) dst[1 + i] = static_cast<std::uint8_t>(straight[i] - straight[i - 4]);
 }
 
 // The `height` rows of `width` pixels `stride` bytes apart from `src` as scanlines packed from
@@ -915,6 +965,32 @@ void closeChunk(std::vector<std::uint8_t>& out, std::size_t start) {
   for (int k = 0; k < 4; ++k) out[start + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
   putU32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start + 4, out.size() - start - 4)));
 }
+
+// DEFLATE writes Huffman codes from their last bit.
+constexpr std::uint32_t reversed(std::uint32_t code, int bits) {
+  std::uint32_t r = 0;
+  for (int k = 0; k < bits; ++k) r |= ((code >> k) & 1U) << (bits - 1 - k);
+  return r;
+}
+
+// Fixed literal/length codes: 0-143 in 8 bits, 144-255 in 9, 256-279 in 7, 280-287 in 8.
+struct LiteralCode {
+  std::uint16_t bits;
+  std::uint8_t length;
+};
+constexpr std::array<LiteralCode, 288> kLiteralCodes = [] {
+  std::array<LiteralCode, 288> t{};
+  for (std::uint32_t s = 0; s < 288; ++s) {
+    std::uint32_t code = 0;
+    int length = 0;
+    if (s < 144) code = 0x30 + s, length = 8;
+    else if (s < 256) code = 0x190 + (s - 144), length = 9;
+    else if (s < 280) code = s - 256, length = 7;
+    else code = 0xC0 + (s - 280), length = 8;
+    t[s] = {static_cast<std::uint16_t>(reversed(code, length)), static_cast<std::uint8_t>(length)};
+  }
+  return t;
+}();
 
 // Renders are mostly flat colour: after the "sub" filter, long runs of zeros and of repeated
 // pixel steps, and rows that repeat the row above. A general-purpose compressor spends its time
@@ -971,6 +1047,18 @@ class RunDeflater {
   void encode(const std::uint8_t* data, std::size_t start, std::size_t stop, std::size_t size) {
     std::size_t i = position_;
     while (i < stop) {
+      // Most bytes that match neither neighbour for three bytes are literals: told from four
+      // bytes at a time, without measuring either match.
+      if (i >= 4 && i + 4 <= size) {
+        const std::uint8_t* here = data + (i - start);
+        const std::uint32_t next = load32(here);
+        if (((next ^ load32(here - 4)) & kFirstThree) != 0 &&
+            (!above_ || i < above_ || ((next ^ load32(here - above_)) & kFirstThree) != 0)) {
+          putLiteral(*here);
+          ++i;
+          continue;
+        }
+      }
       std::size_t run = 0;
       const DistanceCode* distance = &left_;
       if (i >= 4) run = matchLength(data, i - start, 4, size - start);
@@ -990,9 +1078,27 @@ class RunDeflater {
     position_ = i;
   }
 
+  static std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  // The bits of a `load32` word that hold its first three bytes.
+  static constexpr std::uint32_t kFirstThree = std::endian::native == std::endian::little ? 0x00FFFFFFU : 0xFFFFFF00U;
+
   static std::size_t matchLength(const std::uint8_t* data, std::size_t i, std::size_t distance, std::size_t size) {
     const std::size_t limit = std::min<std::size_t>(258, size - i);
     std::size_t n = 0;
+#ifdef __SSE2__
+    while (n + 16 <= limit) {
+      __m128i a, b;
+      std::memcpy(&a, data + i + n, 16);
+      std::memcpy(&b, data + i + n - distance, 16);
+      const auto differing = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) & 0xFFFFU;
+      if (differing != 0) return n + static_cast<std::size_t>(__builtin_ctz(differing));
+      n += 16;
+    }
+#endif
     while (n + 8 <= limit) {
       std::uint64_t a = 0, b = 0;
       std::memcpy(&a, data + i + n, 8);
@@ -1004,33 +1110,7 @@ class RunDeflater {
     return n;
   }
 
-  static std::uint32_t reversed(std::uint32_t code, int bits) {
-    std::uint32_t r = 0;
-    for (int k = 0; k < bits; ++k) r |= ((code >> k) & 1U) << (bits - 1 - k);
-    return r;
-  }
-
-  // Fixed literal/length codes: 0-143 in 8 bits, 144-255 in 9, 256-279 in 7, 280-287 in 8.
-  void putLiteral(std::uint32_t symbol) {
-    struct Code {
-      std::uint16_t bits;
-      std::uint8_t length;
-    };
-    static const std::array<Code, 288> codes = [] {
-      std::array<Code, 288> t{};
-      for (std::uint32_t s = 0; s < 288; ++s) {
-        std::uint32_t code = 0;
-        int length = 0;
-        if (s < 144) code = 0x30 + s, length = 8;
-        else if (s < 256) code = 0x190 + (s - 144), length = 9;
-        else if (s < 280) code = s - 256, length = 7;
-        else code = 0xC0 + (s - 280), length = 8;
-        t[s] = {static_cast<std::uint16_t>(reversed(code, length)), static_cast<std::uint8_t>(length)};
-      }
-      return t;
-    }();
-    put(codes[symbol].bits, codes[symbol].length);
-  }
+  void putLiteral(std::uint32_t symbol) { put(kLiteralCodes[symbol].bits, kLiteralCodes[symbol].length); }
 
   // A length (3 to 258) as its code and extra bits.
   void putLength(std::size_t length) {
@@ -1066,13 +1146,22 @@ class RunDeflater {
     return {reversed(static_cast<std::uint32_t>(k), 5) | static_cast<std::uint32_t>(distance - base[k]) << 5, 5 + extra[k]};
   }
 
+  // Codes are at most 18 bits: the buffer never holds more than 49.
   void put(std::uint32_t bits, int length) {
     buffer_ |= static_cast<std::uint64_t>(bits) << count_;
     count_ += length;
-    if (count_ >= 32) flushBytes();
+    if (count_ >= 32) {
+      if (pendingSize_ + 4 > pending_.size()) flushPending();
+      for (int k = 0; k < 4; ++k) pending_[pendingSize_ + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(buffer_ >> (8 * k));
+      pendingSize_ += 4;
+      buffer_ >>= 32;
+      count_ -= 32;
+    }
   }
 
+  // Every whole byte of the bit buffer, then the bytes kept back, into `out_`.
   void flushBytes() {
+    flushPending();
     while (count_ >= 8) {
       out_.push_back(static_cast<std::uint8_t>(buffer_));
       buffer_ >>= 8;
@@ -1080,9 +1169,16 @@ class RunDeflater {
     }
   }
 
+  void flushPending() {
+    out_.insert(out_.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingSize_));
+    pendingSize_ = 0;
+  }
+
   std::vector<std::uint8_t>& out_;
   std::uint64_t buffer_ = 0;
   int count_ = 0;
+  std::array<std::uint8_t, 4096> pending_;  // coded bytes not yet appended to `out_`
+  std::size_t pendingSize_ = 0;
   std::size_t above_;
   DistanceCode left_, up_;
   std::uint32_t adler_ = 1;
