@@ -14,6 +14,18 @@ if(NT_WERROR)
 endif()
 target_include_directories(nt_options INTERFACE
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+# Inline members need no entry in a library's symbol table: every user compiles its own copy.
+# The tables are read whole when a library loads, so they are resident in every process using it.
+target_compile_options(nt_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
+
+# nt_optimise_for_size()
+# The code of this directory and below is built for size in optimised builds. For the code that
+# extensions and their hosts run once per entry (building views, reading records): extensions run
+# under a tight memory limit, and code pages are most of what they hold. Drawing, encoding and
+# signal work stay optimised for speed.
+function(nt_optimise_for_size)
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Os>)
+endfunction()
 
 # Debug sections compressed: a build tree of debuggable test programs is a fraction of the size.
 include(CheckCXXSourceCompiles)
@@ -96,6 +108,9 @@ function(nt_add_extension name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE nt_options platform_extension ${ARG_LIBS})
+  # A plug-in exports its entry alone: the libraries compiled into it stay its own, and the
+  # loader neither reads their symbols nor binds their calls.
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
                         LIBRARY_OUTPUT_DIRECTORY "${NT_EXTENSIONS_OUTPUT_DIR}")
 endfunction()

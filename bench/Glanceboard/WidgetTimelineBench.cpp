@@ -151,7 +151,9 @@ void ExthostPeakMemory(benchmark::State& state) {
       peakKiB = std::max(peakKiB, std::stol(text.substr(lastLine == std::string::npos ? 0 : lastLine + 1)));
     }
   }
-  state.counters["peak_MB"] = static_cast<double>(peakKiB) / 1024.0;
+  // The target counts megabytes of 10^6 bytes; the mebibytes are what `time` and `top` show.
+  state.counters["peak_MB"] = static_cast<double>(peakKiB) * 1024.0 / 1e6;
+  state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 BENCHMARK(ExthostPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

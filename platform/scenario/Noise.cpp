@@ -28,11 +28,10 @@ double Noise::gaussian(std::uint64_t index) const {
 
 double Noise::smooth(double t, double correlation) const { return SmoothNoise(*this, correlation).at(t); }
 
-double SmoothNoise::at(double t) {
-  // Value noise: random values on a lattice, joined by a cosine curve.
+double SmoothNoise::cellOf(double t, double& f) {
   const double x = t / correlation_;
   const double cell = std::floor(x);
-  const double f = x - cell;
+  f = x - cell;
   const auto i = static_cast<std::int64_t>(cell);
   if (!valid_ || i != cell_) {
     a_ = 2.0 * noise_.uniform(static_cast<std::uint64_t>(i)) - 1.0;
@@ -40,8 +39,27 @@ double SmoothNoise::at(double t) {
     cell_ = i;
     valid_ = true;
   }
+  return a_;
+}
+
+double SmoothNoise::at(double t) {
+  // Value noise: random values on a lattice, joined by a cosine curve.
+  double f;
+  const double a = cellOf(t, f);
   const double w = (1.0 - cosine(M_PI * f)) * 0.5;
-  return a_ + (b_ - a_) * w;
+  return a + (b_ - a) * w;
+}
+
+void SmoothNoise::at4(const double* t, double* out) {
+  double a[4], b[4], angle[4], c[4];
+  for (int j = 0; j < 4; ++j) {
+    double f;
+    a[j] = cellOf(t[j], f);
+    b[j] = b_;
+    angle[j] = M_PI * f;
+  }
+  cosine4(angle, c);
+  for (int j = 0; j < 4; ++j) out[j] = a[j] + (b[j] - a[j]) * ((1.0 - c[j]) * 0.5);
 }
 
 }  // namespace platform::scenario

@@ -43,8 +43,13 @@ class SmoothNoise {
  public:
   SmoothNoise(Noise noise, double correlation) : noise_(noise), correlation_(correlation) {}
   double at(double t);
+  // out[j] = at(t[j]) for j in [0, 4), the four cosines computed side by side.
+  void at4(const double* t, double* out);
 
  private:
+  // The value at the start of t's lattice cell (the next cell's in b_), and t's place in it.
+  double cellOf(double t, double& f);
+
   Noise noise_;
   double correlation_;
   bool valid_ = false;

@@ -336,8 +336,7 @@ Status SimulatedBedroom::doOpen(Date, bool) {
   return {};
 }
 
-SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter,
-                                                        Lookup& lookup) const {
+void SimulatedBedroom::lookUpStage(TimeInterval offset, Lookup& lookup) const {
   constexpr double kForever = std::numeric_limits<double>::infinity();
   if (!(offset >= lookup.stageFrom && offset < lookup.stageUntil)) {
     // The span of `stageAt`'s answer around `offset`.
@@ -356,9 +355,36 @@ SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, sce
       lookup.stageUntil = next == spans.end() ? scenario_.duration : std::min(next->at, scenario_.duration);
     }
   }
-  const SleepStage stage = lookup.stage;
-  const double phase = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0 * offset + stageIrregularity(stage) * jitter.at(offset);
-  const double breath = 0.5 * scenario_.breathing.depthMillimetres / 1000.0 * stageDepth(stage) * sine(phase);
+}
+
+void SimulatedBedroom::breathing(std::span<const TimeInterval> offsets, scenario::SmoothNoise& jitter, Lookup& lookup,
+                                 double* breath) const {
+  const double rate = 2 * M_PI * scenario_.breathing.ratePerMinute / 60.0;
+  const double depth = 0.5 * scenario_.breathing.depthMillimetres / 1000.0;
+  std::size_t b = 0;
+  // Four at a time: the curve's cosines and the phases' sines side by side.
+  for (; b + 4 <= offsets.size(); b += 4) {
+    const TimeInterval* at = offsets.data() + b;
+    double irregularity[4], stageFactor[4], wander[4], phase[4], wave[4];
+    for (std::size_t j = 0; j < 4; ++j) {
+      lookUpStage(at[j], lookup);
+      irregularity[j] = stageIrregularity(lookup.stage);
+      stageFactor[j] = stageDepth(lookup.stage);
+    }
+    jitter.at4(at, wander);
+    for (std::size_t j = 0; j < 4; ++j) phase[j] = rate * at[j] + irregularity[j] * wander[j];
+    sine4(phase, wave);
+    for (std::size_t j = 0; j < 4; ++j) breath[b + j] = depth * stageFactor[j] * wave[j];
+  }
+  for (; b < offsets.size(); ++b) {
+    lookUpStage(offsets[b], lookup);
+    const double phase = rate * offsets[b] + stageIrregularity(lookup.stage) * jitter.at(offsets[b]);
+    breath[b] = depth * stageDepth(lookup.stage) * sine(phase);
+  }
+}
+
+SimulatedBedroom::Sleeper SimulatedBedroom::sleeperWith(TimeInterval offset, double breath, Lookup& lookup) const {
+  constexpr double kForever = std::numeric_limits<double>::infinity();
   // Posture: settled after every finished movement, moving towards the next during one.
   const auto& movements = scenario_.movements;
   if (!(offset >= lookup.startedFrom && offset < lookup.startedUntil)) {
@@ -436,7 +462,9 @@ void SimulatedBedroom::settledDelays(TimeInterval before, double& lowest, double
 std::vector<SimulatedBedroom::Scatterer> SimulatedBedroom::sleeperAt(TimeInterval offset) const {
   scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
   Lookup lookup;
-  const Sleeper sleeper = sleeperWith(offset, jitter, lookup);
+  double breath;
+  breathing({&offset, 1}, jitter, lookup, &breath);
+  const Sleeper sleeper = sleeperWith(offset, breath, lookup);
   return {sleeper.begin(), sleeper.end()};
 }
 
@@ -788,6 +816,9 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     const auto reachBack = static_cast<std::ptrdiff_t>(std::ceil(delayMax)) + kHalf + 2;
     const auto reachForward = kHalf + 2 - static_cast<std::ptrdiff_t>(std::floor(delayMin));
     Lookup lookup;
+    // The blocks that hear an echo first, so that their breathing is computed side by side.
+    echoBlocks_.clear();
+    blockOffsets_.clear();
     std::size_t nextRun = 0;
     for (std::size_t from = 0; from < n; from += kBlock) {
       const std::size_t to = std::min(n, from + kBlock);
@@ -799,9 +830,16 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       // Only the runs within the echoes' reach of the block can be heard in it.
       std::size_t endRun = nextRun + 1;
       while (endRun < runs_.size() && static_cast<std::ptrdiff_t>(runs_[endRun].begin) <= highest) ++endRun;
-      const TimeInterval offset = start + (static_cast<double>(from + to) / 2) / kSampleRate;
-      for (const Scatterer& part : sleeperWith(offset, jitter, lookup)) {
-        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, from, to, microphone, nextRun, endRun);
+      echoBlocks_.push_back({from, to, nextRun, endRun});
+      blockOffsets_.push_back(start + (static_cast<double>(from + to) / 2) / kSampleRate);
+    }
+    blockBreaths_.resize(echoBlocks_.size());
+    breathing(blockOffsets_, jitter, lookup, blockBreaths_.data());
+    for (std::size_t b = 0; b < echoBlocks_.size(); ++b) {
+      const EchoBlock& block = echoBlocks_[b];
+      for (const Scatterer& part : sleeperWith(blockOffsets_[b], blockBreaths_[b], lookup)) {
+        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, block.from, block.to, microphone,
+                block.firstRun, block.endRun);
       }
     }
   }

@@ -89,7 +89,12 @@ class SimulatedBedroom final : public audio::AudioBackend {
     std::size_t started = 0;  // movements begun
     std::vector<std::pair<std::size_t, double>> underWay;  // scratch: (movement, envelope)
   };
-  Sleeper sleeperWith(TimeInterval offset, scenario::SmoothNoise& jitter, Lookup& lookup) const;
+  // Brings `lookup`'s stage to the one at `offset`.
+  void lookUpStage(TimeInterval offset, Lookup& lookup) const;
+  // The breathing's displacement (metres, before each part's share of it) at each of `offsets`.
+  void breathing(std::span<const TimeInterval> offsets, scenario::SmoothNoise& jitter, Lookup& lookup,
+                 double* breath) const;
+  Sleeper sleeperWith(TimeInterval offset, double breath, Lookup& lookup) const;
   // Narrows [lowest, highest], the delays in samples the sleeper's echoes may take, for a stretch
   // ending at `before` in which no movement is under way.
   void settledDelays(TimeInterval before, double& lowest, double& highest) const;
@@ -121,6 +126,13 @@ class SimulatedBedroom final : public audio::AudioBackend {
   bool historySilent_ = true;  // the history part of `signal_` holds only +0
   std::vector<Run> runs_;
   std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null
+  // A block of outputs that hears the sleeper's echoes of runs [firstRun, endRun).
+  struct EchoBlock {
+    std::size_t from, to, firstRun, endRun;
+  };
+  std::vector<EchoBlock> echoBlocks_;
+  std::vector<TimeInterval> blockOffsets_;  // per echo block: the time of its middle
+  std::vector<double> blockBreaths_;  // per echo block: the breathing's displacement
   std::vector<std::unique_ptr<FilteredRun>> filtered_;  // most recently heard first
   std::uint64_t cycle_ = 0;
 };

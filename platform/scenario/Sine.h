@@ -99,21 +99,30 @@ template <class V, class I>
   return out;
 }
 
-// out[j] = sine(x[j]) for j in [0, 4): the same bits, the four computed side by side. Inline, so
-// that a caller built for wider vectors computes them in one register.
-[[gnu::always_inline]] inline void sine4(const double* x, double* out) {
-  using sine_detail::Double4;
+namespace sine_detail {
+
+// out[j] = sin(x[j] + quarter * pi/2) for j in [0, 4), as the scalar functions compute it.
+[[gnu::always_inline]] inline void shiftedSine4(const double* x, std::int64_t quarter, double* out) {
   Double4 v;
   __builtin_memcpy(&v, x, sizeof v);
   const Double4 magnitude = v < 0 ? -v : v;
   if (!((magnitude[0] <= kSineReach) & (magnitude[1] <= kSineReach) & (magnitude[2] <= kSineReach) &
         (magnitude[3] <= kSineReach))) {
-    for (int j = 0; j < 4; ++j) out[j] = sine(x[j]);
+    for (int j = 0; j < 4; ++j) out[j] = quarter == 0 ? sine(x[j]) : cosine(x[j]);
     return;
   }
   Double4 s;
-  sine_detail::shiftedSine<Double4, sine_detail::Int4>(v, 0, s);
+  shiftedSine<Double4, Int4>(v, quarter, s);
   __builtin_memcpy(out, &s, sizeof s);
 }
+
+}  // namespace sine_detail
+
+// out[j] = sine(x[j]) for j in [0, 4): the same bits, the four computed side by side. Inline, so
+// that a caller built for wider vectors computes them in one register.
+[[gnu::always_inline]] inline void sine4(const double* x, double* out) { sine_detail::shiftedSine4(x, 0, out); }
+
+// out[j] = cosine(x[j]) for j in [0, 4), as `sine4`.
+[[gnu::always_inline]] inline void cosine4(const double* x, double* out) { sine_detail::shiftedSine4(x, 1, out); }
 
 }  // namespace platform::scenario

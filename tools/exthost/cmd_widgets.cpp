@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/strings/Strings.h"
 #include "platform/widgets/Widgets.h"
@@ -143,10 +145,14 @@ std::optional<platform::ui::WidgetRenderingMode> modeFromName(const std::string&
   return std::nullopt;
 }
 
-bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
+bool writeFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+std::string_view bytesOf(const std::vector<std::uint8_t>& data) {
+  return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
 int runRender(const HostOptions& options, WidgetDataOptions& data, const RenderCommand& command) {
@@ -247,7 +253,7 @@ int runRender(const HostOptions& options, WidgetDataOptions& data, const RenderC
                                  {"broken", picture.broken},
                                  {"accessibility", picture.accessibility}};
             auto text = json::serialize(about, true);
-            if (!writeFile(png, std::string(picture.png.begin(), picture.png.end())) || !text ||
+            if (!writeFile(png, bytesOf(picture.png)) || !text ||
                 !writeFile(side, text.value() + "\n")) {
               return fail(png.string() + ": cannot write");
             }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -154,6 +155,21 @@ TEST(NoiseTest, ValuesDependOnlyOnSeedStreamAndIndex) {
   for (double t = -5; t < 5; t += 0.01) {
     EXPECT_LE(std::abs(a.smooth(t, 1.0)), 1.0);
     EXPECT_LT(std::abs(a.smooth(t + 0.001, 1.0) - a.smooth(t, 1.0)), 0.01);
+  }
+}
+
+// Four times at once give the bits of one at a time, also when the four span several cells (and
+// negative times) and when the curve remembers a cell from an earlier call.
+TEST(NoiseTest, SmoothCurveFourAtOnceIsTheSameCurve) {
+  SmoothNoise four(Noise(3, 20), 8.0);
+  const double times[][4] = {{0.1, 0.2, 7.99, 8.0}, {8.5, 9.0, 9.5, 10.0}, {-17.0, -3.2, 0.0, 40.0}, {1e4, 1e4 + 1, 1e4 + 9, 2e4}};
+  for (const auto& t : times) {
+    double got[4];
+    four.at4(t, got);
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got[j]), std::bit_cast<std::uint64_t>(Noise(3, 20).smooth(t[j], 8.0)))
+          << "t = " << t[j];
+    }
   }
 }
 
