@@ -359,6 +359,7 @@ class BackdropNode final : public Node {
     drawBlurredBackdrop(dc);
     children[0]->draw(dc);
   }
+  Ink ownInk() override { return Ink::anywhere(); }  // what lies beneath, blurred
 
  private:
   void drawBlurredBackdrop(DrawContext& dc) {

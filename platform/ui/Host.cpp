@@ -781,6 +781,21 @@ Status ViewHost::draw(void* cairo) const {
   auto* cr = static_cast<cairo_t*>(cairo);
   if (root_) {
     DrawContext dc{cr};
+    // On a bitmap (a band of a rendering, say), what lies wholly outside its pixels is not
+    // drawn; vector outputs keep every node.
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+      const Point corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+      double dx0 = kInfinity, dy0 = kInfinity, dx1 = -kInfinity, dy1 = -kInfinity;
+      for (Point p : corners) {
+        cairo_user_to_device(cr, &p.x, &p.y);
+        dx0 = std::min(dx0, p.x), dy0 = std::min(dy0, p.y), dx1 = std::max(dx1, p.x), dy1 = std::max(dy1, p.y);
+      }
+      if (std::isfinite(dx0) && std::isfinite(dy0) && std::isfinite(dx1) && std::isfinite(dy1)) {
+        dc.visible = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0);
+      }
+    }
     root_->draw(dc);
   }
   cairo_status_t st = cairo_status(cr);
@@ -1016,22 +1031,31 @@ class RunDeflater {
     finish();
   }
 
-  // The next scanlines, for a rendering that arrives in bands: what needs no byte beyond them is
-  // encoded now, and only the row above what is left is kept. The stream is the same as
-  // `compress` of all the bands at once.
-  void write(const std::uint8_t* data, std::size_t size) {
-    adler_ = static_cast<std::uint32_t>(libdeflate_adler32(adler_, data, size));
-    window_.insert(window_.end(), data, data + size);
-    const std::size_t end = windowStart_ + window_.size();
-    if (end >= kMaxMatch) encode(window_.data(), windowStart_, end - kMaxMatch + 1, end);
+  // Room for the next `size` bytes of the stream, for a rendering that arrives in bands: the
+  // caller writes them there, then calls `write`. Only the bytes a match may still reach back to
+  // are kept ahead of them.
+  std::uint8_t* next(std::size_t size) {
     const std::size_t keepFrom = position_ - std::min(position_, std::max<std::size_t>(above_, 4));
-    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(keepFrom - windowStart_));
+    const std::size_t kept = windowStart_ + windowLength_ - keepFrom;
+    if (kept > 0) std::memmove(window_.data(), window_.data() + (keepFrom - windowStart_), kept);
     windowStart_ = keepFrom;
+    windowLength_ = kept;
+    if (window_.size() < kept + size) window_.resize(kept + size);
+    return window_.data() + kept;
+  }
+
+  // The `size` bytes written at `next`: what needs no byte beyond them is encoded now. The
+  // stream is the same as `compress` of all the bands at once.
+  void write(std::size_t size) {
+    adler_ = static_cast<std::uint32_t>(libdeflate_adler32(adler_, window_.data() + windowLength_, size));
+    windowLength_ += size;
+    const std::size_t end = windowStart_ + windowLength_;
+    if (end >= kMaxMatch) encode(window_.data(), windowStart_, end - kMaxMatch + 1, end);
   }
 
   // After the last `write`.
   void finish() {
-    const std::size_t end = windowStart_ + window_.size();
+    const std::size_t end = windowStart_ + windowLength_;
     if (position_ < end) encode(window_.data(), windowStart_, end, end);
     putLiteral(256);  // end of block
     if (count_ > 0) put(0, (8 - count_ % 8) % 8);
@@ -1183,8 +1207,9 @@ class RunDeflater {
   DistanceCode left_, up_;
   std::uint32_t adler_ = 1;
   std::size_t position_ = 0;       // the next stream position to encode
-  std::vector<std::uint8_t> window_;  // bytes from `windowStart_` on, when written in bands
+  std::vector<std::uint8_t> window_;  // `windowLength_` bytes from `windowStart_` on, when written in bands
   std::size_t windowStart_ = 0;
+  std::size_t windowLength_ = 0;
 };
 
 // Starts a PNG of `width` x `height` pixels, 8-bit RGBA, in `out`: the signature, the header and
@@ -1283,7 +1308,6 @@ Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, in
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
-  std::vector<std::uint8_t> scanlines(rowBytes * static_cast<std::size_t>(bandRows));
   const std::size_t chunk = beginPNG(out, w, h);
   RunDeflater deflater(out, rowBytes);
   for (int top = 0; top < h; top += bandRows) {
@@ -1293,8 +1317,9 @@ Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, in
       out.clear();
       return s;
     }
-    filterRows(pixels.data(), static_cast<std::size_t>(stride), w, rows, scanlines.data());
-    deflater.write(scanlines.data(), rowBytes * static_cast<std::size_t>(rows));
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+    filterRows(pixels.data(), static_cast<std::size_t>(stride), w, rows, deflater.next(bytes));
+    deflater.write(bytes);
   }
   deflater.finish();
   return endPNG(out, chunk);

@@ -280,6 +280,15 @@ class ImageNode final : public Node {
     Size i = intrinsic();
     return resizable_ ? p.replacingUnspecified(i) : i;
   }
+  Ink ownInk() override {
+    if (frame.width() <= 0 || frame.height() <= 0 || (!symbol_ && !placeholder_ && !surface_)) return {};
+    if (symbol_ || placeholder_) return Ink::within(frame.insetBy(-1, -1));  // through a clip a point wider
+    if (mode_ != ImageRenderingMode::templated) return Ink::within(frame);   // through a clip to the frame
+    // A template is painted unclipped: its filter reaches about a source pixel past the frame,
+    // which is at most the frame's own size.
+    const double reach = std::max(frame.width(), frame.height()) + 1;
+    return Ink::within(frame.insetBy(-reach, -reach));
+  }
   void drawContent(DrawContext& dc) override {
     cairo_t* cr = dc.cr;
     if (frame.width() <= 0 || frame.height() <= 0) return;

@@ -805,6 +805,7 @@ class DividerNode final : public Node {
     return {p.width.value_or(10), 1};
   }
   void drawContent(DrawContext& dc) override;
+  Ink ownInk() override { return Ink::within(frame); }
 
  private:
   std::optional<Axis> axis_;

@@ -79,6 +79,7 @@ void Node::place(const Rect& r) {
   f.size = {std::isfinite(f.size.width) ? std::max(0.0, f.size.width) : 0.0,
             std::isfinite(f.size.height) ? std::max(0.0, f.size.height) : 0.0};
   frame = f;
+  ink_.reset();
   placeChildren(f);
 }
 
@@ -114,8 +115,115 @@ void Node::drawContent(DrawContext& dc) {
   for (Node* c : shown) c->draw(dc);
 }
 
+Ink Ink::within(const Rect& r) {
+  if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) || !std::isfinite(r.maxY())) {
+    return anywhere();
+  }
+  return {Extent::box, r};
+}
+
+void Ink::add(const Ink& other) {
+  if (extent == Extent::anywhere || other.extent == Extent::nothing) return;
+  if (other.extent == Extent::anywhere || extent == Extent::nothing) {
+    *this = other;
+    return;
+  }
+  const double x0 = std::min(box.minX(), other.box.minX()), y0 = std::min(box.minY(), other.box.minY());
+  const double x1 = std::max(box.maxX(), other.box.maxX()), y1 = std::max(box.maxY(), other.box.maxY());
+  box = Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+namespace {
+
+// The box around `r` with each corner moved by `f`.
+template <class F>
+Ink mappedCorners(const Rect& r, F f) {
+  Point corners[4] = {f(Point{r.minX(), r.minY()}), f(Point{r.maxX(), r.minY()}), f(Point{r.minX(), r.maxY()}),
+                      f(Point{r.maxX(), r.maxY()})};
+  double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const Point& c : corners) {
+    x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  }
+  return Ink::within(Rect(x0, y0, x1 - x0, y1 - y0));
+}
+
+}  // namespace
+
+const Ink& Node::ink() {
+  if (ink_) return *ink_;
+  Ink ink = ownInk();
+  for (const auto& c : children) {
+    if (c && !c->hidden) ink.add(c->ink());
+  }
+  // The effects in the order they apply, innermost first.
+  for (const Effect& e : effects) {
+    if (ink.extent != Ink::Extent::box) break;
+    const Rect& b = ink.box;
+    switch (e.kind) {
+      case Effect::Kind::opacity:
+      case Effect::Kind::group:
+      case Effect::Kind::multiply:
+        break;
+      case Effect::Kind::offset:
+        if (std::isfinite(e.a) && std::isfinite(e.b)) ink = Ink::within(b.offsetBy(e.a, e.b));
+        break;
+      case Effect::Kind::scale: {
+        const Point p = e.anchor.in(frame);
+        ink = mappedCorners(b, [&](Point q) { return Point{p.x + (q.x - p.x) * e.a, p.y + (q.y - p.y) * e.b}; });
+        break;
+      }
+      case Effect::Kind::rotation: {
+        if (!std::isfinite(e.a)) break;
+        const Point p = e.anchor.in(frame);
+        const double c = std::cos(e.a), s = std::sin(e.a);
+        ink = mappedCorners(b, [&](Point q) {
+          const double dx = q.x - p.x, dy = q.y - p.y;
+          return Point{p.x + dx * c - dy * s, p.y + dx * s + dy * c};
+        });
+        break;
+      }
+      case Effect::Kind::clip: {
+        const Rect clip = e.clip ? e.clip->path(frame).boundingRect() : frame;
+        const double x0 = std::max(b.minX(), clip.minX()), y0 = std::max(b.minY(), clip.minY());
+        const double x1 = std::min(b.maxX(), clip.maxX()), y1 = std::min(b.maxY(), clip.maxY());
+        if (x1 < x0 || y1 < y0) {
+          ink = Ink{};
+        } else {
+          ink = Ink::within(Rect(x0, y0, x1 - x0, y1 - y0));
+        }
+        break;
+      }
+      case Effect::Kind::shadow:
+      case Effect::Kind::blur:
+        ink = Ink::anywhere();  // spreads by its radius, offset as it says
+        break;
+    }
+  }
+  ink_ = ink;
+  return *ink_;
+}
+
+namespace {
+
+// Whether `ink`, in the user space of `cr`, may reach into `visible` (device pixels); a margin
+// covers antialiasing and filtering at the edges.
+bool reaches(cairo_t* cr, const Ink& ink, const Rect& visible) {
+  if (ink.extent != Ink::Extent::box) return ink.extent == Ink::Extent::anywhere;
+  const Ink device = mappedCorners(ink.box, [&](Point q) {
+    cairo_user_to_device(cr, &q.x, &q.y);
+    return q;
+  });
+  if (device.extent != Ink::Extent::box) return true;
+  constexpr double kMargin = 2;
+  return device.box.maxX() + kMargin > visible.minX() && device.box.minX() - kMargin < visible.maxX() &&
+         device.box.maxY() + kMargin > visible.minY() && device.box.minY() - kMargin < visible.maxY();
+}
+
+}  // namespace
+
 void Node::draw(DrawContext& dc) {
   if (hidden) return;
+  if (dc.visible && !reaches(dc.cr, ink(), *dc.visible)) return;
   bool accent = dc.inAccentGroup;
   WidgetAccentedRenderingMode rendering = dc.accentedRendering;
   if (accentable) dc.inAccentGroup = *accentable;

@@ -104,6 +104,20 @@ struct DrawContext {
   const WidgetTreatment* treatment = nullptr;  // none: views draw in their own colours
   bool inAccentGroup = false;
   WidgetAccentedRenderingMode accentedRendering = WidgetAccentedRenderingMode::accented;
+  // The device pixels being drawn into (a band of a rendering, say), when known: nodes whose ink
+  // lies wholly outside are not drawn.
+  std::optional<Rect> visible = std::nullopt;
+};
+
+// A box around everything a node may paint, in the coordinates its frame is given in.
+struct Ink {
+  enum class Extent : std::uint8_t { nothing, box, anywhere };
+  Extent extent = Extent::nothing;
+  Rect box;
+
+  static Ink within(const Rect& r);
+  static Ink anywhere() { return {Extent::anywhere, {}}; }
+  void add(const Ink& other);
 };
 
 class Node {
@@ -120,6 +134,8 @@ class Node {
   void place(const Rect& frame);
   // Draws the node with its effects.
   void draw(DrawContext& dc);
+  // Where the node, its effects and its children may paint; kept until the node is placed again.
+  const Ink& ink();
 
   virtual bool isSpacer() const { return false; }
   // Distance from the top to the first text baseline when the node is `size` large; views
@@ -174,11 +190,15 @@ class Node {
   virtual void placeChildren(const Rect& frame);
   // Draws what the node itself shows; the default draws the shown children by z order.
   virtual void drawContent(DrawContext& dc);
+  // Where `drawContent` may paint besides drawing children, before the node's effects: a node
+  // that draws anything itself answers a box holding all of it (antialiasing aside), or anywhere.
+  virtual Ink ownInk() { return {}; }
 
  private:
   void drawEffects(DrawContext& dc, int index);
   void drawTreated(DrawContext& dc);
   std::vector<std::pair<ProposedSize, Size>> cache_;
+  std::optional<Ink> ink_;
 };
 
 // A node without content of its own laying out one child in its own frame (used by wrappers).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/ui/Internal.h"
 
@@ -52,6 +53,24 @@ class ShapeNode final : public Node {
 
  protected:
   Size computeSize(const ProposedSize& p) override { return p.replacingUnspecified({10, 10}); }
+  Ink ownInk() override {
+    Rect r = frame;
+    const double width = std::isfinite(style_.lineWidth) ? std::max(0.0, style_.lineWidth) : 0.0;
+    if (mode_ == Mode::strokeBorder) {
+      r = r.insetBy(width / 2, width / 2);
+      if (r.width() < 0 || r.height() < 0) return {};
+    }
+    Path outline = shape_.path(r);
+    if (outline.empty()) return {};
+    const Rect bounds = outline.boundingRect();
+    if (mode_ == Mode::fill) return Ink::within(bounds);
+    // A stroke reaches half its width out, a miter join up to the miter limit times that, a
+    // square cap the diagonal of its half-square.
+    double reach = std::numbers::sqrt2;
+    if (style_.lineJoin == LineJoin::miter) reach = std::max(reach, std::isfinite(style_.miterLimit) ? style_.miterLimit : 10.0);
+    const double out = width / 2 * reach;
+    return Ink::within(bounds.insetBy(-out, -out));
+  }
   void drawContent(DrawContext& dc) override {
     cairo_t* cr = dc.cr;
     Rect r = frame;
@@ -275,6 +294,7 @@ class CanvasNode final : public Node {
 
  protected:
   Size computeSize(const ProposedSize& p) override { return p.replacingUnspecified({10, 10}); }
+  Ink ownInk() override { return draw_ ? Ink::within(frame) : Ink{}; }  // drawn through a clip to the frame
   void drawContent(DrawContext& dc) override {
     if (!draw_) return;
     cairo_save(dc.cr);

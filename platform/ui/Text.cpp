@@ -471,6 +471,27 @@ class TextNode final : public Node {
     // The proposal that produced this size: the frame itself.
     placed_ = measure(spec_, ProposedSize::of(f.size));
   }
+  Ink ownInk() override {
+    if (spec_.text.empty()) return {};
+    PangoLayout* layout = drawingLayout(spec_, frame.width(), placed_.lines, placed_.scale, placed_.tracking);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    // Where `drawContent` puts the layout's origin.
+    const double x = frame.minX() - static_cast<double>(logical.x) / PANGO_SCALE;
+    const double y = frame.minY() + std::max(0.0, (frame.height() - static_cast<double>(logical.height) / PANGO_SCALE) / 2);
+    auto placed = [&](const PangoRectangle& r) {
+      return Ink::within(Rect(x + static_cast<double>(r.x) / PANGO_SCALE, y + static_cast<double>(r.y) / PANGO_SCALE,
+                              static_cast<double>(r.width) / PANGO_SCALE, static_cast<double>(r.height) / PANGO_SCALE));
+    };
+    Ink drawn = placed(ink);
+    drawn.add(placed(logical));
+    if (drawn.extent != Ink::Extent::box) return drawn;
+    // Glyph outlines are unhinted, so the ink box holds them; the margin is for safety's sake.
+    const double line = static_cast<double>(logical.height) / PANGO_SCALE / std::max(1, pango_layout_get_line_count(layout));
+    const double margin = std::max(2.0, line / 4);
+    drawn.box = drawn.box.insetBy(-margin, -margin);
+    return drawn;
+  }
   void drawContent(DrawContext& dc) override {
     if (spec_.text.empty()) return;
     cairo_t* cr = dc.cr;

@@ -287,6 +287,51 @@ TEST(UiDrawing, PNGInBandsIsThePNGOfTheWhole) {
   }
 }
 
+// Bands skip what lies wholly outside them: whatever reaches past its frame (a miter's spike, a
+// glyph, a view moved, scaled or turned, a clipped disc, pictures) must still be drawn in every
+// band it reaches into, down to bands of one row. A stroke around a frame wholly above the
+// picture still shows along its top edge.
+TEST(UiDrawing, BandsDrawWhatReachesIntoThem) {
+  const std::vector<std::uint8_t> picture = redAndBluePicture();
+  const Shape spike("Spike", [](const Rect& r) {
+    Path p;
+    p.moveTo({r.minX(), r.maxY()});
+    p.lineTo({r.midX(), r.minY()});
+    p.lineTo({r.maxX(), r.maxY()});
+    return p;
+  });
+  StrokeStyle mitered;
+  mitered.lineWidth = 6;  // a tip of about 9 times half the width above the apex
+  const Color ink = Color::rgb(0.9, 0.3, 0.1);
+  struct Case {
+    const char* what;
+    View view;
+  } cases[] = {
+      {"a mitered spike", spike.stroke(ink, mitered).frame(9, 40).offset(0, 20)},
+      {"turned text", Text("Ågj").font(Font::system(40)).foregroundColor(ink).rotationEffect(Angle::degrees(80))},
+      {"a turned bar", Rectangle().fill(ink).frame(80, 3).rotationEffect(Angle::degrees(90))},
+      {"a scaled disc", Circle().fill(ink).frame(10, 10).scaleEffect(5.5)},
+      {"a moved bar", Rectangle().fill(ink).frame(20, 5).offset(3, 37.3)},
+      {"a template picture",
+       Image::fromData(picture).resizable().renderingMode(ImageRenderingMode::templated).foregroundColor(ink).frame(7, 3.5).offset(0, 21.2)},
+      {"a clipped disc", Circle().fill(ink).frame(90, 90).frame(40, 50).clipped().offset(0, 10)},
+      {"a symbol, scaled", Image::systemName("moon.fill").foregroundColor(ink).scaleEffect(3)},
+  };
+  for (Case& c : cases) {
+    Hosted h(c.view, {120, 90});
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(h->pngData(whole, 3)) << c.what;
+    for (int rows : {1, 7, 64}) {
+      std::vector<std::uint8_t> banded;
+      ASSERT_TRUE(h->pngDataInBands(banded, 3, rows)) << c.what << ", " << rows << " rows";
+      EXPECT_EQ(banded, whole) << c.what << ", " << rows << " rows";
+    }
+  }
+  Hosted above(ZStack(Alignment::top(), {Rectangle().stroke(ink, 30).frame(100, 10).offset(0, -12), Color::clear()}),
+               {120, 90});
+  expectColor(probe(above, 3, 180, 6), ink, "the stroke's lower half, inside the picture");
+}
+
 // A picture drawn smaller is filtered once and kept: it must still land where it is placed, at
 // each place, and come out the same when drawn again.
 TEST(UiImages, APictureDrawnSmallerKeepsItsPlaceAndColours) {
