@@ -14,24 +14,15 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/intl/Icu.h"
+
 namespace platform {
 namespace {
 
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-UDate toUDate(Date date) { return date.timeIntervalSince1970() * 1000.0; }
 Date fromUDate(UDate udate) { return Date::fromUnix(udate / 1000.0); }
 
 std::unique_ptr<icu::TimeZone> icuZone(const TimeZone& zone) {
-  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(fromUtf8(zone.identifier())));
+  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(intl::unicode(zone.identifier())));
 }
 
 struct Injected {
@@ -97,7 +88,7 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
   if (identifier.empty()) {
     return std::nullopt;
   }
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(fromUtf8(identifier)));
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(intl::unicode(identifier)));
   icu::UnicodeString id;
   zone->getID(id);
   if (id == icu::UnicodeString(u"Etc/Unknown")) {
@@ -130,7 +121,7 @@ TimeZone TimeZone::current() {
     std::unique_ptr<icu::TimeZone> detected(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
     detected->getID(id);
-    auto zone = named(toUtf8(id));
+    auto zone = named(intl::utf8(id));
     return zone ? *zone : gmt();
   }();
   return host;
@@ -146,7 +137,7 @@ int TimeZone::secondsFromGMT(Date at) const {
   int32_t raw = 0;
   int32_t dst = 0;
   UErrorCode status = U_ZERO_ERROR;
-  zone->getOffset(toUDate(at), false, raw, dst, status);
+  zone->getOffset(intl::icuDate(at), false, raw, dst, status);
   return U_SUCCESS(status) ? (raw + dst) / 1000 : 0;
 }
 
@@ -155,7 +146,7 @@ bool TimeZone::isDaylightSavingTime(Date at) const {
   int32_t raw = 0;
   int32_t dst = 0;
   UErrorCode status = U_ZERO_ERROR;
-  zone->getOffset(toUDate(at), false, raw, dst, status);
+  zone->getOffset(intl::icuDate(at), false, raw, dst, status);
   return U_SUCCESS(status) && dst != 0;
 }
 
@@ -205,7 +196,7 @@ DateComponents Calendar::components(Date date, std::optional<TimeZone> zone) con
     return result;
   }
   UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(toUDate(date), status);
+  calendar->setTime(intl::icuDate(date), status);
   auto get = [&](UCalendarDateFields field) { return calendar->get(field, status); };
   result.era = get(UCAL_ERA);
   result.year = get(UCAL_YEAR);
@@ -231,7 +222,7 @@ int Calendar::component(CalendarUnit unit, Date date) const {
     return 0;
   }
   UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(toUDate(date), status);
+  calendar->setTime(intl::icuDate(date), status);
   int value = calendar->get(fieldOf(unit), status);
   if (unit == CalendarUnit::month) {
     ++value;
@@ -284,7 +275,7 @@ std::optional<Date> Calendar::dateByAdding(CalendarUnit unit, int value, Date to
   }
   UErrorCode status = U_ZERO_ERROR;
   const double fraction = to.timeIntervalSinceReferenceDate() - std::floor(to.timeIntervalSinceReferenceDate());
-  calendar->setTime(toUDate(Date(std::floor(to.timeIntervalSinceReferenceDate()))), status);
+  calendar->setTime(intl::icuDate(Date(std::floor(to.timeIntervalSinceReferenceDate()))), status);
   calendar->add(fieldOf(unit), value, status);
   const UDate udate = calendar->getTime(status);
   if (U_FAILURE(status)) {
@@ -334,8 +325,8 @@ std::optional<long long> Calendar::difference(CalendarUnit unit, Date from, Date
     return std::nullopt;
   }
   UErrorCode status = U_ZERO_ERROR;
-  calendar->setTime(toUDate(from), status);
-  const int32_t count = calendar->fieldDifference(toUDate(to), fieldOf(unit), status);
+  calendar->setTime(intl::icuDate(from), status);
+  const int32_t count = calendar->fieldDifference(intl::icuDate(to), fieldOf(unit), status);
   if (U_FAILURE(status)) {
     return std::nullopt;
   }
@@ -494,7 +485,7 @@ DateFormatter DateFormatter::withFormat(std::string pattern, std::optional<TimeZ
   auto impl = std::make_shared<Impl>();
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale posix("en_US_POSIX");
-  impl->format = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern), posix, status);
+  impl->format = std::make_unique<icu::SimpleDateFormat>(intl::unicode(pattern), posix, status);
   if (U_FAILURE(status)) {
     impl->format.reset();
   } else {
@@ -510,15 +501,6 @@ DateFormatter DateFormatter::withFormat(std::string pattern, std::optional<TimeZ
   return DateFormatter(std::move(impl));
 }
 
-namespace {
-// An identifier ICU cannot read gives a bogus locale, which its date formats dereference as if it had
-// data: such identifiers format as the root locale.
-icu::Locale formatLocale(const Locale& locale) {
-  icu::Locale read(locale.identifier().c_str());
-  return read.isBogus() ? icu::Locale::getRoot() : read;
-}
-}  // namespace
-
 DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle, std::optional<Locale> locale,
                                         std::optional<TimeZone> zone) {
   auto impl = std::make_shared<Impl>();
@@ -526,7 +508,7 @@ DateFormatter DateFormatter::withStyles(DateStyle dateStyle, DateStyle timeStyle
   if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) {
     return DateFormatter(std::move(impl));
   }
-  const icu::Locale icuLocale = formatLocale(locale ? *locale : Locale::current());
+  const icu::Locale icuLocale = intl::icuLocale((locale ? *locale : Locale::current()).identifier());
   std::unique_ptr<icu::DateFormat> format(
       icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale));
   if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get())) {
@@ -540,12 +522,12 @@ DateFormatter DateFormatter::withTemplate(std::string skeleton, std::optional<Lo
                                           std::optional<TimeZone> zone) {
   auto impl = std::make_shared<Impl>();
   impl->zone = std::move(zone);
-  const icu::Locale icuLocale = formatLocale(locale ? *locale : Locale::current());
+  const icu::Locale icuLocale = intl::icuLocale((locale ? *locale : Locale::current()).identifier());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(icuLocale, status));
   if (U_SUCCESS(status)) {
-    const icu::UnicodeString pattern = generator->getBestPattern(fromUtf8(skeleton), status);
+    const icu::UnicodeString pattern = generator->getBestPattern(intl::unicode(skeleton), status);
     if (U_SUCCESS(status)) {
       impl->format = std::make_unique<icu::SimpleDateFormat>(pattern, icuLocale, status);
       if (U_FAILURE(status)) {
@@ -562,7 +544,7 @@ std::string DateFormatter::string(Date date) const {
     return "";
   }
   applyZone(*impl_);
-  const UDate udate = toUDate(date);
+  const UDate udate = intl::icuDate(date);
   if (impl_->lastDate == udate && impl_->lastZone == impl_->appliedZone) {
     return impl_->lastText;
   }
@@ -570,7 +552,7 @@ std::string DateFormatter::string(Date date) const {
   if (!text) {
     icu::UnicodeString formatted;
     impl_->format->format(udate, formatted);
-    text = toUtf8(formatted);
+    text = intl::utf8(formatted);
   }
   impl_->lastDate = udate;
   impl_->lastZone = impl_->appliedZone;
@@ -584,7 +566,7 @@ std::optional<Date> DateFormatter::date(std::string_view text) const {
     return std::nullopt;
   }
   applyZone(*impl_);
-  const icu::UnicodeString input = fromUtf8(text);
+  const icu::UnicodeString input = intl::unicode(text);
   icu::ParsePosition position(0);
   const UDate udate = impl_->format->parse(input, position);
   if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
@@ -600,7 +582,7 @@ std::string DateFormatter::pattern() const {
   }
   icu::UnicodeString pattern;
   impl_->format->toPattern(pattern);
-  return toUtf8(pattern);
+  return intl::utf8(pattern);
 }
 
 }  // namespace platform
