@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <utility>
 #if defined(__x86_64__)
@@ -407,25 +408,22 @@ void AudioMixerNode::process(std::vector<float>& samples) {
 
 namespace {
 
-// out[i] = in[i] * factor: one product per sample, so every build gives the same samples.
+// out[i] = in[i] * factor: one product per sample, so every build gives the same samples. Written on
+// eight lanes at a time so that each build of it (AVX2 where the processor has it) runs vector products
+// without leaning on the optimiser.
 #ifdef NT_AVX2_STEPS
-__attribute__((target("avx2"))) void scaleAvx2(const float* in, float* out, std::size_t count, float factor) {
-  const __m256 f = _mm256_set1_ps(factor);
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_loadu_ps(in + i), f));
-  for (; i < count; ++i) out[i] = in[i] * factor;
-}
+__attribute__((target_clones("avx2", "default")))
 #endif
-
 void scale(const float* in, float* out, std::size_t count, float factor) {
-#ifdef NT_AVX2_STEPS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    scaleAvx2(in, out, count, factor);
-    return;
+  using EightFloats = float __attribute__((vector_size(8 * sizeof(float))));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    EightFloats lanes;
+    std::memcpy(&lanes, in + i, sizeof lanes);
+    lanes *= factor;
+    std::memcpy(out + i, &lanes, sizeof lanes);
   }
-#endif
-  for (std::size_t i = 0; i < count; ++i) out[i] = in[i] * factor;
+  for (; i < count; ++i) out[i] = in[i] * factor;
 }
 
 }  // namespace
