@@ -14,12 +14,11 @@ double Signal::sum() const {
   return total;
 }
 
-SignalStatistics Signal::statistics() const {
-  double unused = 0.0;
-  return statistics(unused);
-}
+namespace {
 
-SignalStatistics Signal::statistics(double& runningSum) const {
+// The statistics of `buffer`; with `kRunning`, also adds its values one by one to `runningSum`.
+template <bool kRunning>
+SignalStatistics statisticsOf(const std::vector<double>& buffer, [[maybe_unused]] double& runningSum) {
   SignalStatistics stats;
   if (buffer.empty()) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -38,15 +37,28 @@ SignalStatistics Signal::statistics(double& runningSum) const {
   stats.mean = stats.sum / n;
   stats.largest = largest;
   double squares = 0.0;
-  double running = runningSum;
-  for (const double value : buffer) {
-    squares += (value - stats.mean) * (value - stats.mean);
-    running += value;
+  if constexpr (kRunning) {
+    double running = runningSum;
+    for (const double value : buffer) {
+      squares += (value - stats.mean) * (value - stats.mean);
+      running += value;
+    }
+    runningSum = running;
+  } else {
+    for (const double value : buffer) squares += (value - stats.mean) * (value - stats.mean);
   }
-  runningSum = running;
   stats.standardDeviation = std::sqrt(squares / n);
   return stats;
 }
+
+}  // namespace
+
+SignalStatistics Signal::statistics() const {
+  double unused = 0.0;
+  return statisticsOf<false>(buffer, unused);
+}
+
+SignalStatistics Signal::statistics(double& runningSum) const { return statisticsOf<true>(buffer, runningSum); }
 
 namespace {
 
