@@ -85,7 +85,8 @@ Status synchronizeAlarmActivities(const AlarmManager& manager, ActivityCenter& c
 
 Status presentAlarmActivities(AlarmManager& manager, ActivityCenter& center) {
   registerAlarmActivityType(center);
-  manager.addObserver([&manager, &center](const AlarmPresentationState&, bool) {
+  // Keyed by the centre: presenting again (a host that reopens its alarms) adds no second observer.
+  manager.addObserver(&center, [&manager, &center](const AlarmPresentationState&, bool) {
     if (auto synced = synchronizeAlarmActivities(manager, center); !synced) {
       console::printLine("alarm activity not updated: " + synced.error().describe());
     }

@@ -41,7 +41,7 @@ std::optional<activities::ActivitySnapshot> runningAlarmActivity(const std::vect
                                                                  const std::optional<std::string>& alarmID);
 
 // Registers the type, synchronises, and keeps the activities in step on every change of the
-// manager from now on. Call it once per manager and centre (the system does so at start-up); a
+// manager from now on. Calling it again for the same manager and centre only synchronises; a
 // failure to follow a change is written to the console.
 Status presentAlarmActivities(AlarmManager& manager, activities::ActivityCenter& center);
 

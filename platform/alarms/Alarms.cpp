@@ -221,6 +221,13 @@ void AlarmManager::addObserver(Observer observer) {
   observers_.push_back(std::move(observer));
 }
 
+void AlarmManager::addObserver(const void* key, Observer observer) {
+  std::lock_guard lock(mutex_);
+  if (std::find(observerKeys_.begin(), observerKeys_.end(), key) != observerKeys_.end()) return;
+  observerKeys_.push_back(key);
+  observers_.push_back(std::move(observer));
+}
+
 void AlarmManager::notify(const AlarmPresentationState& state, bool removed) {
   std::vector<Observer> observers;
   {
@@ -235,6 +242,7 @@ void AlarmManager::reset() {
   alarms_.clear();
   storePath_.reset();
   observers_.clear();
+  observerKeys_.clear();
 }
 
 }  // namespace platform::alarms

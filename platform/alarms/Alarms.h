@@ -86,6 +86,8 @@ class AlarmManager {
   std::vector<Alarm> alarms() const;
 
   void addObserver(Observer observer);
+  // The same, once per `key`: while an observer added under `key` is kept, another is dropped.
+  void addObserver(const void* key, Observer observer);
   void reset();  // tests: no alarms, no store, no observers
 
  private:
@@ -97,6 +99,7 @@ class AlarmManager {
   std::vector<Alarm> alarms_;
   std::optional<std::string> storePath_;
   std::vector<Observer> observers_;
+  std::vector<const void*> observerKeys_;
 };
 
 }  // namespace platform::alarms

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/files/Files.h"
 
 namespace platform::alarms {
@@ -38,6 +40,23 @@ TEST(Alarms, SnoozeCountsDownFromNowAndStopRemoves) {
   EXPECT_FALSE(manager.stop("nope"));
   EXPECT_FALSE(manager.schedule("nope", json::Value::object()));
   EXPECT_FALSE(manager.schedule(kID, json::Value::array()));
+}
+
+// A keyed observer is added once per key, so a peer wiring itself again is not told twice.
+TEST(Alarms, AKeyedObserverIsAddedOncePerKey) {
+  AlarmManager manager;
+  int first = 0, second = 0, plain = 0;
+  const int keyA = 0, keyB = 0;
+  manager.addObserver(&keyA, [&](const AlarmPresentationState&, bool) { ++first; });
+  manager.addObserver(&keyA, [&](const AlarmPresentationState&, bool) { first += 100; });
+  manager.addObserver(&keyB, [&](const AlarmPresentationState&, bool) { ++second; });
+  manager.addObserver([&](const AlarmPresentationState&, bool) { ++plain; });
+  ASSERT_TRUE(manager.schedule(kID, json::Value{{"presetID", kID}}));
+  EXPECT_EQ(std::make_tuple(first, second, plain), std::make_tuple(1, 1, 1));
+  manager.reset();
+  manager.addObserver(&keyA, [&](const AlarmPresentationState&, bool) { first += 100; });
+  ASSERT_TRUE(manager.schedule(kID, json::Value{{"presetID", kID}}));
+  EXPECT_EQ(first, 101) << "a reset manager takes the key again";
 }
 
 TEST(Alarms, TheStoreKeepsAlarmsBetweenManagersAndRefusesACorruptFile) {
