@@ -204,7 +204,7 @@ activities::ActivityConfiguration<ScheduledAlarmContext> ScheduledAlarmLiveActiv
 activities::ActivityAttachment::Value ScheduledAlarmLiveActivity::attachment() {
   activities::ActivityAttachment::Value value;
   value.activityType = ScheduledAlarmAttributes::typeName;
-  value.supplementalActivityFamilies = [](ui::PlatformRelease) { return std::vector<ui::ActivityFamily>{}; };
+  value.supplementalActivityFamilies = [](ui::PlatformRelease) { return body().supplementalActivityFamilies; };
   value.present = [](const platform::json::Value& attributes, const platform::json::Value& state,
                      ui::PlatformRelease) -> platform::Result<activities::ActivityPresentation> {
     auto a = ScheduledAlarmAttributes::decode(attributes);
