@@ -60,16 +60,24 @@ std::unique_ptr<icu::DecimalFormat> makeDecimalFormat(const NumberFormatter& for
   return std::unique_ptr<icu::DecimalFormat>(decimal);
 }
 
+// What a kept decimal format is made from (the multiplier is applied apart).
+struct DecimalFormatKey {
+  std::string locale;
+  NumberStyle numberStyle;
+  std::optional<int> maximumFractionDigits;
+  std::optional<int> minimumFractionDigits;
+  std::optional<std::string> percentSymbol;
+
+  auto operator<=>(const DecimalFormatKey&) const = default;
+};
+
 }  // namespace
 
 std::optional<std::string> NumberFormatter::string(double value) const {
   if (!std::isfinite(value)) return std::nullopt;
   const int defaultMaxFraction = numberStyle == NumberStyle::decimal ? 3 : 0;
   const double defaultMultiplier = numberStyle == NumberStyle::percent ? 100.0 : 1.0;
-  const std::string key = locale + '\x1f' + std::to_string(static_cast<int>(numberStyle)) + '\x1f' +
-                          std::to_string(maximumFractionDigits.value_or(-1)) + '\x1f' +
-                          std::to_string(minimumFractionDigits.value_or(-1)) + '\x1f' +
-                          (percentSymbol ? "p" + *percentSymbol : std::string("-"));
+  const DecimalFormatKey key{locale, numberStyle, maximumFractionDigits, minimumFractionDigits, percentSymbol};
   icu::DecimalFormat* format = detail::keptFormat<icu::DecimalFormat>(
       key, 64, [&] { return makeDecimalFormat(*this, defaultMaxFraction); });
   if (format == nullptr) return std::nullopt;
