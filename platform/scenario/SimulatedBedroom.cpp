@@ -290,7 +290,7 @@ SimulatedBedroom::SimulatedBedroom(scenario::Scenario scenario) : scenario_(std:
   for (const auto& reflection : scenario_.bedroom.reflections) farthest = std::max(farthest, 2 * reflection.distanceMetres);
   farthest = std::max(farthest, 2 * (scenario_.bedroom.sleeperDistanceMetres + 1.0));
   historyLength_ = static_cast<std::size_t>(std::ceil(farthest / kSpeedOfSound * kSampleRate)) + kTaps + 2;
-  signal_.assign(historyLength_, 0.0f);
+  history_.assign(historyLength_, 0.0f);
   const double hissLevel = std::pow(10.0, scenario_.bedroom.noiseLevelDb / 20.0);
   hiss_.resize(kNormals);
   for (std::size_t i = 0; i < kNormals; ++i) hiss_[i] = static_cast<float>(hissLevel * static_cast<double>(normalTable()[i]));
@@ -330,8 +330,7 @@ std::string SimulatedBedroom::description() const {
 void SimulatedBedroom::setMicrophoneSink(MicrophoneSink sink) { sink_ = std::move(sink); }
 
 Status SimulatedBedroom::doOpen(Date, bool) {
-  signal_.assign(historyLength_, 0.0f);
-  cycleSilent_ = false;
+  history_.assign(historyLength_, 0.0f);
   historySilent_ = true;
   return {};
 }
@@ -536,9 +535,20 @@ std::size_t skipSilence(const float* x, std::size_t i, std::size_t size) {
 
 }  // namespace
 
-void SimulatedBedroom::findRuns(std::size_t size) {
+void SimulatedBedroom::findRuns(const float* cycle, std::size_t sounding) {
   runs_.clear();
-  const float* x = signal_.data();
+  appendRuns(history_.data(), history_.size(), 0);
+  const std::size_t inHistory = runs_.size();
+  appendRuns(cycle, sounding, historyLength_);
+  // The history's last run and the cycle's first are one run when no gap of a filter's length
+  // parts them.
+  if (inHistory > 0 && inHistory < runs_.size() && runs_[inHistory].begin - (runs_[inHistory - 1].end - 1) < kRunGap) {
+    runs_[inHistory - 1].end = runs_[inHistory].end;
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(inHistory));
+  }
+}
+
+void SimulatedBedroom::appendRuns(const float* x, std::size_t size, std::size_t offset) {
   std::size_t i = 0;
   // Sixteen samples of silence (either zero) at once: their bits but the signs are all clear.
   using Bits = std::uint32_t __attribute__((vector_size(16)));
@@ -563,16 +573,15 @@ void SimulatedBedroom::findRuns(std::size_t size) {
     for (; i < size && i - last < kRunGap; ++i) {
       if (sounding(i)) last = i;
     }
-    runs_.push_back({begin, last + 1});
+    runs_.push_back({offset + begin, offset + last + 1});
     i = last + 1;
   }
 }
 
-SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run) {
+SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run, const float* samples, std::size_t signalSize) {
   const std::size_t length = run.end - run.begin;
   // Runs cut off by either end of the signal are heard whole in another cycle.
-  if (run.begin == 0 || run.end == signal_.size() || length > kLongestFilteredRun) return nullptr;
-  const float* samples = signal_.data() + run.begin;
+  if (run.begin == 0 || run.end == signalSize || length > kLongestFilteredRun) return nullptr;
   for (std::size_t f = 0; f < filtered_.size(); ++f) {
     FilteredRun& known = *filtered_[f];
     if (known.samples.size() != length || std::memcmp(known.samples.data(), samples, length * sizeof(float)) != 0) continue;
@@ -680,7 +689,7 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
       const float* row = filtered->row(phase);
       addScaled(out + lo, row + (lo + shift), gain, hi - lo);
     } else {
-      const float* run = signal_.data() + begin;
+      const float* run = runSamples_[r];
       for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
     }
   }
@@ -689,27 +698,17 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
 void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::span<float> microphone) {
   const std::size_t n = microphone.size();
   const TimeInterval start = scenario_.offsetOf(time);
-  // The speaker's history followed by this cycle.
-  if (signal_.size() != historyLength_ + n) {
-    signal_.resize(historyLength_ + n);
-    cycleSilent_ = false;
-  }
+  // The echoes read the speaker's history followed by this cycle's samples, which are the
+  // speaker's up to `sounding` and +0 after: the cycle's are read where the speaker left them.
   const std::size_t played = std::min(n, speaker.size());
-  // A silent cycle after a silent one finds its place already holding zeros (the history moves
-  // below it), so nothing is copied.
   const bool silent = speakerKnownSilent() || allZeroBits(speaker.data(), played);
-  if (!(silent && cycleSilent_)) {
-    std::copy_n(speaker.begin(), played, signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_));
-    std::fill(signal_.begin() + static_cast<std::ptrdiff_t>(historyLength_ + played), signal_.end(), 0.0f);
-  }
-  cycleSilent_ = silent;
-  // A silent cycle's part of the signal holds only +0: its runs all lie in the history, and after
-  // a silent history there are none.
+  const std::size_t sounding = silent ? 0 : played;
+  // After a silent history, a silent cycle has no runs.
   const bool allSilent = silent && historySilent_;
   if (allSilent) {
     runs_.clear();
   } else {
-    findRuns(silent ? historyLength_ : signal_.size());
+    findRuns(speaker.data(), sounding);
   }
   ++cycle_;
 
@@ -803,7 +802,21 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
 
   if (!runs_.empty()) {
     runFilters_.resize(runs_.size());
-    for (std::size_t r = 0; r < runs_.size(); ++r) runFilters_[r] = filteredRun(runs_[r]);
+    runSamples_.resize(runs_.size());
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+      const Run& run = runs_[r];
+      if (run.end <= historyLength_) {
+        runSamples_[r] = history_.data() + run.begin;
+      } else if (run.begin >= historyLength_) {
+        runSamples_[r] = speaker.data() + (run.begin - historyLength_);
+      } else {
+        // The one run that goes on from the history into the cycle, joined.
+        joined_.assign(history_.begin() + static_cast<std::ptrdiff_t>(run.begin), history_.end());
+        joined_.insert(joined_.end(), speaker.begin(), speaker.begin() + static_cast<std::ptrdiff_t>(run.end - historyLength_));
+        runSamples_[r] = joined_.data();
+      }
+      runFilters_[r] = filteredRun(run, runSamples_[r], historyLength_ + n);
+    }
     const auto& room = scenario_.bedroom;
     addPath({room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0}, 0, n, microphone);
     for (const auto& reflection : room.reflections) {
@@ -845,8 +858,17 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
   }
 
 
-  // What the next cycle still hears of the speaker (nothing to move when all of it is +0).
-  if (!allSilent) std::copy(signal_.end() - static_cast<std::ptrdiff_t>(historyLength_), signal_.end(), signal_.begin());
+  // What the next cycle still hears of the speaker: the last `historyLength_` samples of the
+  // history and this cycle (nothing to change when all of them are +0).
+  if (!allSilent) {
+    const std::size_t kept = historyLength_ - std::min(n, historyLength_);  // of the history
+    std::copy(history_.end() - static_cast<std::ptrdiff_t>(kept), history_.end(), history_.begin());
+    const std::size_t from = n - (historyLength_ - kept);  // the first of the cycle's samples kept
+    const std::size_t copied = sounding > from ? sounding - from : 0;
+    float* to = history_.data() + kept;
+    std::copy_n(speaker.data() + from, copied, to);
+    std::fill(to + copied, history_.data() + historyLength_, 0.0f);
+  }
   historySilent_ = allSilent || (silent && n >= historyLength_);
   if (sink_) sink_(time, microphone);
 }

@@ -98,10 +98,14 @@ class SimulatedBedroom final : public audio::AudioBackend {
   // Narrows [lowest, highest], the delays in samples the sleeper's echoes may take, for a stretch
   // ending at `before` in which no movement is under way.
   void settledDelays(TimeInterval before, double& lowest, double& highest) const;
-  // The runs of the signal's first `size` samples (the rest, if any, being silence).
-  void findRuns(std::size_t size);
-  // The filtered copies of the run's samples if they were played before, else null (and remembers them).
-  FilteredRun* filteredRun(const Run& run);
+  // The runs of the history followed by the cycle's first `sounding` samples at `cycle` (the rest
+  // of the cycle being silence).
+  void findRuns(const float* cycle, std::size_t sounding);
+  // Appends the runs of x[0, size), placed `offset` samples into the signal.
+  void appendRuns(const float* x, std::size_t size, std::size_t offset);
+  // The filtered copies of the run's samples if they were played before, else null (and remembers
+  // them); `signalSize`: the length of the history and the cycle.
+  FilteredRun* filteredRun(const Run& run, const float* samples, std::size_t signalSize);
   // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
   void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone, std::size_t firstRun = 0,
                std::size_t endRun = SIZE_MAX);
@@ -121,10 +125,11 @@ class SimulatedBedroom final : public audio::AudioBackend {
   std::vector<std::uint64_t> hissDraws_, rustleDraws_;  // a moving cycle's noise draws
   std::vector<double> values_;  // a moving cycle's noise and rustle, before rounding to floats
   std::vector<float> rustleNormals_;  // a moving cycle's rustle deviates
-  std::vector<float> signal_;  // the speaker's latest `historyLength_` samples, then this cycle's
-  bool cycleSilent_ = false;  // this cycle's part of `signal_` holds only +0
-  bool historySilent_ = true;  // the history part of `signal_` holds only +0
+  std::vector<float> history_;  // the speaker's latest `historyLength_` samples before this cycle
+  bool historySilent_ = true;  // `history_` holds only +0
   std::vector<Run> runs_;
+  std::vector<const float*> runSamples_;  // per run: its samples (in the history, the speaker or `joined_`)
+  std::vector<float> joined_;  // the samples of a run that goes on from the history into the cycle
   std::vector<FilteredRun*> runFilters_;  // per run: its filtered copies, or null
   // A block of outputs that hears the sleeper's echoes of runs [firstRun, endRun).
   struct EchoBlock {

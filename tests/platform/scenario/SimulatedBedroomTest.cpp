@@ -125,6 +125,41 @@ TEST(SimulatedBedroomTest, ShortCyclesSoundLikeOneLongCycle) {
   EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0);
 }
 
+// Sounds that go on from one cycle into the next (bursts across the cycles' boundaries, two clicks
+// closer than a filter's length on either side of one), the same burst heard again and again, and
+// speakers that stop before the cycle's end: the same samples as one long cycle, to the bit.
+TEST(SimulatedBedroomTest, SoundsAcrossCyclesSoundLikeOneLongCycle) {
+  Scenario s = quietRoom();
+  s.bedroom.noiseLevelDb = -60;
+  std::vector<float> speaker(9600, 0.0f), expected(9600);
+  for (const std::size_t at : {100, 940, 1900, 4780, 6700}) {
+    for (std::size_t i = 0; i < 40; ++i) speaker[at + i] = 0.3f * static_cast<float>(std::sin(0.7 * static_cast<double>(i)));
+  }
+  for (const std::size_t at : {2875, 2885, 7675, 7685, 9599}) speaker[at] = 0.25f;
+  const Date when(1010);
+  SimulatedBedroom whole(s);
+  ASSERT_TRUE(whole.open(when, true).ok());
+  whole.render(when, speaker, expected);
+  const struct {
+    std::size_t cycle;
+    bool speakerStopsEarly;  // the speaker's buffer ends at its last sounding sample
+  } cases[] = {{128, false}, {960, false}, {960, true}, {4800, true}};  // whole blocks of the sleeper's geometry
+  for (const auto& c : cases) {
+    SimulatedBedroom pieces(s);
+    ASSERT_TRUE(pieces.open(when, true).ok());
+    std::vector<float> got(9600);
+    for (std::size_t at = 0; at < speaker.size(); at += c.cycle) {
+      const std::size_t length = std::min(c.cycle, speaker.size() - at);
+      std::size_t played = length;
+      while (c.speakerStopsEarly && played > 0 && speaker[at + played - 1] == 0.0f) --played;
+      pieces.render(when + static_cast<double>(at) / 48000.0, std::span(speaker).subspan(at, played),
+                    std::span(got).subspan(at, length));
+    }
+    EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
+        << "cycles of " << c.cycle << (c.speakerStopsEarly ? ", the speaker stopping early" : "");
+  }
+}
+
 // FNV-1a over the samples' bits.
 std::uint64_t digest(std::uint64_t h, std::span<const float> samples) {
   for (const float sample : samples) {
