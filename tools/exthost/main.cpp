@@ -1,5 +1,7 @@
 #include "tools/exthost/Verb.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -111,6 +113,12 @@ platform::Result<LoadedBundle> loadWidgetBundle(const HostOptions& options, cons
 
 int main(int argc, char** argv) {
   using namespace exthost;
+  // An extension's host runs under the extension's memory limit. Pictures, bands and decoded
+  // images are large and short-lived: they get mappings of their own that go back to the system
+  // when freed (by default the allocator raises that threshold to the largest block freed, and
+  // later ones stay in the heap). The dispatch workers share two arenas rather than one each.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  mallopt(M_ARENA_MAX, 2);
   platform::console::setSink(std::make_shared<StandardErrorSink>());
   CLI::App app{"exthost: loads an extension module and drives it as the system would"};
   app.require_subcommand(1);
