@@ -1307,7 +1307,12 @@ Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, in
   if (bandRows < 1 || bandRows >= h || (root_ && readsNeighbouringPixels(*root_))) return pngData(out, scale);
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(w) * 4;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
+  // A band is a few hundred kilobytes: kept from picture to picture (taken, so that a picture
+  // drawn while drawing one gets its own), instead of fresh memory that faults its pages in.
+  thread_local std::vector<std::uint8_t> keptBand;
+  std::vector<std::uint8_t> pixels = std::move(keptBand);
+  pixels.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
+  constexpr int kRowsAtOnce = 8;
   const std::size_t chunk = beginPNG(out, w, h);
   RunDeflater deflater(out, rowBytes);
   for (int top = 0; top < h; top += bandRows) {
@@ -1317,11 +1322,18 @@ Status ViewHost::pngDataInBands(std::vector<std::uint8_t>& out, double scale, in
       out.clear();
       return s;
     }
-    const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
-    filterRows(pixels.data(), static_cast<std::size_t>(stride), w, rows, deflater.next(bytes));
-    deflater.write(bytes);
+    // A few rows at a time: the encoder's window stays small enough for the allocator to reuse
+    // its memory, instead of fresh pages faulted in for every picture.
+    for (int row = 0; row < rows; row += kRowsAtOnce) {
+      const int n = std::min(kRowsAtOnce, rows - row);
+      const std::size_t bytes = rowBytes * static_cast<std::size_t>(n);
+      filterRows(pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
+                 static_cast<std::size_t>(stride), w, n, deflater.next(bytes));
+      deflater.write(bytes);
+    }
   }
   deflater.finish();
+  keptBand = std::move(pixels);
   return endPNG(out, chunk);
 }
 

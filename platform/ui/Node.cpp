@@ -563,6 +563,58 @@ void addStops(cairo_pattern_t* pat, const Gradient& g, ColorScheme scheme, doubl
 // Cairo 1.16 has no conic gradient: the colour of each pixel is looked up by its angle around the
 // centre, into an image covering what can be painted (the bounds with a margin for strokes,
 // within the clip) at the device's resolution. Outside it the edge colours carry on.
+constexpr int kAngularEntries = 4096;
+
+// Premultiplied colours around the turn from the start angle. A span shorter than a turn keeps
+// its end colours beyond it, meeting half way through the gap. The last few are kept: the same
+// gauges are drawn again, band after band and frame after frame.
+const std::vector<std::uint32_t>& angularTable(const Gradient& gradient, double span, ColorScheme scheme, double opacity) {
+  struct Kept {
+    Gradient gradient;
+    double span, opacity;
+    ColorScheme scheme;
+    std::vector<std::uint32_t> table;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept) {
+    if (k.span == span && k.opacity == opacity && k.scheme == scheme && k.gradient == gradient) return k.table;
+  }
+  const double turn = 2 * std::numbers::pi;
+  std::vector<std::uint32_t> table(kAngularEntries);
+  for (int i = 0; i < kAngularEntries; ++i) {
+    double a = turn * (i + 0.5) / kAngularEntries;
+    double t = span <= 0 ? 0 : a <= span ? a / span : a < span + (turn - span) / 2 ? 1 : 0;
+    Color col = gradient.colorAt(t, scheme);
+    double alpha = std::clamp(col.a() * opacity, 0.0, 1.0);
+    auto channel = [alpha](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)); };
+    table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | channel(col.r()) << 16 |
+                                         channel(col.g()) << 8 | channel(col.b());
+  }
+  if (kept.size() >= 4) kept.erase(kept.begin());
+  kept.push_back({gradient, span, opacity, scheme, std::move(table)});
+  return kept.back().table;
+}
+
+// atan2(y, x) within 5e-10, several times quicker; not a number where a coordinate is zero (or
+// not finite), where the signs of zero matter. Reduced to |u| <= tan(pi/8), then the series
+// u - u^3/3 + u^5/5 - ... to u^19: the first term left out bounds the error, 0.4143^21/21.
+double nearAtan2(double y, double x) {
+  const double ax = std::abs(x), ay = std::abs(y);
+  const double mx = std::max(ax, ay), mn = std::min(ax, ay);
+  if (!(mn > 0) || !std::isfinite(mx)) return std::numeric_limits<double>::quiet_NaN();
+  double u = mn / mx, base = 0;
+  if (u > 0.41421356237309503) u = (u - 1) / (u + 1), base = std::numbers::pi / 4;
+  static constexpr double kTerms[] = {1.0,       -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,
+                                      -1.0 / 11, 1.0 / 13,  -1.0 / 15, 1.0 / 17, -1.0 / 19};
+  const double u2 = u * u;
+  double series = kTerms[9];
+  for (int k = 8; k >= 0; --k) series = kTerms[k] + u2 * series;
+  double r = base + u * series;
+  if (ay > ax) r = std::numbers::pi / 2 - r;
+  if (x < 0) r = std::numbers::pi - r;
+  return y < 0 ? -r : r;
+}
+
 cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rect& bounds, ColorScheme scheme,
                                 double opacity) {
   Point c = g.absoluteCenter ? *g.absoluteCenter : g.center.in(bounds);
@@ -575,19 +627,7 @@ cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rec
   cairo_pattern_t* clear = cairo_pattern_create_rgba(0, 0, 0, 0);
   if (!std::isfinite(c.x) || !std::isfinite(c.y)) return clear;
 
-  // Premultiplied colours around the turn from the start angle. A span shorter than a turn keeps
-  // its end colours beyond it, meeting half way through the gap.
-  constexpr int kEntries = 4096;
-  std::vector<std::uint32_t> table(kEntries);
-  for (int i = 0; i < kEntries; ++i) {
-    double a = turn * (i + 0.5) / kEntries;
-    double t = span <= 0 ? 0 : a <= span ? a / span : a < span + (turn - span) / 2 ? 1 : 0;
-    Color col = g.gradient.colorAt(t, scheme);
-    double alpha = std::clamp(col.a() * opacity, 0.0, 1.0);
-    auto channel = [alpha](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * alpha * 255)); };
-    table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | channel(col.r()) << 16 |
-                                         channel(col.g()) << 8 | channel(col.b());
-  }
+  const std::vector<std::uint32_t>& table = angularTable(g.gradient, span, scheme, opacity);
 
   double margin = std::min(16.0, 0.25 * std::max(bounds.width(), bounds.height())) + 1;
   double x0 = bounds.minX() - margin, y0 = bounds.minY() - margin, x1 = bounds.maxX() + margin, y1 = bounds.maxY() + margin;
@@ -621,6 +661,8 @@ cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rec
   const int stride = cairo_image_surface_get_stride(image);
   // User coordinates, relative to the centre, move by fixed steps per image pixel.
   const double stepX = 1 / k;
+  constexpr int kEntries = kAngularEntries;
+  const double start = s - turn * std::floor(s / turn), perRadian = kEntries / turn;
   for (int j = 0; j < h; ++j) {
     double ux = ox + 0.5 / k, uy = oy + (j + 0.5) / k;
     cairo_matrix_transform_point(&toUser, &ux, &uy);
@@ -629,9 +671,21 @@ cairo_pattern_t* angularPattern(cairo_t* cr, const AngularGradient& g, const Rec
     ux -= c.x, uy -= c.y;
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(j) * stride);
     for (int i = 0; i < w; ++i, ux += ex, uy += ey) {
-      double a = std::atan2(uy, ux) - s;
-      a -= turn * std::floor(a / turn);
-      int index = std::min(kEntries - 1, static_cast<int>(a / turn * kEntries));
+      // The entry of the angle, from a quick arctangent where that cannot change the entry: it
+      // is within 5e-10 of the library's (3.3e-7 of an entry), and the place is reckoned within
+      // 1e-11 of the entry; else from the library's arctangent, as before.
+      double place = (nearAtan2(uy, ux) - start) * perRadian;  // from -3/2 to 1/2 of the entries
+      if (place < 0) place += kEntries;
+      if (place < 0) place += kEntries;
+      const int whole = std::isfinite(place) ? static_cast<int>(place) : -1;
+      int index = 0;
+      if (whole >= 0 && whole < kEntries && place - whole > 1e-5 && place - whole < 1 - 1e-5) {
+        index = whole;
+      } else {
+        double a = std::atan2(uy, ux) - s;
+        a -= turn * std::floor(a / turn);
+        index = std::min(kEntries - 1, static_cast<int>(a / turn * kEntries));
+      }
       row[i] = table[static_cast<std::size_t>(std::max(0, index))];
     }
   }
