@@ -192,6 +192,7 @@ class Node {
   virtual void drawContent(DrawContext& dc);
   // Where `drawContent` may paint besides drawing children, before the node's effects: a node
   // that draws anything itself answers a box holding all of it (antialiasing aside), or anywhere.
+  // What it paints outside that box may be left out of a band of a rendering.
   virtual Ink ownInk() { return {}; }
 
  private:

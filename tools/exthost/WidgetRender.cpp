@@ -88,6 +88,29 @@ RenderedWidget renderWidget(const ui::View& content, ui::WidgetFamily family, ui
   return rendered;
 }
 
+namespace {
+
+// A picture as small as the sheet shows it (`pictureScale` pixels a point), from its PNG. The sheet
+// then holds these rather than every rendering's pixels, and lays each out at the picture's own
+// size in points.
+ui::View sheetPicture(const std::vector<std::uint8_t>& png, double pictureScale) {
+  ui::View picture(ui::Image::fromData(png, pictureScale));
+  // The PNG's header: its width and height, big-endian, from byte 16.
+  if (png.size() < 24) return picture;
+  const auto word = [&png](std::size_t at) {
+    return static_cast<double>((std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+                               (std::uint32_t{png[at + 2]} << 8) | std::uint32_t{png[at + 3]});
+  };
+  const double width = word(16) / pictureScale, height = word(20) / pictureScale;
+  ui::ViewHost host(picture.frame(width, height));
+  host.update({width, height});
+  std::vector<std::uint8_t> reduced;
+  if (!host.pngData(reduced, 1).ok()) return picture;
+  return ui::View(ui::Image::fromData(reduced, 1).resizable()).frame(width, height);
+}
+
+}  // namespace
+
 platform::Status writeContactSheet(const std::string& path, const std::vector<SheetRow>& rows, double pictureScale) {
   std::vector<ui::View> lines;
   const ui::Color ink = ui::Color::hex(0x1C1C28);
@@ -97,7 +120,7 @@ platform::Status writeContactSheet(const std::string& path, const std::vector<Sh
     for (const auto& [caption, png] : row.pictures) {
       cells.push_back(ui::VStack(ui::HorizontalAlignment::leading, 3,
                                  {ui::Text(caption).font(ui::Font::system(10)).foregroundColor(ink.opacity(0.6)),
-                                  ui::Image::fromData(png, pictureScale)}));
+                                  sheetPicture(png, pictureScale)}));
     }
     lines.push_back(ui::HStack(ui::VerticalAlignment::top, 12, cells));
   }
@@ -108,8 +131,12 @@ platform::Status writeContactSheet(const std::string& path, const std::vector<Sh
   const ui::Size size = measure.rootNode() ? measure.rootNode()->frame.size : ui::Size{800, 600};
   ui::ViewHost host(sheet.fixedSize());
   host.update(size);
-  auto status = host.writePNG(path, 1);
-  if (!status.ok()) return status.error();
+  std::vector<std::uint8_t> bytes;
+  if (auto drawn = host.pngDataInBands(bytes, 1, kBandRows); !drawn.ok()) return drawn.error();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return platform::Error{"cannot write", path};
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) return platform::Error{"cannot write", path};
   return {};
 }
 
