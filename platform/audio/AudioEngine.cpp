@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/base/Clones.h"
 #include "platform/dispatch/Dispatch.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <utility>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define NT_AVX2_STEPS 1
@@ -411,9 +413,7 @@ namespace {
 // out[i] = in[i] * factor: one product per sample, so every build gives the same samples. Written on
 // eight lanes at a time so that each build of it (AVX2 where the processor has it) runs vector products
 // without leaning on the optimiser.
-#ifdef NT_AVX2_STEPS
-__attribute__((target_clones("avx2", "default")))
-#endif
+NT_AVX2_CLONES
 void scale(const float* in, float* out, std::size_t count, float factor) {
   using EightFloats = float __attribute__((vector_size(8 * sizeof(float))));
   std::size_t i = 0;

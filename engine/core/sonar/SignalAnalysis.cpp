@@ -1,24 +1,11 @@
 #include "engine/core/sonar/SignalAnalysis.h"
 
 #include "engine/core/sonar/SignalKernels.h"
+#include "platform/base/Clones.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-// Each kernel is built twice, for AVX2 and the baseline, and picked at load time by an ifunc resolver.
-// ThreadSanitizer instruments those resolvers, which run before it is set up, so its builds keep the
-// baseline only.
-#if defined(__SANITIZE_THREAD__)
-#define NT_KERNEL_CLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define NT_KERNEL_CLONES
-#endif
-#endif
-#ifndef NT_KERNEL_CLONES
-#define NT_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define NT_NO_PREDICTIVE_COMMONING __attribute__((optimize("no-predictive-commoning")))
@@ -137,7 +124,7 @@ __attribute__((always_inline)) inline void correlateBlock(const ShiftedRows& row
 // `count`: an output's sum is the same in any block. GCC would otherwise carry the rows' loads from
 // one group of taps to the next (a tap four on reads the same vectors one further), which needs far
 // more registers than there are and spills them.
-NT_KERNEL_CLONES NT_NO_PREDICTIVE_COMMONING
+NT_AVX2_CLONES NT_NO_PREDICTIVE_COMMONING
 void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, std::size_t taps, double* out) {
   const double* t = rows.base;
   constexpr std::size_t kWide = 32;
@@ -176,7 +163,7 @@ void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, 
 // into all four copies of `rows` in one pass: copy c holds t[j] at index j - c. Plain loads and
 // stores: the library's copy of rows whose source and destination are misaligned to each other is
 // several times slower on some processors.
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 void foldRows(const ShiftedRows& rows, const double* s, const std::size_t* offsets, std::size_t runs) {
   const std::size_t span = rows.span;
   double* const copy0 = rows.base;
@@ -214,7 +201,7 @@ void foldRows(const ShiftedRows& rows, const double* s, const std::size_t* offse
 }
 
 // v[j] /= divisor for j < count.
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 void divideAll(double* v, std::size_t count, double divisor) {
   std::size_t j = 0;
   const Lanes d = {divisor, divisor, divisor, divisor};
@@ -230,7 +217,7 @@ void divideAll(double* v, std::size_t count, double divisor) {
 
 namespace signalkernels {
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 double largest(std::span<const double> values) {
   double result = values[0];
   std::size_t i = 0;
@@ -256,7 +243,7 @@ double largest(std::span<const double> values) {
   return result;
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 float largest(std::span<const float> values) {
   typedef float FloatLanes __attribute__((vector_size(32)));
   float result = values[0];
@@ -299,7 +286,7 @@ std::size_t firstAbove(std::span<const float> values, double threshold) {
   return values.size();
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 void widen(std::span<const float> values, double* out) {
   typedef float FourFloats __attribute__((vector_size(16)));
   std::size_t k = 0;
@@ -313,7 +300,7 @@ void widen(std::span<const float> values, double* out) {
   }
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 std::size_t firstAbove(std::span<const double> values, double threshold) {
   const Lanes limit = {threshold, threshold, threshold, threshold};
   std::size_t i = 0;
@@ -332,7 +319,7 @@ std::size_t firstAbove(std::span<const double> values, double threshold) {
   return values.size();
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 std::size_t indexOfLargest(std::span<const double> values) {
   const double top = largest(values);
   const Lanes limit = {top, top, top, top};
@@ -351,7 +338,7 @@ std::size_t indexOfLargest(std::span<const double> values) {
   return 0;
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 std::size_t firstNonZero(std::span<const double> values, std::size_t from) {
   const Lanes zero = {};
   std::size_t i = from;
@@ -370,7 +357,7 @@ std::size_t firstNonZero(std::span<const double> values, std::size_t from) {
   return values.size();
 }
 
-NT_KERNEL_CLONES
+NT_AVX2_CLONES
 void squareAndScale(std::span<double> values, double factor) {
   const Lanes f = {factor, factor, factor, factor};
   std::size_t i = 0;
