@@ -196,11 +196,8 @@ class HostedSafeAreaNode final : public Node {
  protected:
   Size computeSize(const ProposedSize& p) override {
     if (children.empty()) return {};
+    const Size s = children[0]->sizeThatFits(insetProposal(p, insets_));
     const double h = insets_.leading + insets_.trailing, v = insets_.top + insets_.bottom;
-    auto less = [](std::optional<double> length, double by) {
-      return length ? std::optional<double>(std::max(0.0, *length - by)) : std::nullopt;
-    };
-    const Size s = children[0]->sizeThatFits({less(p.width, h), less(p.height, v)});
     return p.replacingUnspecified({s.width + h, s.height + v});
   }
   void placeChildren(const Rect& f) override {
