@@ -786,15 +786,8 @@ Status ViewHost::draw(void* cairo) const {
     if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-      const Point corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-      double dx0 = kInfinity, dy0 = kInfinity, dx1 = -kInfinity, dy1 = -kInfinity;
-      for (Point p : corners) {
-        cairo_user_to_device(cr, &p.x, &p.y);
-        dx0 = std::min(dx0, p.x), dy0 = std::min(dy0, p.y), dx1 = std::max(dx1, p.x), dy1 = std::max(dy1, p.y);
-      }
-      if (std::isfinite(dx0) && std::isfinite(dy0) && std::isfinite(dx1) && std::isfinite(dy1)) {
-        dc.visible = Rect(dx0, dy0, dx1 - dx0, dy1 - dy0);
-      }
+      const Ink device = deviceInk(cr, Rect(x0, y0, x1 - x0, y1 - y0));
+      if (device.extent == Ink::Extent::box) dc.visible = device.box;
     }
     root_->draw(dc);
   }

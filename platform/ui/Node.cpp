@@ -203,16 +203,20 @@ const Ink& Node::ink() {
   return *ink_;
 }
 
+Ink deviceInk(cairo_t* cr, const Rect& r) {
+  return mappedCorners(r, [&](Point q) {
+    cairo_user_to_device(cr, &q.x, &q.y);
+    return q;
+  });
+}
+
 namespace {
 
 // Whether `ink`, in the user space of `cr`, may reach into `visible` (device pixels); a margin
 // covers antialiasing and filtering at the edges.
 bool reaches(cairo_t* cr, const Ink& ink, const Rect& visible) {
   if (ink.extent != Ink::Extent::box) return ink.extent == Ink::Extent::anywhere;
-  const Ink device = mappedCorners(ink.box, [&](Point q) {
-    cairo_user_to_device(cr, &q.x, &q.y);
-    return q;
-  });
+  const Ink device = deviceInk(cr, ink.box);
   if (device.extent != Ink::Extent::box) return true;
   constexpr double kMargin = 2;
   return device.box.maxX() + kMargin > visible.minX() && device.box.minX() - kMargin < visible.maxX() &&

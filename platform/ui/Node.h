@@ -120,6 +120,9 @@ struct Ink {
   void add(const Ink& other);
 };
 
+// The box of device pixels around `r`, a rect in the user space of `cr`.
+Ink deviceInk(cairo_t* cr, const Rect& r);
+
 class Node {
  public:
   explicit Node(const BuildContext& ctx) : env(ctx.env), path(ctx.path) {}
