@@ -71,6 +71,16 @@ struct DecimalFormatKey {
   auto operator<=>(const DecimalFormatKey&) const = default;
 };
 
+// What a kept date format is made from.
+struct DateFormatKey {
+  std::string locale;
+  DateStyle dateStyle;
+  DateStyle timeStyle;
+  std::string timeZone;
+
+  auto operator<=>(const DateFormatKey&) const = default;
+};
+
 }  // namespace
 
 std::optional<std::string> NumberFormatter::string(double value) const {
@@ -144,8 +154,7 @@ std::optional<std::string> MeasurementFormatter::string(const DurationMeasuremen
 std::optional<std::string> formattedDate(Date date, DateStyle dateStyle, DateStyle timeStyle, const std::string& locale,
                                          const std::string& timeZone) {
   if (dateStyle == DateStyle::none && timeStyle == DateStyle::none) return std::nullopt;
-  const std::string key = locale + '\x1f' + std::to_string(static_cast<int>(dateStyle)) + '\x1f' +
-                          std::to_string(static_cast<int>(timeStyle)) + '\x1f' + timeZone;
+  const DateFormatKey key{locale, dateStyle, timeStyle, timeZone};
   icu::DateFormat* format = detail::keptFormat<icu::DateFormat>(key, 32, [&] {
     std::unique_ptr<icu::DateFormat> made(
         icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale(locale)));
