@@ -1,6 +1,7 @@
 #include "platform/scenario/SimulatedBedroom.h"
 
 #include "platform/audio/AudioSession.h"
+#include "platform/base/Clones.h"
 #include "platform/scenario/Noise.h"
 #include "platform/scenario/Sine.h"
 
@@ -606,22 +607,9 @@ SimulatedBedroom::FilteredRun* SimulatedBedroom::filteredRun(const Run& run, con
 namespace {
 
 // out[i] += gain * row[i] for i in [0, size).
-[[gnu::always_inline]] inline void addScaledAny(float* out, const float* row, float gain, std::ptrdiff_t size) {
-  for (std::ptrdiff_t i = 0; i < size; ++i) out[i] += gain * row[i];
-}
-
-#ifdef NT_VECTOR_DRAWS
-__attribute__((target("avx2"))) void addScaledAvx2(float* out, const float* row, float gain, std::ptrdiff_t size) {
-  addScaledAny(out, row, gain, size);
-}
-#endif
-
+NT_AVX2_CLONES
 void addScaled(float* out, const float* row, float gain, std::ptrdiff_t size) {
-#ifdef NT_VECTOR_DRAWS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return addScaledAvx2(out, row, gain, size);
-#endif
-  addScaledAny(out, row, gain, size);
+  for (std::ptrdiff_t i = 0; i < size; ++i) out[i] += gain * row[i];
 }
 
 // A movement's rustle: the sample at `start` + i / rate adds level * sin(pi * (t - at) / duration)
@@ -630,8 +618,8 @@ struct Rustle {
   double start, at, duration, level;
 };
 
-[[gnu::always_inline]] inline void addRustleAny(const Rustle& r, std::size_t from, std::size_t to, const float* normals,
-                                                double* values) {
+NT_AVX2_CLONES
+void addRustle(const Rustle& r, std::size_t from, std::size_t to, const float* normals, double* values) {
   const auto angle = [&r](std::size_t i) {
     return M_PI * ((r.start + static_cast<double>(i) / SimulatedBedroom::kSampleRate) - r.at) / r.duration;
   };
@@ -643,21 +631,6 @@ struct Rustle {
     for (std::size_t j = 0; j < 4; ++j) values[i + j] += r.level * s[j] * static_cast<double>(normals[i + j]);
   }
   for (; i < to; ++i) values[i] += r.level * sine(angle(i)) * static_cast<double>(normals[i]);
-}
-
-#ifdef NT_VECTOR_DRAWS
-__attribute__((target("avx2"))) void addRustleAvx2(const Rustle& r, std::size_t from, std::size_t to,
-                                                   const float* normals, double* values) {
-  addRustleAny(r, from, to, normals, values);
-}
-#endif
-
-void addRustle(const Rustle& r, std::size_t from, std::size_t to, const float* normals, double* values) {
-#ifdef NT_VECTOR_DRAWS
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return addRustleAvx2(r, from, to, normals, values);
-#endif
-  addRustleAny(r, from, to, normals, values);
 }
 
 }  // namespace
