@@ -56,8 +56,8 @@ namespace {
 
 // Correlates the segment with the train and cuts out the echo window behind the direct sound.
 // `chirp`: the train as a list or prepared.
-template <typename Chirp>
-void windowOfSegment(std::span<const double> segment, const Chirp& chirp, EchoProfile& profile,
+template <typename Segment, typename Chirp>
+void windowOfSegment(Segment segment, const Chirp& chirp, EchoProfile& profile,
                      AudioInputProcessor::Workspace& workspace) {
   std::vector<double>& power = workspace.power;
   CrosscorrelationAnalysis::crosscorrelation(segment, chirp, power, workspace.folded);
@@ -158,20 +158,20 @@ void AudioInputProcessor::processWindow(std::span<const HistoryPiece> history, c
   const std::size_t start = loud < total && loud > kLeadIn ? loud - kLeadIn : 0;
   const std::size_t end = std::max(start, std::min(start + kSegmentLength, total - 1));
 
-  std::vector<double>& segment = workspace.segment;
-  segment.resize(end - start);
+  // The segment is correlated where the pieces hold it: the correlation widens the samples as it
+  // reads them.
+  std::vector<std::span<const float>>& segment = workspace.segment;
+  segment.clear();
   offset = 0;
   for (const HistoryPiece& piece : history) {
     const std::size_t pieceEnd = offset + piece.samples.size();
     const std::size_t from = std::max(offset, start);
     const std::size_t to = std::min(pieceEnd, end);
-    if (from < to) {
-      signalkernels::widen(piece.samples.subspan(from - offset, to - from), segment.data() + (from - start));
-    }
+    if (from < to) segment.push_back(piece.samples.subspan(from - offset, to - from));
     offset = pieceEnd;
     if (offset >= end) break;
   }
-  windowOfSegment(segment, chirp, profile, workspace);
+  windowOfSegment(std::span<const std::span<const float>>(segment), chirp, profile, workspace);
 }
 
 }  // namespace nocterra

@@ -38,15 +38,15 @@ class AudioInputProcessor {
   };
   // Buffers one caller reuses from call to call; one workspace serves one thread at a time.
   struct Workspace {
-    std::vector<double> segment;
+    std::vector<std::span<const float>> segment;  // the correlated stretch, where the history holds it
     std::vector<double> power;
     std::vector<double> folded;
   };
   // The profile `process` gives for the history the pieces make up (oldest first), written into
-  // `profile` so that its lists are reused. Only the stretch that is correlated is widened to 64
-  // bits, and the largest sample is taken from the pieces' own, so the rest of the history is not
-  // read at all except for the piece that holds the direct sound. Samples are expected to be
-  // numbers (not NaN).
+  // `profile` so that its lists are reused. The stretch that is correlated is read where the pieces
+  // hold it (widened to 64 bits as it is read) and the largest sample is taken from the pieces'
+  // own, so the rest of the history is not read at all except for the piece that holds the direct
+  // sound. Samples are expected to be numbers (not NaN).
   void process(std::span<const HistoryPiece> history, const std::vector<double>& chirp, EchoProfile& profile,
                Workspace& workspace) const;
   // The same with the train prepared once for every call that correlates with it.

@@ -3,6 +3,7 @@
 #include "engine/core/sonar/SignalKernels.h"
 #include "platform/base/Clones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -159,44 +160,147 @@ void correlateInto(const ShiftedRows& rows, std::size_t count, const double* c, 
   }
 }
 
-// Writes t[j] = sum over k < runs of s[offsets[k] + j] (summed in that order) for j < rows.span
-// into all four copies of `rows` in one pass: copy c holds t[j] at index j - c. Plain loads and
-// stores: the library's copy of rows whose source and destination are misaligned to each other is
-// several times slower on some processors.
-NT_AVX2_CLONES
-void foldRows(const ShiftedRows& rows, const double* s, const std::size_t* offsets, std::size_t runs) {
-  const std::size_t span = rows.span;
-  double* const copy0 = rows.base;
-  double* const copy1 = rows.base + rows.stride - 1;
-  double* const copy2 = rows.base + 2 * rows.stride - 2;
-  double* const copy3 = rows.base + 3 * rows.stride - 3;
-  const auto store = [&](std::size_t j, double v) {
+// The four copies of `rows` as `foldRows` writes them: copy c holds t[j] at index j - c.
+struct RowCopies {
+  double* copy0;
+  double* copy1;
+  double* copy2;
+  double* copy3;
+
+  explicit RowCopies(const ShiftedRows& rows)
+      : copy0(rows.base),
+        copy1(rows.base + rows.stride - 1),
+        copy2(rows.base + 2 * rows.stride - 2),
+        copy3(rows.base + 3 * rows.stride - 3) {}
+
+  __attribute__((always_inline)) void store(std::size_t j, double v) const {
     copy0[j] = v;
     if (j >= 1) copy1[j] = v;
     if (j >= 2) copy2[j] = v;
     if (j >= 3) copy3[j] = v;
-  };
+  }
+  // t[j, j + 4) = *v.
+  __attribute__((always_inline)) void storeFour(std::size_t j, const Lanes* v) const {
+    if (j >= 4) {
+      *at(copy0 + j) = *v;
+      *at(copy1 + j) = *v;
+      *at(copy2 + j) = *v;
+      *at(copy3 + j) = *v;
+    } else {
+      for (std::size_t l = 0; l < 4; ++l) store(j + l, (*v)[l]);
+    }
+  }
+};
+
+// Writes t[j] = sum over k < runs of s[offsets[k] + j] (summed in that order) for j < rows.span
+// into all four copies of `rows` in one pass. Plain loads and stores: the library's copy of rows
+// whose source and destination are misaligned to each other is several times slower on some
+// processors.
+NT_AVX2_CLONES
+void foldRows(const ShiftedRows& rows, const double* s, const std::size_t* offsets, std::size_t runs) {
+  const std::size_t span = rows.span;
+  const RowCopies copies(rows);
   std::size_t j = 0;
   for (; j + 4 <= span; j += 4) {
     Lanes v = *at(s + offsets[0] + j);
     for (std::size_t k = 1; k < runs; ++k) {
       v += *at(s + offsets[k] + j);
     }
-    if (j >= 4) {
-      *at(copy0 + j) = v;
-      *at(copy1 + j) = v;
-      *at(copy2 + j) = v;
-      *at(copy3 + j) = v;
-    } else {
-      for (std::size_t l = 0; l < 4; ++l) store(j + l, v[l]);
-    }
+    copies.storeFour(j, &v);
   }
   for (; j < span; ++j) {
     double v = s[offsets[0] + j];
     for (std::size_t k = 1; k < runs; ++k) {
       v += s[offsets[k] + j];
     }
-    store(j, v);
+    copies.store(j, v);
+  }
+}
+
+// *v = the four floats from p, widened (through a pointer, as `at` explains).
+__attribute__((always_inline)) inline void widenFour(const float* p, Lanes* v) {
+  typedef float FourFloats __attribute__((vector_size(16)));
+  FourFloats four;
+  __builtin_memcpy(&four, p, sizeof four);
+  *v = __builtin_convertvector(four, Lanes);
+}
+
+// t[j] = sum over k < runs of from[k][j - first], widened and summed in that order, for j in
+// [first, end): a stretch over which every run's samples lie in one piece.
+__attribute__((always_inline)) inline void foldStretch(const RowCopies& copies, const float* const* from, std::size_t runs,
+                                                       std::size_t first, std::size_t end) {
+  const auto one = [&](std::size_t j) __attribute__((always_inline)) {
+    double v = static_cast<double>(from[0][j - first]);
+    for (std::size_t k = 1; k < runs; ++k) {
+      v += static_cast<double>(from[k][j - first]);
+    }
+    copies.store(j, v);
+  };
+  std::size_t j = first;
+  for (; j < end && j % 4 != 0; ++j) one(j);
+  for (; j + 4 <= end; j += 4) {
+    Lanes v, w;
+    widenFour(from[0] + (j - first), &v);
+    for (std::size_t k = 1; k < runs; ++k) {
+      widenFour(from[k] + (j - first), &w);
+      v += w;
+    }
+    copies.storeFour(j, &v);
+  }
+  for (; j < end; ++j) one(j);
+}
+
+// A signal of float samples in consecutive pieces, `size` in all.
+struct FloatPieces {
+  std::span<const std::span<const float>> pieces;
+  std::size_t size;
+};
+
+inline std::size_t sizeOf(std::span<const double> signal) { return signal.size(); }
+
+inline const double* samplesOf(std::span<const double> signal) { return signal.data(); }
+
+inline std::size_t sizeOf(const FloatPieces& signal) { return signal.size; }
+
+inline std::span<const std::span<const float>> samplesOf(const FloatPieces& signal) { return signal.pieces; }
+
+// The same as the fold of the widened signal, the signal being `pieces` one after the other; the
+// samples are widened as they are read. Runs of up to kFoldedAtOnce offsets are read where the
+// pieces hold them, stretch by stretch between the pieces' boundaries.
+constexpr std::size_t kFoldedAtOnce = 16;
+
+NT_AVX2_CLONES
+void foldRows(const ShiftedRows& rows, std::span<const std::span<const float>> pieces, const std::size_t* offsets,
+              std::size_t runs) {
+  const RowCopies copies(rows);
+  const float* from[kFoldedAtOnce];
+  std::size_t left[kFoldedAtOnce];  // samples from `from[k]` to the end of its piece
+  std::size_t piece[kFoldedAtOnce];
+  // Moves run k's cursor to sample `position` of the signal, from piece `i` on.
+  const auto seek = [&](std::size_t k, std::size_t i, std::size_t position) {
+    while (position >= pieces[i].size()) {
+      position -= pieces[i].size();
+      ++i;
+    }
+    piece[k] = i;
+    from[k] = pieces[i].data() + position;
+    left[k] = pieces[i].size() - position;
+  };
+  for (std::size_t k = 0; k < runs; ++k) seek(k, 0, offsets[k]);
+  std::size_t j = 0;
+  while (j < rows.span) {
+    std::size_t end = rows.span;
+    for (std::size_t k = 0; k < runs; ++k) end = std::min(end, j + left[k]);
+    foldStretch(copies, from, runs, j, end);
+    for (std::size_t k = 0; k < runs && end < rows.span; ++k) {
+      if (left[k] == end - j) {
+        seek(k, piece[k] + 1, 0);
+      } else {
+        from[k] += end - j;
+        left[k] -= end - j;
+      }
+    }
+    j = end;
   }
 }
 
@@ -426,10 +530,32 @@ void CrosscorrelationAnalysis::crosscorrelation(std::span<const double> x, const
   correlateRuns(x, kernel.taps_, kernel.runs_, result, folded);
 }
 
-void CrosscorrelationAnalysis::correlateRuns(std::span<const double> signal, std::span<const double> kernel,
+void CrosscorrelationAnalysis::crosscorrelation(std::span<const std::span<const float>> pieces, const Kernel& kernel,
+                                                std::vector<double>& result, std::vector<double>& folded) {
+  std::size_t size = 0;
+  for (const std::span<const float> piece : pieces) size += piece.size();
+  bool folds = size >= kernel.taps_.size();
+  for (const Kernel::Run& run : kernel.runs_) folds = folds && run.offsets.size() <= kFoldedAtOnce;
+  if (!folds) {
+    // The signal the shorter list (a history shorter than the train: the two swap roles), or a
+    // kernel of many equal runs: the signal is widened first.
+    std::vector<double> widened(size);
+    std::size_t at = 0;
+    for (const std::span<const float> piece : pieces) {
+      signalkernels::widen(piece, widened.data() + at);
+      at += piece.size();
+    }
+    crosscorrelation(widened, kernel, result, folded);
+    return;
+  }
+  correlateRuns(FloatPieces{pieces, size}, kernel.taps_, kernel.runs_, result, folded);
+}
+
+template <typename Signal>
+void CrosscorrelationAnalysis::correlateRuns(const Signal& signal, std::span<const double> kernel,
                                              const std::vector<Kernel::Run>& runs, std::vector<double>& result,
                                              std::vector<double>& folded) {
-  const std::size_t count = signal.size() - kernel.size();
+  const std::size_t count = sizeOf(signal) - kernel.size();
   result.assign(count, 0.0);
   if (count == 0) {
     return;
@@ -438,7 +564,7 @@ void CrosscorrelationAnalysis::correlateRuns(std::span<const double> signal, std
     const double* taps = &kernel[run.offsets.front()];
     const ShiftedRows rows(count + run.length - 1, folded);
     // Identical runs at offsets o_k: sum_k sum_q c[q] S[n + o_k + q] = sum_q c[q] (sum_k S[n + q + o_k]).
-    foldRows(rows, signal.data(), run.offsets.data(), run.offsets.size());
+    foldRows(rows, samplesOf(signal), run.offsets.data(), run.offsets.size());
     correlateInto(rows, count, taps, run.length, result.data());
   }
   divideAll(result.data(), count, static_cast<double>(count));

@@ -72,9 +72,15 @@ class CrosscorrelationAnalysis {
   // The same as the call with `kernel.taps()`, the same values to the bit.
   static void crosscorrelation(std::span<const double> x, const Kernel& kernel, std::vector<double>& result,
                                std::vector<double>& folded);
+  // The same for a signal of float samples in consecutive pieces (of any sizes, empty ones too),
+  // to the bit what the whole signal widened to doubles gives (widening is exact): the samples are
+  // read where the pieces hold them and widened as they are read, not gathered first.
+  static void crosscorrelation(std::span<const std::span<const float>> pieces, const Kernel& kernel,
+                               std::vector<double>& result, std::vector<double>& folded);
 
  private:
-  static void correlateRuns(std::span<const double> signal, std::span<const double> kernel,
+  template <typename Signal>
+  static void correlateRuns(const Signal& signal, std::span<const double> kernel,
                             const std::vector<Kernel::Run>& runs, std::vector<double>& result, std::vector<double>& folded);
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace nocterra {
 namespace {
@@ -56,8 +57,8 @@ TEST(SignalAnalysisTest, CrosscorrelationLengthsAndValues) {
             1500u);
 }
 
-// The folded form against every tap in order: the chirp train (five equal runs) and a kernel whose
-// runs all differ, on a noisy history.
+// The folded form against every tap in order: the chirp train (five equal runs), a kernel whose
+// runs all differ and one of many equal runs, on a noisy history.
 TEST(SignalAnalysisTest, CrosscorrelationEqualsTheDirectForm) {
   ChirpGenerator generator(0.05, 1.0, 0.05f);
   const std::vector<double> train = generator.scaledChirp();
@@ -65,13 +66,43 @@ TEST(SignalAnalysisTest, CrosscorrelationEqualsTheDirectForm) {
   for (std::size_t i = 0; i < irregular.size(); ++i) {
     irregular[i] = (i % 50 < 7) ? 0.0 : std::sin(0.37 * static_cast<double>(i * i));
   }
-  for (const auto& kernel : {train, irregular}) {
+  // Forty equal runs: more than are read from the pieces at once.
+  std::vector<double> repeated(1200, 0.0);
+  for (std::size_t i = 0; i < repeated.size(); ++i) {
+    repeated[i] = (i % 30 < 3) ? 0.5 + static_cast<double>(i % 30) : 0.0;
+  }
+  for (const auto& kernel : {train, irregular, repeated}) {
     const std::vector<double> signal = testing::syntheticHistory(train, 9000, 300, {{400, 0.4}}, 0.01, 7);
     const std::vector<double> fast = CrosscorrelationAnalysis::crosscorrelation(signal, kernel);
     const std::vector<double> direct = testing::directCrosscorrelation(signal, kernel);
     std::vector<double> prepared, folded;
     CrosscorrelationAnalysis::crosscorrelation(signal, CrosscorrelationAnalysis::Kernel(kernel), prepared, folded);
     EXPECT_EQ(prepared, fast);
+    // Float samples in pieces give, to the bit, what the whole signal widened gives: pieces of the
+    // microphone's size, uneven and empty ones, one piece, and a signal shorter than the kernel.
+    const std::vector<std::vector<std::size_t>> cuts = {{4800, 4200}, {1, 0, 1737, 3, 2999, 0, 4260}, {9000}, {699}};
+    for (const std::vector<std::size_t>& sizes : cuts) {
+      std::vector<float> narrow;
+      std::vector<double> widened;
+      for (const std::size_t size : sizes) {
+        for (std::size_t i = 0; i < size; ++i) {
+          narrow.push_back(static_cast<float>(signal[narrow.size()]));
+          widened.push_back(static_cast<double>(narrow.back()));
+        }
+      }
+      std::vector<std::span<const float>> pieces;
+      std::size_t at = 0;
+      for (const std::size_t size : sizes) {
+        pieces.emplace_back(narrow.data() + at, size);
+        at += size;
+      }
+      const CrosscorrelationAnalysis::Kernel once(kernel);
+      std::vector<double> fromPieces, fromDoubles;
+      CrosscorrelationAnalysis::crosscorrelation(pieces, once, fromPieces, folded);
+      CrosscorrelationAnalysis::crosscorrelation(widened, once, fromDoubles, folded);
+      ASSERT_EQ(fromPieces.size(), fromDoubles.size());
+      EXPECT_EQ(std::memcmp(fromPieces.data(), fromDoubles.data(), fromPieces.size() * sizeof(double)), 0) << sizes.size();
+    }
     ASSERT_EQ(fast.size(), direct.size());
     double peak = 0.0;
     for (const double v : direct) {
