@@ -58,9 +58,21 @@ AudioFormat AudioInputNode::inputFormat(AudioNodeBus) const {
 AudioFormat AudioInputNode::outputFormat(AudioNodeBus bus) const { return inputFormat(bus); }
 
 void AudioPlayerNode::scheduleBuffer(const AudioPCMBuffer& buffer) {
+  if (buffer.frameLength() == 0 || !(buffer.format().sampleRate > 0)) return;
   const float* samples = buffer.channelData(0);
-  Scheduled item{std::vector<float>(samples, samples + buffer.frameLength()), buffer.format().sampleRate};
-  if (item.samples.empty() || !(item.sampleRate > 0)) return;
+  Scheduled item{{}, std::vector<float>(samples, samples + buffer.frameLength()), nullptr, buffer.format().sampleRate};
+  item.samples = item.copy;
+  schedule(std::move(item));
+}
+
+void AudioPlayerNode::scheduleBuffer(std::shared_ptr<const AudioPCMBuffer> buffer) {
+  if (!buffer || buffer->frameLength() == 0 || !(buffer->format().sampleRate > 0)) return;
+  const std::span<const float> samples(buffer->channelData(0), buffer->frameLength());
+  const double sampleRate = buffer->format().sampleRate;
+  schedule(Scheduled{samples, {}, std::move(buffer), sampleRate});
+}
+
+void AudioPlayerNode::schedule(Scheduled item) {
   std::lock_guard lock(nodeMutex_);
   scheduled_.push_back(std::move(item));
 }

@@ -103,6 +103,10 @@ class AudioPlayerNode final : public AudioNode {
  public:
   // Queues a copy of the buffer's valid frames.
   void scheduleBuffer(const AudioPCMBuffer& buffer);
+  // Queues the buffer itself, without a copy: a scheduled buffer is the player's to read until it
+  // has been played (or the player stopped), so its frames must not change meanwhile. The same
+  // buffer may be scheduled again and again (a sound played at every tick).
+  void scheduleBuffer(std::shared_ptr<const AudioPCMBuffer> buffer);
   void play();
   // Stops playing and drops what was scheduled.
   void stop();
@@ -117,9 +121,12 @@ class AudioPlayerNode final : public AudioNode {
   void resetState() override;
 
   struct Scheduled {
-    std::vector<float> samples;
+    std::span<const float> samples;        // the copy's or the held buffer's valid frames
+    std::vector<float> copy;
+    std::shared_ptr<const AudioPCMBuffer> held;
     double sampleRate;
   };
+  void schedule(Scheduled item);
   bool playing_ = false;
   std::deque<Scheduled> scheduled_;
   double position_ = 0;  // read position in the front buffer, in its frames

@@ -259,15 +259,16 @@ void NTSonarManager::chirp() {
   const std::vector<double>& train = chirpSignal_->taps();
   if (!audioPlayerNode_ || train.empty()) return;
   // Played at the microphone's rate, the rate the train was made for and the echo axis assumes.
-  // The player copies what it is given, so one buffer serves every tick.
+  // One buffer serves every tick: the player reads it where it is rather than copying it.
   if (!chirpBuffer_ || !(chirpBuffer_->format().sampleRate == workingSampleRate_)) {
     const auto frames = static_cast<std::uint32_t>(train.size());
-    chirpBuffer_ = std::make_unique<audio::AudioPCMBuffer>(audio::AudioFormat::standard(workingSampleRate_, 1), frames);
-    chirpBuffer_->setFrameLength(frames);
-    float* samples = chirpBuffer_->channelData(0);
+    auto buffer = std::make_shared<audio::AudioPCMBuffer>(audio::AudioFormat::standard(workingSampleRate_, 1), frames);
+    buffer->setFrameLength(frames);
+    float* samples = buffer->channelData(0);
     for (std::size_t i = 0; i < train.size(); ++i) samples[i] = static_cast<float>(train[i]);
+    chirpBuffer_ = std::move(buffer);
   }
-  audioPlayerNode_->scheduleBuffer(*chirpBuffer_);
+  audioPlayerNode_->scheduleBuffer(chirpBuffer_);
   audioPlayerNode_->play();
 }
 

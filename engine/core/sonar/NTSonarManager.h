@@ -161,9 +161,10 @@ class NTSonarManager : public MotionDetectionDelegate,
   // The train as played (float samples), widened for the echo processing. Written by the tick
   // under the lock only when the scale changes; the tick reads it without.
   std::shared_ptr<const CrosscorrelationAnalysis::Kernel> chirpSignal_;
-  // Main thread: the scale `chirpSignal_` was made with, and the buffer that plays it.
+  // Main thread: the scale `chirpSignal_` was made with, and the buffer that plays it (held by the
+  // player while scheduled, so never changed: a new train gets a new buffer).
   std::optional<double> chirpScale_;
-  std::unique_ptr<platform::audio::AudioPCMBuffer> chirpBuffer_;
+  std::shared_ptr<const platform::audio::AudioPCMBuffer> chirpBuffer_;
   AudioInputProcessor audioInputProcessor_;
   std::shared_ptr<EcholocationMotionAnalyzer> audioMotionProcessor_;
   std::shared_ptr<platform::audio::AudioUnitEQ> equalizerNode_;

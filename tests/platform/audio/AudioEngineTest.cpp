@@ -155,6 +155,46 @@ TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
   EXPECT_FALSE(player->isPlaying());
 }
 
+// A buffer scheduled itself (held, not copied), again and again, plays as copies of it do: its
+// valid frames only, back to back, interpolated across the two at another rate; stopping drops it.
+TEST_F(AudioEngineTest, HeldBufferPlaysAsItsCopies) {
+  AudioSession::sharedInstance().setOutputVolume(1.0f);
+  auto player = std::make_shared<AudioPlayerNode>();
+  engine.attach(player);
+  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  ASSERT_TRUE(engine.start().ok());
+  player->play();
+  sim.fastForwardBy(0.05);  // between cycles
+  for (const double rate : {48000.0, 24000.0}) {
+    auto buffer = std::make_shared<AudioPCMBuffer>(AudioFormat::standard(rate, 1), 6000);
+    buffer->setFrameLength(5000);
+    for (std::size_t i = 0; i < 6000; ++i) buffer->channelData(0)[i] = static_cast<float>(i % 97) / 97.0f;
+    std::vector<float> heard[2];
+    for (const bool held : {false, true}) {
+      backend->speaker.clear();
+      for (int times = 0; times < 2; ++times) {
+        if (held) {
+          player->scheduleBuffer(std::shared_ptr<const AudioPCMBuffer>(buffer));
+        } else {
+          player->scheduleBuffer(*buffer);
+        }
+      }
+      sim.fastForwardBy(0.5);
+      heard[held] = backend->speaker;
+    }
+    EXPECT_EQ(heard[1], heard[0]) << rate;
+    const std::size_t played = rate == 48000.0 ? 10000 : 20000;
+    ASSERT_GT(heard[1].size(), played);
+    EXPECT_EQ(heard[1][played - 1], rate == 48000.0 ? buffer->channelData(0)[4999] : heard[0][played - 1]) << rate;
+    EXPECT_EQ(heard[1][played + 1], 0.0f) << rate;
+  }
+  auto buffer = std::make_shared<const AudioPCMBuffer>(kMono48k, std::vector<float>(48000, 1.0f));
+  player->scheduleBuffer(buffer);
+  sim.fastForwardBy(0.2);
+  player->stop();
+  EXPECT_EQ(buffer.use_count(), 1);  // the player lets go of what it dropped
+}
+
 TEST_F(AudioEngineTest, BackEndIsToldOnlyOfCyclesWhoseSpeakerIsAllPositiveZero) {
   auto player = std::make_shared<AudioPlayerNode>();
   engine.attach(player);
