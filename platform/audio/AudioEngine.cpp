@@ -225,6 +225,18 @@ void AudioUnitEQ::Biquad::design(double b0_, double b1_, double b2_, double a1_,
   }
   h[0] = b0;
   for (int k = 1; k < 4; ++k) h[k] = power[k - 1][0][0] * B[0] + power[k - 1][0][1] * B[1];
+  // Over n steps the state's memory of where it started shrinks as r^(4n), r the poles' radius:
+  // after forgetSteps it is 2^-80 of it, far below what a double resolves.
+  const double discriminant = a1 * a1 - 4.0 * a2;
+  const double radius = discriminant < 0 ? std::sqrt(a2)
+                                         : (std::abs(a1) + std::sqrt(discriminant)) / 2.0;
+  forgetSteps = 0;
+  if (radius == 0) {
+    forgetSteps = 4;
+  } else if (radius < 1) {
+    const double steps = std::ceil(80.0 * std::log(2.0) / (-4.0 * std::log(radius)));
+    if (steps <= 256) forgetSteps = (static_cast<std::size_t>(steps) + 3) / 4 * 4;
+  }
 }
 
 namespace {
@@ -370,6 +382,104 @@ std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, c
   z2 = s1;
   return 16 * groups;
 }
+
+__attribute__((target("avx2"), always_inline)) inline Lanes all(double v) { return Lanes{v, v, v, v}; }
+
+// The steps' states form one chain, each state from the one before, which makes the filter wait on
+// its arithmetic's latency rather than its throughput. Here the chain is cut into four pieces that
+// run side by side in the vector lanes, each lane widening its own inputs and writing its own
+// outputs. A piece after the first starts `warm` steps early from rest, by which time it has
+// forgotten that start (the state forgets its past geometrically), and is checked at the end against
+// where the piece before it ended. The check is on the bits: a piece whose start agrees is the chain
+// itself (every step is the same sums of the same numbers, lane for lane), and one that does not
+// (an input whose state decays to nothing, say) is filtered again from the true start. So the
+// samples are those of `runInSteps` to the bit. `in` and `out` must differ (a piece done again reads
+// its inputs). Returns the samples filtered: whole steps in each piece, or 0 when the pieces would be
+// too short to be worth their warm-up.
+__attribute__((target("avx2")))
+std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& z1, double& z2, const float* in,
+                           float* out, std::size_t count) {
+  constexpr std::size_t kPieces = 4;
+  const std::size_t piece = count / 4 / kPieces;  // steps in each piece
+  if (warm == 0 || in == out || piece < 4 * warm) return 0;
+  // Output l of a step: ((p[l][0] s0 + p[l][1] s1) + (hx[0][l] x0 + hx[1][l] x1)) + (hx[2][l] x2 +
+  // hx[3][l] x3), the products with the zero coefficients included, as in `runInSteps`.
+  Lanes ps[4][2], hx[4][4], qx[2][4];
+  const Lanes* const sampleX[4] = {&c.fromX0, &c.fromX1, &c.fromX2, &c.fromX3};
+  const Pair* const stateX[4] = {&c.nextFromX0, &c.nextFromX1, &c.nextFromX2, &c.nextFromX3};
+  for (int l = 0; l < 4; ++l) {
+    ps[l][0] = all(c.fromS0[l]);
+    ps[l][1] = all(c.fromS1[l]);
+    for (int j = 0; j < 4; ++j) hx[j][l] = all((*sampleX[j])[l]);
+  }
+  for (int j = 0; j < 4; ++j) {
+    qx[0][j] = all((*stateX[j])[0]);
+    qx[1][j] = all((*stateX[j])[1]);
+  }
+  const Lanes a00 = all(c.nextFromS0[0]), a10 = all(c.nextFromS0[1]), a01 = all(c.nextFromS1[0]),
+              a11 = all(c.nextFromS1[1]);
+  // x[j]: sample j of each lane's step.
+  const auto widen = [](const float* const (&at)[kPieces], std::size_t i, Lanes (&x)[4])
+                         __attribute__((target("avx2"), always_inline)) {
+    __m128 r0 = _mm_loadu_ps(at[0] + i), r1 = _mm_loadu_ps(at[1] + i), r2 = _mm_loadu_ps(at[2] + i),
+           r3 = _mm_loadu_ps(at[3] + i);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    x[0] = static_cast<Lanes>(_mm256_cvtps_pd(r0));
+    x[1] = static_cast<Lanes>(_mm256_cvtps_pd(r1));
+    x[2] = static_cast<Lanes>(_mm256_cvtps_pd(r2));
+    x[3] = static_cast<Lanes>(_mm256_cvtps_pd(r3));
+  };
+  Lanes s0{}, s1{};
+  const auto advance = [&](const Lanes (&x)[4]) __attribute__((target("avx2"), always_inline)) {
+    const Lanes share0 = ((qx[0][0] * x[0] + qx[0][1] * x[1]) + qx[0][2] * x[2]) + qx[0][3] * x[3];
+    const Lanes share1 = ((qx[1][0] * x[0] + qx[1][1] * x[1]) + qx[1][2] * x[2]) + qx[1][3] * x[3];
+    const Lanes next0 = (a00 * s0 + a01 * s1) + share0;
+    const Lanes next1 = (a10 * s0 + a11 * s1) + share1;
+    s0 = next0;
+    s1 = next1;
+  };
+  // The warm-up: the first lane has nothing before it and reads its own first steps meanwhile;
+  // its state is then set to the true one.
+  const float* const early[kPieces] = {in, in + 4 * (piece - warm), in + 4 * (2 * piece - warm),
+                                       in + 4 * (3 * piece - warm)};
+  for (std::size_t t = 0; t < warm; ++t) {
+    Lanes x[4];
+    widen(early, 4 * t, x);
+    advance(x);
+  }
+  s0[0] = z1;
+  s1[0] = z2;
+  const Lanes start0 = s0, start1 = s1;
+  const float* const from[kPieces] = {in, in + 4 * piece, in + 8 * piece, in + 12 * piece};
+  float* const to[kPieces] = {out, out + 4 * piece, out + 8 * piece, out + 12 * piece};
+  for (std::size_t t = 0; t < piece; ++t) {
+    Lanes x[4];
+    widen(from, 4 * t, x);
+    __m128 y[4];
+    for (int l = 0; l < 4; ++l) {
+      const Lanes sample = ((ps[l][0] * s0 + ps[l][1] * s1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
+                           (hx[2][l] * x[2] + hx[3][l] * x[3]);
+      y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample));
+    }
+    advance(x);
+    _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+    for (std::size_t p = 0; p < kPieces; ++p) _mm_storeu_ps(to[p] + 4 * t, y[p]);
+  }
+  // Each piece's start against where the piece before it ended.
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  double end0 = s0[0], end1 = s1[0];
+  for (std::size_t p = 1; p < kPieces; ++p) {
+    if (same(start0[p], end0) && same(start1[p], end1)) {
+      end0 = s0[p];
+      end1 = s1[p];
+    } else {
+      runInSteps(c, end0, end1, from[p], to[p], 4 * piece);
+    }
+  }
+  z1 = end0;
+  z2 = end1;
+  return 4 * kPieces * piece;
+}
 #endif
 
 }  // namespace
@@ -378,7 +488,8 @@ void AudioUnitEQ::Biquad::run(const float* in, float* out, std::size_t count) {
   const StepCoefficients steps(h, p, a4, q);
 #ifdef NT_AVX2_STEPS
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  std::size_t i = avx2 ? runInGroupsAvx2(steps, z1, z2, in, out, count) : 0;
+  std::size_t i = avx2 ? runInLanesAvx2(steps, forgetSteps, z1, z2, in, out, count) : 0;
+  if (avx2) i += runInGroupsAvx2(steps, z1, z2, in + i, out + i, count - i);
 #else
   std::size_t i = 0;
 #endif

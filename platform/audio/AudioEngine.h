@@ -172,6 +172,9 @@ class AudioUnitEQ final : public AudioNode {
     // The same filter four samples a step: outputs from the state (p) and the inputs (h), the next
     // state from the state (a4) and the inputs (q).
     double h[4]{}, p[4][2]{}, a4[2][2]{}, q[4][2]{};
+    // Steps after which any two states the same inputs drive agree far below a double's precision
+    // (0 when the filter forgets too slowly for that to be worth using).
+    std::size_t forgetSteps = 0;
     AudioUnitEQFilterParameters designedFor{};
     double designedRate = 0;
     void design(double b0, double b1, double b2, double a1, double a2);

@@ -262,36 +262,58 @@ TEST_F(AudioEngineTest, HighPassEqualiserKeepsOnlyUltrasound) {
   }
 }
 
-// The equaliser's output is pinned to the bit for a hiss with a chirp every half second: its
-// four-samples-a-step filter may be made faster, never different (the sonar's results follow it).
+// The equaliser's output is pinned to the bit: its four-samples-a-step filter may be made faster,
+// never different (the sonar's results follow it). The signals: a hiss with a chirp every half
+// second; and bursts with silences of exact zeros (either sign) between them, in which the state
+// decays towards nothing and no shortcut through the silence may change a bit.
 TEST_F(AudioEngineTest, HighPassEqualiserFiltersTheSameToTheBit) {
-  backend->microphoneSignal = [](std::size_t i) {
+  const auto hiss = [](std::size_t i) {
     std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
     x ^= x >> 15;
     x *= 2246822519u;
     x ^= x >> 13;
-    const double hiss = (static_cast<double>(x) / 4294967296.0 - 0.5) * 1e-4;
-    const double t = static_cast<double>(i % 24000) / 48000.0;
-    const double chirp =
-        i % 24000 < 240 ? 0.01 * std::sin(2 * M_PI * (19000.0 * t + 4000.0 / (2.0 * 239 / 48000.0) * t * t)) : 0.0;
-    return static_cast<float>(hiss + chirp);
+    return (static_cast<double>(x) / 4294967296.0 - 0.5) * 1e-4;
   };
-  auto eq = std::make_shared<AudioUnitEQ>(1);
-  eq->setBand(0, {AudioUnitEQFilterType::highPass, 19000.0f, 0.5f, 0.0f, false});
-  tapMicrophone(eq);
-  ASSERT_TRUE(engine.start().ok());
-  sim.fastForwardBy(1.0);
-  engine.stop();
-  std::uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a over the samples' bits
-  for (const Delivered& buffer : delivered) {
-    for (const float sample : buffer.samples) {
+  const auto chirp = [](std::size_t i) {
+    const double t = static_cast<double>(i % 24000) / 48000.0;
+    return i % 24000 < 240 ? 0.01 * std::sin(2 * M_PI * (19000.0 * t + 4000.0 / (2.0 * 239 / 48000.0) * t * t)) : 0.0;
+  };
+  const struct {
+    const char* name;
+    std::function<float(std::size_t)> signal;
+    std::uint64_t digest;
+  } cases[] = {
+      {"hiss and chirps", [&](std::size_t i) { return static_cast<float>(hiss(i) + chirp(i)); }, 0x9edd36a3110673dbull},
+      {"bursts and silences",
+       [&](std::size_t i) {
+         if (i % 3000 < 700) return static_cast<float>(1e3 * hiss(i) + chirp(i));
+         return (i / 3000) % 2 == 0 ? 0.0f : -0.0f;
+       },
+       0xb5eb21cacfdc16f5ull},
+  };
+  for (const auto& c : cases) {
+    AudioEngine local;
+    backend->microphoneSignal = c.signal;
+    auto eq = std::make_shared<AudioUnitEQ>(1);
+    eq->setBand(0, {AudioUnitEQFilterType::highPass, 19000.0f, 0.5f, 0.0f, false});
+    local.attach(eq);
+    local.connect(local.inputNode(), eq, kMono48k);
+    std::vector<float> out;
+    eq->installTap(0, 4800, kMono48k, [&](const AudioPCMBuffer& b, Date) {
+      out.insert(out.end(), b.channelData(0), b.channelData(0) + b.frameLength());
+    });
+    ASSERT_TRUE(local.start().ok());
+    sim.fastForwardBy(1.0);
+    local.stop();
+    std::uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a over the samples' bits
+    for (const float sample : out) {
       std::uint32_t bits;
       std::memcpy(&bits, &sample, sizeof bits);
       for (int k = 0; k < 4; ++k) digest = (digest ^ ((bits >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
     }
+    EXPECT_EQ(out.size(), 48000u) << c.name;
+    EXPECT_EQ(digest, c.digest) << c.name << std::hex << " digest 0x" << digest;
   }
-  EXPECT_EQ(delivered.size(), 10u);
-  EXPECT_EQ(digest, 0x9edd36a3110673dbull);
 }
 
 TEST_F(AudioEngineTest, ResetForgetsScheduledSoundAndRestartBuildsFreshCycles) {
