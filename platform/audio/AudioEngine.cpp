@@ -391,13 +391,26 @@ __attribute__((target("avx2"), always_inline)) inline Lanes all(double v) { retu
 __attribute__((target("avx2"), noinline))
 bool finiteAndNonZero(const float* x, std::size_t count) {
   const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
-  __m256i smallest = magnitude, largest = _mm256_setzero_si256();
+  const auto bitsAt = [x, magnitude](std::size_t i) __attribute__((target("avx2"), always_inline)) {
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
+  };
+  // Two of each, so that the minima and maxima do not wait on each other.
+  __m256i smallest = magnitude, largest = _mm256_setzero_si256(), smallest2 = magnitude, largest2 = largest;
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i bits = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
-    smallest = _mm256_min_epu32(smallest, bits);
-    largest = _mm256_max_epu32(largest, bits);
+  for (; i + 16 <= count; i += 16) {
+    const __m256i a = bitsAt(i), b = bitsAt(i + 8);
+    smallest = _mm256_min_epu32(smallest, a);
+    largest = _mm256_max_epu32(largest, a);
+    smallest2 = _mm256_min_epu32(smallest2, b);
+    largest2 = _mm256_max_epu32(largest2, b);
   }
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a = bitsAt(i);
+    smallest = _mm256_min_epu32(smallest, a);
+    largest = _mm256_max_epu32(largest, a);
+  }
+  smallest = _mm256_min_epu32(smallest, smallest2);
+  largest = _mm256_max_epu32(largest, largest2);
   const auto fold = [](__m256i v, auto pick) __attribute__((target("avx2"), always_inline)) {
     __m128i m = pick(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     m = pick(m, _mm_shuffle_epi32(m, 0x4e));
