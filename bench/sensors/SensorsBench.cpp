@@ -1,6 +1,7 @@
 // Real-time factor of the sensor simulations: how many seconds of night one second of computer
 // time replays. Each benchmark replays one hour of the built-in sample night (from 01:00 into it,
-// through light, deep and REM sleep and an awakening) in virtual time and reports `realTimeFactor`.
+// through light, deep and REM sleep and an awakening) in virtual time and reports `realTimeFactor`;
+// the bedroom's noise alone is timed cycle by cycle, its samples as items.
 //
 //   build/test/bench/sensors/sensors_bench --benchmark_counters_tabular=true
 #include "engine/core/motion/NTMotionManager.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,34 @@ void BM_SimulatedBedroomOnly(benchmark::State& state) {
   report(state, elapsed, replayed);
 }
 BENCHMARK(BM_SimulatedBedroomOnly)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The simulated bedroom's noise alone: the engine's cycles with the speaker silent (as between the
+// sonar's chirps) while the sleeper lies still, so that the microphone hears nothing but the noise.
+void BM_SimulatedBedroomNoise(benchmark::State& state) {
+  constexpr std::size_t kCycle = 4800;
+  constexpr double kStillFrom = 1600, kStillFor = 2000;  // no movement from 1 590 s to 3 802 s
+  const scenario::Scenario& night = scenario::sampleNight();
+  scenario::SimulatedBedroom room(night);
+  if (!room.open(night.start + kStillFrom, true).ok()) {
+    state.SkipWithError("the bedroom did not open");
+    return;
+  }
+  const std::vector<float> speaker(kCycle, 0.0f);
+  std::vector<float> microphone(kCycle);
+  const double seconds = static_cast<double>(kCycle) / scenario::SimulatedBedroom::kSampleRate;
+  const auto cycles = static_cast<std::size_t>(kStillFor / seconds);
+  std::size_t cycle = 0;
+  for (auto _ : state) {
+    room.render(night.start + kStillFrom + seconds * static_cast<double>(cycle), speaker, microphone, true);
+    benchmark::DoNotOptimize(microphone.data());
+    benchmark::ClobberMemory();
+    if (++cycle == cycles) cycle = 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kCycle));
+  state.counters["realTimeFactor"] =
+      benchmark::Counter(seconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimulatedBedroomNoise)->Unit(benchmark::kMicrosecond);
 
 // The simulated sleeper's device motion into the motion tracking, twenty samples a second.
 void BM_SimulatedSleeperWithMotionTracking(benchmark::State& state) {

@@ -113,13 +113,13 @@ std::uint64_t normalIndex(const Noise& noise, std::uint64_t index) {
   return (noise.bits(index / kNormalsPerDraw) >> (kNormalBits * (index % kNormalsPerDraw))) & kNormalMask;
 }
 
-// Consecutive draws of a `Noise`, four at a time in vector registers where the processor has
+// Consecutive draws of a `Noise`, several at a time in vector registers where the processor has
 // them: the same bits as `Noise::bits`, from its key (recovered by inverting the finaliser).
 class NoiseDraws {
  public:
   explicit NoiseDraws(const Noise& noise) : noise_(noise), key_(unmix(noise.bits(0)) ^ scenario::detail::mixBits(0)) {
 #ifdef NT_VECTOR_DRAWS
-    vector_ = __builtin_cpu_supports("avx2");
+    vector_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
     if (vector_) {
       // Guards against a generator that no longer matches this copy of its finaliser.
       std::uint64_t four[4];
@@ -140,7 +140,7 @@ class NoiseDraws {
   // samples from each (field f of a draw for its f-th sample); returns how many draws it used.
   std::size_t spread(std::uint64_t index, std::size_t count, const float* level, float* out) const {
 #ifdef NT_VECTOR_DRAWS
-    if (vector_) return spreadFours(index, count, level, out);
+    if (vector_) return spreadEights(index, count, level, out);
 #endif
     (void)index, (void)count, (void)level, (void)out;
     return 0;
@@ -164,11 +164,15 @@ class NoiseDraws {
   }
 #ifdef NT_VECTOR_DRAWS
   __attribute__((target("avx2"))) static __m256i times(__m256i a, std::uint64_t c) {
-    // The low 64 bits of a * c, from 32-bit products.
+    // The low 64 bits of a * c: low(a) * low(c) in full, plus the sum of the cross products'
+    // low halves in the high half. One 32-bit multiply gives both cross products (a against c
+    // with its halves swapped).
     const __m256i low = _mm256_set1_epi64x(static_cast<long long>(c & 0xffffffffu));
-    const __m256i high = _mm256_set1_epi64x(static_cast<long long>(c >> 32));
-    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), low), _mm256_mul_epu32(a, high));
-    return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
+    const __m256i swapped = _mm256_set1_epi64x(static_cast<long long>((c >> 32) | (c << 32)));
+    const __m256i highHalves = _mm256_set1_epi64x(static_cast<long long>(0xffffffff00000000ull));
+    const __m256i cross = _mm256_mullo_epi32(a, swapped);
+    const __m256i sum = _mm256_add_epi64(_mm256_slli_epi64(cross, 32), _mm256_and_si256(cross, highHalves));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, low), sum);
   }
   __attribute__((target("avx2"))) static __m256i mix(__m256i z) {
     z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<long long>(0x9E3779B97F4A7C15ull)));
@@ -189,33 +193,55 @@ class NoiseDraws {
     }
     return k;
   }
-  // Mixes the next four draws while the previous four pick their samples, so that the vector
-  // units and the loads and stores work at once.
-  __attribute__((target("avx2"))) std::size_t spreadFours(std::uint64_t index, std::size_t count, const float* level,
-                                                          float* out) const {
-    static_assert(kNormalsPerDraw == 5);
-    if (count < 4) return 0;
+  // The draws at four `indices`, which then move on by eight: a step's eight draws are two such
+  // chains, independent of each other.
+  __attribute__((target("avx2"))) __m256i drawsAt(__m256i& indices) const {
+    const __m256i drawn = mix(_mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(key_)), mix(indices)));
+    indices = _mm256_add_epi64(indices, _mm256_set1_epi64x(8));
+    return drawn;
+  }
+  // The values at fields 0 .. 4 of `first` and then of `second`, in that order, two to a store.
+  __attribute__((target("avx2,bmi"))) static void pickTen(const float* level, std::uint64_t first, std::uint64_t second,
+                                                        float* out) {
+    static_assert(kNormalsPerDraw == 5 && kNormalBits == 12);
+    pickTwo(level, _bextr_u64(first, 0, 12), _bextr_u64(first, 12, 12), out);
+    pickTwo(level, _bextr_u64(first, 24, 12), _bextr_u64(first, 36, 12), out + 2);
+    pickTwo(level, _bextr_u64(first, 48, 12), _bextr_u64(second, 0, 12), out + 4);
+    pickTwo(level, _bextr_u64(second, 12, 12), _bextr_u64(second, 24, 12), out + 6);
+    pickTwo(level, _bextr_u64(second, 36, 12), _bextr_u64(second, 48, 12), out + 8);
+  }
+  __attribute__((target("avx2"))) static void pickTwo(const float* level, std::uint64_t i, std::uint64_t j, float* out) {
+    // The values' bits, the second loaded straight into its lane: one store for the two.
+    std::int32_t a, b;
+    std::memcpy(&a, level + i, sizeof a);
+    std::memcpy(&b, level + j, sizeof b);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_insert_epi32(_mm_cvtsi32_si128(a), b, 1));
+  }
+  // Eight draws a step, mixed two steps before their samples are picked: the mixing's long chains
+  // of vector multiplies then overlap the picks' loads and stores, which keeps the processor busy
+  // on both. Returns how many draws it used.
+  __attribute__((target("avx2,bmi"))) std::size_t spreadEights(std::uint64_t index, std::size_t count, const float* level,
+                                                              float* out) const {
+    constexpr std::size_t kStep = 8, kAhead = 2, kSlots = kAhead + 1;
+    if (count < kStep) return 0;
     const auto at = [index](std::uint64_t k) { return static_cast<long long>(index + k); };
-    __m256i indices = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
-    const __m256i key = _mm256_set1_epi64x(static_cast<long long>(key_));
-    const __m256i four = _mm256_set1_epi64x(4);
-    alignas(32) std::uint64_t draws[2][4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(draws[0]), mix(_mm256_xor_si256(key, mix(indices))));
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4, out += 4 * kNormalsPerDraw) {
-      indices = _mm256_add_epi64(indices, four);
-      const __m256i next = mix(_mm256_xor_si256(key, mix(indices)));
-      const std::uint64_t* these = draws[(k / 4) & 1];
-      for (std::size_t j = 0; j < 4; ++j) {
-        const std::uint64_t draw = these[j];
-        float* five = out + j * kNormalsPerDraw;
-        five[0] = level[draw & kNormalMask];
-        five[1] = level[(draw >> kNormalBits) & kNormalMask];
-        five[2] = level[(draw >> 2 * kNormalBits) & kNormalMask];
-        five[3] = level[(draw >> 3 * kNormalBits) & kNormalMask];
-        five[4] = level[(draw >> 4 * kNormalBits) & kNormalMask];
-      }
-      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[((k / 4) + 1) & 1]), next);
+    __m256i low = _mm256_setr_epi64x(at(0), at(1), at(2), at(3));
+    __m256i high = _mm256_setr_epi64x(at(4), at(5), at(6), at(7));
+    alignas(32) std::uint64_t draws[kSlots][kStep];
+    for (std::size_t s = 0; s < kAhead; ++s) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[s]), drawsAt(low));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[s] + 4), drawsAt(high));
+    }
+    std::size_t k = 0, slot = 0;
+    for (; k + kStep <= count; k += kStep, out += kStep * kNormalsPerDraw) {
+      const __m256i lowLater = drawsAt(low), highLater = drawsAt(high);
+      // Each draw read once into a register, rather than again by each of its fields.
+      const volatile std::uint64_t* these = draws[slot];
+      for (std::size_t j = 0; j < kStep; j += 2) pickTen(level, these[j], these[j + 1], out + j * kNormalsPerDraw);
+      const std::size_t later = (slot + kAhead) % kSlots;
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[later]), lowLater);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(draws[later] + 4), highLater);
+      slot = (slot + 1) % kSlots;
     }
     return k;
   }

@@ -221,5 +221,30 @@ TEST(SimulatedBedroomTest, NoiseFollowsTheScenarioLevel) {
   EXPECT_NEAR(10 * std::log10(power / 48000), -40, 0.5);
 }
 
+// A still room's noise is the same samples however the engine cuts its cycles: cycles too short
+// for the processor's vector path, just long enough for it, and long ones with a remainder.
+TEST(SimulatedBedroomTest, NoiseIsTheSameHoweverTheCyclesCutIt) {
+  Scenario s = quietRoom();
+  s.movements.clear();
+  s.bedroom.noiseLevelDb = -40;
+  const Date when(1010);
+  const std::vector<float> speaker(9600, 0.0f);
+  std::vector<float> expected(9600);
+  SimulatedBedroom whole(s);
+  ASSERT_TRUE(whole.open(when, true).ok());
+  whole.render(when, speaker, expected);
+  for (const std::size_t cycle : {1, 7, 39, 41, 83, 4799}) {
+    SimulatedBedroom pieces(s);
+    ASSERT_TRUE(pieces.open(when, true).ok());
+    std::vector<float> got(9600);
+    for (std::size_t at = 0; at < speaker.size(); at += cycle) {
+      const std::size_t length = std::min(cycle, speaker.size() - at);
+      pieces.render(when + static_cast<double>(at) / 48000.0, std::span(speaker).subspan(at, length),
+                    std::span(got).subspan(at, length));
+    }
+    EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0) << "cycles of " << cycle;
+  }
+}
+
 }  // namespace
 }  // namespace platform::audio
