@@ -37,6 +37,14 @@ class AudioEngineTest : public AudioTest {
     });
   }
 
+  // A player attached to the engine and playing into its mixer.
+  std::shared_ptr<AudioPlayerNode> connectedPlayer() {
+    auto player = std::make_shared<AudioPlayerNode>();
+    engine.attach(player);
+    engine.connect(player, engine.mainMixerNode(), kMono48k);
+    return player;
+  }
+
   std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
   AudioEngine engine;
   std::vector<Delivered> delivered;
@@ -131,9 +139,7 @@ TEST_F(AudioEngineTest, StartRefusals) {
 
 TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
   AudioSession::sharedInstance().setOutputVolume(0.5f);
-  auto player = std::make_shared<AudioPlayerNode>();
-  engine.attach(player);
-  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  auto player = connectedPlayer();
   ASSERT_TRUE(engine.start().ok());
   const struct {
     double rate;
@@ -160,9 +166,7 @@ TEST_F(AudioEngineTest, PlayerReachesTheSpeakerAtTheOutputRateAndVolume) {
 // valid frames only, back to back, interpolated across the two at another rate; stopping drops it.
 TEST_F(AudioEngineTest, HeldBufferPlaysAsItsCopies) {
   AudioSession::sharedInstance().setOutputVolume(1.0f);
-  auto player = std::make_shared<AudioPlayerNode>();
-  engine.attach(player);
-  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  auto player = connectedPlayer();
   ASSERT_TRUE(engine.start().ok());
   player->play();
   sim.fastForwardBy(0.05);  // between cycles
@@ -197,9 +201,7 @@ TEST_F(AudioEngineTest, HeldBufferPlaysAsItsCopies) {
 }
 
 TEST_F(AudioEngineTest, BackEndIsToldOnlyOfCyclesWhoseSpeakerIsAllPositiveZero) {
-  auto player = std::make_shared<AudioPlayerNode>();
-  engine.attach(player);
-  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  auto player = connectedPlayer();
   ASSERT_TRUE(engine.start().ok());
   player->play();
   sim.fastForwardBy(0.05);  // between cycles
@@ -364,9 +366,7 @@ TEST_F(AudioEngineTest, HighPassEqualiserFiltersTheSameToTheBit) {
 }
 
 TEST_F(AudioEngineTest, ResetForgetsScheduledSoundAndRestartBuildsFreshCycles) {
-  auto player = std::make_shared<AudioPlayerNode>();
-  engine.attach(player);
-  engine.connect(player, engine.mainMixerNode(), kMono48k);
+  auto player = connectedPlayer();
   tapMicrophone();
   ASSERT_TRUE(engine.start().ok());
   sim.fastForwardBy(0.3);
