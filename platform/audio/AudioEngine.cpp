@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -385,6 +386,47 @@ std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, c
 
 __attribute__((target("avx2"), always_inline)) inline Lanes all(double v) { return Lanes{v, v, v, v}; }
 
+// Whether each of x[0, count) is finite and not zero (either sign), from the smallest and largest
+// magnitude's bits.
+__attribute__((target("avx2"), noinline))
+bool finiteAndNonZero(const float* x, std::size_t count) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+  const auto bitsAt = [x, magnitude](std::size_t i) __attribute__((target("avx2"), always_inline)) {
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
+  };
+  // Two of each, so that the minima and maxima do not wait on each other.
+  __m256i smallest = magnitude, largest = _mm256_setzero_si256(), smallest2 = magnitude, largest2 = largest;
+  std::size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i a = bitsAt(i), b = bitsAt(i + 8);
+    smallest = _mm256_min_epu32(smallest, a);
+    largest = _mm256_max_epu32(largest, a);
+    smallest2 = _mm256_min_epu32(smallest2, b);
+    largest2 = _mm256_max_epu32(largest2, b);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a = bitsAt(i);
+    smallest = _mm256_min_epu32(smallest, a);
+    largest = _mm256_max_epu32(largest, a);
+  }
+  smallest = _mm256_min_epu32(smallest, smallest2);
+  largest = _mm256_max_epu32(largest, largest2);
+  const auto fold = [](__m256i v, auto pick) __attribute__((target("avx2"), always_inline)) {
+    __m128i m = pick(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = pick(m, _mm_shuffle_epi32(m, 0x4e));
+    m = pick(m, _mm_shuffle_epi32(m, 0xb1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(m));
+  };
+  std::uint32_t lo = fold(smallest, [](__m128i a, __m128i b) __attribute__((target("avx2"))) { return _mm_min_epu32(a, b); });
+  std::uint32_t hi = fold(largest, [](__m128i a, __m128i b) __attribute__((target("avx2"))) { return _mm_max_epu32(a, b); });
+  for (; i < count; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, x + i, sizeof bits);
+    lo = std::min(lo, bits & 0x7fffffffu), hi = std::max(hi, bits & 0x7fffffffu);
+  }
+  return lo != 0 && hi < 0x7f800000u;
+}
+
 // The steps' states form one chain, each state from the one before, which makes the filter wait on
 // its arithmetic's latency rather than its throughput. Here the chain is cut into four pieces that
 // run side by side in the vector lanes, each lane widening its own inputs and writing its own
@@ -452,18 +494,41 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
   const Lanes start0 = s0, start1 = s1;
   const float* const from[kPieces] = {in, in + 4 * piece, in + 8 * piece, in + 12 * piece};
   float* const to[kPieces] = {out, out + 4 * piece, out + 8 * piece, out + 12 * piece};
-  for (std::size_t t = 0; t < piece; ++t) {
-    Lanes x[4];
-    widen(from, 4 * t, x);
-    __m128 y[4];
-    for (int l = 0; l < 4; ++l) {
-      const Lanes sample = ((ps[l][0] * s0 + ps[l][1] * s1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
-                           (hx[2][l] * x[2] + hx[3][l] * x[3]);
-      y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample));
+  const auto filterPieces = [&](auto plain) __attribute__((target("avx2"), always_inline)) {
+    for (std::size_t t = 0; t < piece; ++t) {
+      Lanes x[4];
+      widen(from, 4 * t, x);
+      Lanes sample[4];
+      if constexpr (plain) {
+        // Output 0 is s0 + h0 x0 (its state row is (1, 0)); outputs 1 and 2 without their zero
+        // coefficients' products.
+        sample[0] = s0 + hx[0][0] * x[0];
+        sample[1] = (ps[1][0] * s0 + ps[1][1] * s1) + (hx[0][1] * x[0] + hx[1][1] * x[1]);
+        sample[2] = ((ps[2][0] * s0 + ps[2][1] * s1) + (hx[0][2] * x[0] + hx[1][2] * x[1])) + hx[2][2] * x[2];
+      } else {
+        for (int l = 0; l < 3; ++l) {
+          sample[l] = ((ps[l][0] * s0 + ps[l][1] * s1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
+                      (hx[2][l] * x[2] + hx[3][l] * x[3]);
+        }
+      }
+      sample[3] = ((ps[3][0] * s0 + ps[3][1] * s1) + (hx[0][3] * x[0] + hx[1][3] * x[1])) +
+                  (hx[2][3] * x[2] + hx[3][3] * x[3]);
+      __m128 y[4];
+      for (int l = 0; l < 4; ++l) y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample[l]));
+      advance(x);
+      _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+      for (std::size_t p = 0; p < kPieces; ++p) _mm_storeu_ps(to[p] + 4 * t, y[p]);
     }
-    advance(x);
-    _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
-    for (std::size_t p = 0; p < kPieces; ++p) _mm_storeu_ps(to[p] + 4 * t, y[p]);
+  };
+  // With every input a finite number other than zero and the state finite, a product with a zero
+  // coefficient is a zero of some sign, and every sum it enters also takes a non-zero product of an
+  // input: a non-zero sum stays as it is and an exact cancellation gives +0 either way. A product
+  // with the one is the number itself. Leaving them out then changes no bit; a zero or an infinity
+  // among the inputs takes every product.
+  if (std::isfinite(z1) && std::isfinite(z2) && finiteAndNonZero(in, 16 * piece)) {
+    filterPieces(std::true_type{});
+  } else {
+    filterPieces(std::false_type{});
   }
   // Each piece's start against where the piece before it ended.
   const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };

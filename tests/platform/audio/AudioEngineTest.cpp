@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace platform::audio {
 namespace {
@@ -265,7 +266,8 @@ TEST_F(AudioEngineTest, HighPassEqualiserKeepsOnlyUltrasound) {
 // The equaliser's output is pinned to the bit: its four-samples-a-step filter may be made faster,
 // never different (the sonar's results follow it). The signals: a hiss with a chirp every half
 // second; and bursts with silences of exact zeros (either sign) between them, in which the state
-// decays towards nothing and no shortcut through the silence may change a bit.
+// decays towards nothing and no shortcut through the silence may change a bit; and an infinity,
+// after which every sample is not a number.
 TEST_F(AudioEngineTest, HighPassEqualiserFiltersTheSameToTheBit) {
   const auto hiss = [](std::size_t i) {
     std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
@@ -290,6 +292,11 @@ TEST_F(AudioEngineTest, HighPassEqualiserFiltersTheSameToTheBit) {
          return (i / 3000) % 2 == 0 ? 0.0f : -0.0f;
        },
        0xb5eb21cacfdc16f5ull},
+      {"an infinity in the hiss",
+       [&](std::size_t i) {
+         return i % 48000 == 30001 ? std::numeric_limits<float>::infinity() : static_cast<float>(hiss(i) + chirp(i));
+       },
+       0x86b9cc07c2943b7bull},
   };
   for (const auto& c : cases) {
     AudioEngine local;
