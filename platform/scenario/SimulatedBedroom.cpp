@@ -661,8 +661,7 @@ void addRustle(const Rustle& r, std::size_t from, std::size_t to, const float* n
 
 }  // namespace
 
-void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone,
-                               std::size_t firstRun, std::size_t endRun) {
+void SimulatedBedroom::planPath(const Path& path, std::size_t from, std::size_t to, std::size_t firstRun, std::size_t endRun) {
   if (path.gain == 0) return;
   const double delay = std::clamp(path.delaySamples, static_cast<double>(kHalf), static_cast<double>(historyLength_ - kHalf - 1));
   // Output i reads the signal around k0 + (i - from), between two samples by `fraction`.
@@ -672,10 +671,8 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
   const double scaled = (position - static_cast<double>(k0)) * kPhases;
   auto phase = static_cast<std::size_t>(scaled);
   if (scaled - static_cast<double>(phase) >= 0.5) ++phase;
-  const Taps& taps = sincTable()[phase];
   const auto gain = static_cast<float>(path.gain);
   const auto first = static_cast<std::ptrdiff_t>(from), end = static_cast<std::ptrdiff_t>(to);
-  float* out = microphone.data();
   for (std::size_t r = firstRun; r < std::min(endRun, runs_.size()); ++r) {
     const auto begin = static_cast<std::ptrdiff_t>(runs_[r].begin);
     const auto length = static_cast<std::ptrdiff_t>(runs_[r].end) - begin;
@@ -685,13 +682,29 @@ void SimulatedBedroom::addPath(const Path& path, std::size_t from, std::size_t t
     if (lo >= hi) continue;
     const std::ptrdiff_t shift = k0 - first - begin + kHalf;  // m of output i is i + shift
     if (FilteredRun* filtered = runFilters_[r]) {
-      const float* row = filtered->row(phase);
-      addScaled(out + lo, row + (lo + shift), gain, hi - lo);
+      // The rows of earlier volumes and delays have often left the nearer caches by now.
+      const float* read = filtered->row(phase) + (lo + shift);
+      constexpr std::ptrdiff_t kLine = 64 / sizeof(float);
+      for (std::ptrdiff_t m = 0; m < hi - lo; m += kLine) __builtin_prefetch(read + m);
+      __builtin_prefetch(read + (hi - lo - 1));
+      adds_.push_back({read, lo, hi, 0, length, phase, gain, true});
     } else {
-      const float* run = runSamples_[r];
-      for (std::ptrdiff_t i = lo; i < hi; ++i) out[i] += gain * filteredAt(run, length, taps, i + shift);
+      adds_.push_back({runSamples_[r], lo, hi, shift, length, phase, gain, false});
     }
   }
+}
+
+void SimulatedBedroom::addPlanned(std::span<float> microphone) {
+  float* out = microphone.data();
+  for (const EchoAdd& add : adds_) {
+    if (add.filtered) {
+      addScaled(out + add.lo, add.read, add.gain, add.hi - add.lo);
+    } else {
+      const Taps& taps = sincTable()[add.phase];
+      for (std::ptrdiff_t i = add.lo; i < add.hi; ++i) out[i] += add.gain * filteredAt(add.read, add.length, taps, i + add.shift);
+    }
+  }
+  adds_.clear();
 }
 
 void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::span<float> microphone) {
@@ -817,9 +830,9 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
       runFilters_[r] = filteredRun(run, runSamples_[r], historyLength_ + n);
     }
     const auto& room = scenario_.bedroom;
-    addPath({room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0}, 0, n, microphone);
+    planPath({room.speakerToMicrophoneMetres / kSpeedOfSound * kSampleRate, 1.0}, 0, n);
     for (const auto& reflection : room.reflections) {
-      addPath({2 * reflection.distanceMetres / kSpeedOfSound * kSampleRate, reflection.gain}, 0, n, microphone);
+      planPath({2 * reflection.distanceMetres / kSpeedOfSound * kSampleRate, reflection.gain}, 0, n);
     }
     // The sleeper, block by block, where an echo can reach a sounding sample.
     scenario::SmoothNoise jitter(Noise(scenario_.seed, 20), 8.0);
@@ -850,10 +863,11 @@ void SimulatedBedroom::doRender(Date time, std::span<const float> speaker, std::
     for (std::size_t b = 0; b < echoBlocks_.size(); ++b) {
       const EchoBlock& block = echoBlocks_[b];
       for (const Scatterer& part : sleeperWith(blockOffsets_[b], blockBreaths_[b], lookup)) {
-        addPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, block.from, block.to, microphone,
-                block.firstRun, block.endRun);
+        planPath({2 * part.distanceMetres / kSpeedOfSound * kSampleRate, part.gain}, block.from, block.to, block.firstRun,
+                 block.endRun);
       }
     }
+    addPlanned(microphone);
   }
 
 

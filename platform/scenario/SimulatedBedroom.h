@@ -106,9 +106,21 @@ class SimulatedBedroom final : public audio::AudioBackend {
   // The filtered copies of the run's samples if they were played before, else null (and remembers
   // them); `signalSize`: the length of the history and the cycle.
   FilteredRun* filteredRun(const Run& run, const float* samples, std::size_t signalSize);
-  // Adds the path's sound of runs [firstRun, endRun) to the outputs [from, to).
-  void addPath(const Path& path, std::size_t from, std::size_t to, std::span<float> microphone, std::size_t firstRun = 0,
-               std::size_t endRun = SIZE_MAX);
+  // One run's sound on one path, for outputs [lo, hi): output i adds gain * read[i - lo] from the
+  // run's filtered copies, or (`filtered` false) the run's samples filtered at window position
+  // i + shift with the taps of `phase`.
+  struct EchoAdd {
+    const float* read;
+    std::ptrdiff_t lo, hi, shift, length;
+    std::size_t phase;
+    float gain;
+    bool filtered;
+  };
+  // Plans the path's sound of runs [firstRun, endRun) for the outputs [from, to) into `adds_`,
+  // and asks for the filtered copies it reads to be brought into the cache meanwhile.
+  void planPath(const Path& path, std::size_t from, std::size_t to, std::size_t firstRun = 0, std::size_t endRun = SIZE_MAX);
+  // Adds the planned sounds to the microphone, in the order they were planned.
+  void addPlanned(std::span<float> microphone);
 
   scenario::Scenario scenario_;
   std::array<Part, kParts> parts_;
@@ -138,6 +150,7 @@ class SimulatedBedroom final : public audio::AudioBackend {
   std::vector<EchoBlock> echoBlocks_;
   std::vector<TimeInterval> blockOffsets_;  // per echo block: the time of its middle
   std::vector<double> blockBreaths_;  // per echo block: the breathing's displacement
+  std::vector<EchoAdd> adds_;  // the cycle's planned sounds
   std::vector<std::unique_ptr<FilteredRun>> filtered_;  // most recently heard first
   std::uint64_t cycle_ = 0;
 };
