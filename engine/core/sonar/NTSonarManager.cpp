@@ -51,7 +51,11 @@ NTSonarManager::NTSonarManager(double volumeCoefficient)
       audioMotionProcessor_(std::make_shared<EcholocationMotionAnalyzer>()),
       equalizerNode_(std::make_shared<audio::AudioUnitEQ>(1)),
       chirpGenerator_(std::make_unique<ChirpGenerator>(0.05, volumeCoefficient,
-                                                        audio::AudioSession::sharedInstance().outputVolume())) {}
+                                                        audio::AudioSession::sharedInstance().outputVolume())) {
+  // Room for a day of signals up front: its pages are only touched as the signals come, and a
+  // long night never moves the record to grow it (which held both copies for a moment).
+  registeredSignals_.reserve(static_cast<std::size_t>(24 * 3600 / kRefreshInterval));
+}
 
 NTSonarManager::~NTSonarManager() {
   if (pendingRetry_) pendingRetry_->cancel();
