@@ -507,30 +507,44 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
   const float* const from[kPieces] = {in, in + 4 * piece, in + 8 * piece, in + 12 * piece};
   float* const to[kPieces] = {out, out + 4 * piece, out + 8 * piece, out + 12 * piece};
   const auto filterPieces = [&](auto plain) __attribute__((target("avx2"), always_inline)) {
-    for (std::size_t t = 0; t < piece; ++t) {
-      Lanes x[4];
-      widen(from, 4 * t, x);
+    // Step t's outputs from its state u and inputs x.
+    const auto outputs = [&](const Lanes (&x)[4], Lanes u0, Lanes u1, std::size_t t)
+                             __attribute__((target("avx2"), always_inline)) {
       Lanes sample[4];
       if constexpr (plain) {
         // Output 0 is s0 + h0 x0 (its state row is (1, 0)); outputs 1 and 2 without their zero
         // coefficients' products.
-        sample[0] = s0 + hx[0][0] * x[0];
-        sample[1] = (ps[1][0] * s0 + ps[1][1] * s1) + (hx[0][1] * x[0] + hx[1][1] * x[1]);
-        sample[2] = ((ps[2][0] * s0 + ps[2][1] * s1) + (hx[0][2] * x[0] + hx[1][2] * x[1])) + hx[2][2] * x[2];
+        sample[0] = u0 + hx[0][0] * x[0];
+        sample[1] = (ps[1][0] * u0 + ps[1][1] * u1) + (hx[0][1] * x[0] + hx[1][1] * x[1]);
+        sample[2] = ((ps[2][0] * u0 + ps[2][1] * u1) + (hx[0][2] * x[0] + hx[1][2] * x[1])) + hx[2][2] * x[2];
       } else {
         for (int l = 0; l < 3; ++l) {
-          sample[l] = ((ps[l][0] * s0 + ps[l][1] * s1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
+          sample[l] = ((ps[l][0] * u0 + ps[l][1] * u1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
                       (hx[2][l] * x[2] + hx[3][l] * x[3]);
         }
       }
-      sample[3] = ((ps[3][0] * s0 + ps[3][1] * s1) + (hx[0][3] * x[0] + hx[1][3] * x[1])) +
+      sample[3] = ((ps[3][0] * u0 + ps[3][1] * u1) + (hx[0][3] * x[0] + hx[1][3] * x[1])) +
                   (hx[2][3] * x[2] + hx[3][3] * x[3]);
       __m128 y[4];
       for (int l = 0; l < 4; ++l) y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample[l]));
-      advance(x);
       _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
       for (std::size_t p = 0; p < kPieces; ++p) _mm_storeu_ps(to[p] + 4 * t, y[p]);
+    };
+    // The next step's state and inputs are under way before this step's outputs, which then find
+    // their operands ready rather than filling the queues while they wait on the chain.
+    Lanes x[4];
+    widen(from, 0, x);
+    for (std::size_t t = 0; t + 1 < piece; ++t) {
+      const Lanes u0 = s0, u1 = s1;
+      advance(x);
+      Lanes next[4];
+      widen(from, 4 * (t + 1), next);
+      outputs(x, u0, u1, t);
+      for (int j = 0; j < 4; ++j) x[j] = next[j];
     }
+    const Lanes u0 = s0, u1 = s1;
+    advance(x);
+    outputs(x, u0, u1, piece - 1);
   };
   // With every input a finite number other than zero and the state finite, a product with a zero
   // coefficient is a zero of some sign, and every sum it enters also takes a non-zero product of an
