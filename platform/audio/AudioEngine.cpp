@@ -306,6 +306,59 @@ std::size_t runInSteps(const StepCoefficients& c, double& z1, double& z2, const 
 }
 
 #ifdef NT_AVX2_STEPS
+__attribute__((target("avx2"), always_inline)) inline Lanes all(double v) { return Lanes{v, v, v, v}; }
+
+// The steps' coefficients for the AVX2 forms, each in every lane: there, a vector holds one sample
+// position of four steps, so every product has one coefficient for all its lanes.
+struct SpreadCoefficients {
+  // Sample l of a step: ((fromS[0][l] s0 + fromS[1][l] s1) + (fromX[0][l] x0 + fromX[1][l] x1)) +
+  // (fromX[2][l] x2 + fromX[3][l] x3); the next state's share of the inputs: nextFromX[half][j].
+  Lanes fromS[2][4], fromX[4][4], nextFromX[2][4];
+
+  __attribute__((target("avx2"))) explicit SpreadCoefficients(const StepCoefficients& c) {
+    const Lanes* const sampleX[4] = {&c.fromX0, &c.fromX1, &c.fromX2, &c.fromX3};
+    const Pair* const stateX[4] = {&c.nextFromX0, &c.nextFromX1, &c.nextFromX2, &c.nextFromX3};
+    for (int l = 0; l < 4; ++l) {
+      fromS[0][l] = all(c.fromS0[l]);
+      fromS[1][l] = all(c.fromS1[l]);
+      for (int j = 0; j < 4; ++j) fromX[j][l] = all((*sampleX[j])[l]);
+    }
+    for (int j = 0; j < 4; ++j) {
+      nextFromX[0][j] = all((*stateX[j])[0]);
+      nextFromX[1][j] = all((*stateX[j])[1]);
+    }
+  }
+  // Sample l of four steps from their states (t0, t1) and inputs (x[j]: sample j of each), the
+  // products with the zero coefficients included, as in `runInSteps`.
+  __attribute__((target("avx2"), always_inline)) Lanes sample(int l, Lanes t0, Lanes t1, const Lanes (&x)[4]) const {
+    return ((fromS[0][l] * t0 + fromS[1][l] * t1) + (fromX[0][l] * x[0] + fromX[1][l] * x[1])) +
+           (fromX[2][l] * x[2] + fromX[3][l] * x[3]);
+  }
+  // The inputs' share of half `half` of each step's next state.
+  __attribute__((target("avx2"), always_inline)) Lanes share(int half, const Lanes (&x)[4]) const {
+    const Lanes* q = nextFromX[half];
+    return ((q[0] * x[0] + q[1] * x[1]) + q[2] * x[2]) + q[3] * x[3];
+  }
+};
+
+// x[j] = sample j of the four steps at `at`, widened.
+__attribute__((target("avx2"), always_inline)) inline void widenSteps(const float* const (&at)[4], Lanes (&x)[4]) {
+  __m128 r0 = _mm_loadu_ps(at[0]), r1 = _mm_loadu_ps(at[1]), r2 = _mm_loadu_ps(at[2]), r3 = _mm_loadu_ps(at[3]);
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  x[0] = static_cast<Lanes>(_mm256_cvtps_pd(r0));
+  x[1] = static_cast<Lanes>(_mm256_cvtps_pd(r1));
+  x[2] = static_cast<Lanes>(_mm256_cvtps_pd(r2));
+  x[3] = static_cast<Lanes>(_mm256_cvtps_pd(r3));
+}
+
+// The four steps' samples (sample[l]: sample l of each) as floats, each step's four at `to`.
+__attribute__((target("avx2"), always_inline)) inline void storeSteps(const Lanes (&sample)[4], float* const (&to)[4]) {
+  __m128 y[4];
+  for (int l = 0; l < 4; ++l) y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample[l]));
+  _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+  for (int m = 0; m < 4; ++m) _mm_storeu_ps(to[m], y[m]);
+}
+
 // The same steps with AVX2, four steps (16 samples) at a time with the steps side by side in the
 // lanes: each lane does the sums of `runInSteps` for its step, in the same order (products with the
 // zero coefficients included), so the samples are the same to the bit. Laid out that way, no input
@@ -317,21 +370,7 @@ __attribute__((target("avx2")))
 std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, const float* in, float* out, std::size_t count) {
   const std::size_t groups = count / 16;
   if (groups == 0) return 0;
-  // Sample l of a step: ((fromS[0][l] s0 + fromS[1][l] s1) + (fromX[0][l] x0 + fromX[1][l] x1)) +
-  // (fromX[2][l] x2 + fromX[3][l] x3); the next state's share of the inputs: nextFromX[half][j].
-  Lanes fromS[2][4], fromX[4][4], nextFromX[2][4];
-  const Lanes* const sampleX[4] = {&c.fromX0, &c.fromX1, &c.fromX2, &c.fromX3};
-  const Pair* const stateX[4] = {&c.nextFromX0, &c.nextFromX1, &c.nextFromX2, &c.nextFromX3};
-  const auto fill = [](Lanes& lanes, double v) { lanes = Lanes{v, v, v, v}; };
-  for (int l = 0; l < 4; ++l) {
-    fill(fromS[0][l], c.fromS0[l]);
-    fill(fromS[1][l], c.fromS1[l]);
-    for (int j = 0; j < 4; ++j) fill(fromX[j][l], (*sampleX[j])[l]);
-  }
-  for (int j = 0; j < 4; ++j) {
-    fill(nextFromX[0][j], (*stateX[j])[0]);
-    fill(nextFromX[1][j], (*stateX[j])[1]);
-  }
+  const SpreadCoefficients spread(c);
   double s0 = z1, s1 = z2;
   const double a00 = c.nextFromS0[0], a10 = c.nextFromS0[1], a01 = c.nextFromS1[0], a11 = c.nextFromS1[1];
   // Rings of four groups: the widened inputs (x[j] holds sample j of each step), the inputs' share
@@ -341,17 +380,9 @@ std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, c
   alignas(32) double state[4][2][4];
   const auto widen = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
     const float* at = in + 16 * k;
-    __m128 r0 = _mm_loadu_ps(at), r1 = _mm_loadu_ps(at + 4), r2 = _mm_loadu_ps(at + 8), r3 = _mm_loadu_ps(at + 12);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    Lanes* v = x[k & 3];
-    v[0] = static_cast<Lanes>(_mm256_cvtps_pd(r0));
-    v[1] = static_cast<Lanes>(_mm256_cvtps_pd(r1));
-    v[2] = static_cast<Lanes>(_mm256_cvtps_pd(r2));
-    v[3] = static_cast<Lanes>(_mm256_cvtps_pd(r3));
+    widenSteps({at, at + 4, at + 8, at + 12}, x[k & 3]);
     for (int half = 0; half < 2; ++half) {
-      const Lanes* q = nextFromX[half];
-      const Lanes share = ((q[0] * v[0] + q[1] * v[1]) + q[2] * v[2]) + q[3] * v[3];
-      _mm256_store_pd(inputs[k & 3][half], static_cast<__m256d>(share));
+      _mm256_store_pd(inputs[k & 3][half], static_cast<__m256d>(spread.share(half, x[k & 3])));
     }
   };
   const auto chain = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
@@ -369,18 +400,12 @@ std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, c
     }
   };
   const auto outputs = [&](std::size_t k) __attribute__((target("avx2"), always_inline)) {
-    const Lanes* v = x[k & 3];
     const Lanes t0 = static_cast<Lanes>(_mm256_load_pd(state[k & 3][0]));
     const Lanes t1 = static_cast<Lanes>(_mm256_load_pd(state[k & 3][1]));
-    __m128 y[4];
-    for (int l = 0; l < 4; ++l) {
-      const Lanes sample = ((fromS[0][l] * t0 + fromS[1][l] * t1) + (fromX[0][l] * v[0] + fromX[1][l] * v[1])) +
-                           (fromX[2][l] * v[2] + fromX[3][l] * v[3]);
-      y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample));
-    }
-    _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+    Lanes sample[4];
+    for (int l = 0; l < 4; ++l) sample[l] = spread.sample(l, t0, t1, x[k & 3]);
     float* to = out + 16 * k;
-    for (int m = 0; m < 4; ++m) _mm_storeu_ps(to + 4 * m, y[m]);
+    storeSteps(sample, {to, to + 4, to + 8, to + 12});
   };
   // Group k's inputs are read (widened) before any output up to group k is written, so `out` may
   // be `in`. The outputs lag two groups, so that the states they read were stored well before.
@@ -395,8 +420,6 @@ std::size_t runInGroupsAvx2(const StepCoefficients& c, double& z1, double& z2, c
   z2 = s1;
   return 16 * groups;
 }
-
-__attribute__((target("avx2"), always_inline)) inline Lanes all(double v) { return Lanes{v, v, v, v}; }
 
 // Whether each of x[0, count) is finite and not zero (either sign), from the smallest and largest
 // magnitude's bits.
@@ -456,39 +479,18 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
   constexpr std::size_t kPieces = 4;
   const std::size_t piece = count / 4 / kPieces;  // steps in each piece
   if (warm == 0 || in == out || piece < 4 * warm) return 0;
-  // Output l of a step: ((p[l][0] s0 + p[l][1] s1) + (hx[0][l] x0 + hx[1][l] x1)) + (hx[2][l] x2 +
-  // hx[3][l] x3), the products with the zero coefficients included, as in `runInSteps`.
-  Lanes ps[4][2], hx[4][4], qx[2][4];
-  const Lanes* const sampleX[4] = {&c.fromX0, &c.fromX1, &c.fromX2, &c.fromX3};
-  const Pair* const stateX[4] = {&c.nextFromX0, &c.nextFromX1, &c.nextFromX2, &c.nextFromX3};
-  for (int l = 0; l < 4; ++l) {
-    ps[l][0] = all(c.fromS0[l]);
-    ps[l][1] = all(c.fromS1[l]);
-    for (int j = 0; j < 4; ++j) hx[j][l] = all((*sampleX[j])[l]);
-  }
-  for (int j = 0; j < 4; ++j) {
-    qx[0][j] = all((*stateX[j])[0]);
-    qx[1][j] = all((*stateX[j])[1]);
-  }
+  const SpreadCoefficients spread(c);
   const Lanes a00 = all(c.nextFromS0[0]), a10 = all(c.nextFromS0[1]), a01 = all(c.nextFromS1[0]),
               a11 = all(c.nextFromS1[1]);
-  // x[j]: sample j of each lane's step.
-  const auto widen = [](const float* const (&at)[kPieces], std::size_t i, Lanes (&x)[4])
+  // x[j]: sample j of each lane's step t.
+  const auto widen = [](const float* const (&at)[kPieces], std::size_t t, Lanes (&x)[4])
                          __attribute__((target("avx2"), always_inline)) {
-    __m128 r0 = _mm_loadu_ps(at[0] + i), r1 = _mm_loadu_ps(at[1] + i), r2 = _mm_loadu_ps(at[2] + i),
-           r3 = _mm_loadu_ps(at[3] + i);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    x[0] = static_cast<Lanes>(_mm256_cvtps_pd(r0));
-    x[1] = static_cast<Lanes>(_mm256_cvtps_pd(r1));
-    x[2] = static_cast<Lanes>(_mm256_cvtps_pd(r2));
-    x[3] = static_cast<Lanes>(_mm256_cvtps_pd(r3));
+    widenSteps({at[0] + 4 * t, at[1] + 4 * t, at[2] + 4 * t, at[3] + 4 * t}, x);
   };
   Lanes s0{}, s1{};
   const auto advance = [&](const Lanes (&x)[4]) __attribute__((target("avx2"), always_inline)) {
-    const Lanes share0 = ((qx[0][0] * x[0] + qx[0][1] * x[1]) + qx[0][2] * x[2]) + qx[0][3] * x[3];
-    const Lanes share1 = ((qx[1][0] * x[0] + qx[1][1] * x[1]) + qx[1][2] * x[2]) + qx[1][3] * x[3];
-    const Lanes next0 = (a00 * s0 + a01 * s1) + share0;
-    const Lanes next1 = (a10 * s0 + a11 * s1) + share1;
+    const Lanes next0 = (a00 * s0 + a01 * s1) + spread.share(0, x);
+    const Lanes next1 = (a10 * s0 + a11 * s1) + spread.share(1, x);
     s0 = next0;
     s1 = next1;
   };
@@ -498,7 +500,7 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
                                        in + 4 * (3 * piece - warm)};
   for (std::size_t t = 0; t < warm; ++t) {
     Lanes x[4];
-    widen(early, 4 * t, x);
+    widen(early, t, x);
     advance(x);
   }
   s0[0] = z1;
@@ -510,25 +512,21 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
     // Step t's outputs from its state u and inputs x.
     const auto outputs = [&](const Lanes (&x)[4], Lanes u0, Lanes u1, std::size_t t)
                              __attribute__((target("avx2"), always_inline)) {
+      const auto& fromS = spread.fromS;
+      const auto& fromX = spread.fromX;
       Lanes sample[4];
       if constexpr (plain) {
         // Output 0 is s0 + h0 x0 (its state row is (1, 0)); outputs 1 and 2 without their zero
         // coefficients' products.
-        sample[0] = u0 + hx[0][0] * x[0];
-        sample[1] = (ps[1][0] * u0 + ps[1][1] * u1) + (hx[0][1] * x[0] + hx[1][1] * x[1]);
-        sample[2] = ((ps[2][0] * u0 + ps[2][1] * u1) + (hx[0][2] * x[0] + hx[1][2] * x[1])) + hx[2][2] * x[2];
+        sample[0] = u0 + fromX[0][0] * x[0];
+        sample[1] = (fromS[0][1] * u0 + fromS[1][1] * u1) + (fromX[0][1] * x[0] + fromX[1][1] * x[1]);
+        sample[2] = ((fromS[0][2] * u0 + fromS[1][2] * u1) + (fromX[0][2] * x[0] + fromX[1][2] * x[1])) +
+                    fromX[2][2] * x[2];
       } else {
-        for (int l = 0; l < 3; ++l) {
-          sample[l] = ((ps[l][0] * u0 + ps[l][1] * u1) + (hx[0][l] * x[0] + hx[1][l] * x[1])) +
-                      (hx[2][l] * x[2] + hx[3][l] * x[3]);
-        }
+        for (int l = 0; l < 3; ++l) sample[l] = spread.sample(l, u0, u1, x);
       }
-      sample[3] = ((ps[3][0] * u0 + ps[3][1] * u1) + (hx[0][3] * x[0] + hx[1][3] * x[1])) +
-                  (hx[2][3] * x[2] + hx[3][3] * x[3]);
-      __m128 y[4];
-      for (int l = 0; l < 4; ++l) y[l] = _mm256_cvtpd_ps(static_cast<__m256d>(sample[l]));
-      _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
-      for (std::size_t p = 0; p < kPieces; ++p) _mm_storeu_ps(to[p] + 4 * t, y[p]);
+      sample[3] = spread.sample(3, u0, u1, x);
+      storeSteps(sample, {to[0] + 4 * t, to[1] + 4 * t, to[2] + 4 * t, to[3] + 4 * t});
     };
     // The next step's state and inputs are under way before this step's outputs, which then find
     // their operands ready rather than filling the queues while they wait on the chain.
@@ -538,7 +536,7 @@ std::size_t runInLanesAvx2(const StepCoefficients& c, std::size_t warm, double& 
       const Lanes u0 = s0, u1 = s1;
       advance(x);
       Lanes next[4];
-      widen(from, 4 * (t + 1), next);
+      widen(from, t + 1, next);
       outputs(x, u0, u1, t);
       for (int j = 0; j < 4; ++j) x[j] = next[j];
     }
